@@ -1,0 +1,50 @@
+# One helper per kind of target.
+
+# vx_add_library(name SOURCES ... LIBS ...)
+function(vx_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# vx_add_test(name SOURCES ... LIBS ... [LABELS ...])
+# One executable, one CTest entry; runs offscreen with the source tree's fixtures at hand.
+function(vx_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VX_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests"
+    VX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    TIMEOUT 600)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# vx_glob_library(name DIRS ... [EXCLUDE regex] LIBS ...)
+# Floors are built from the .cpp files of their folders, so several people can add units
+# to one floor without touching its build file.
+function(vx_glob_library name)
+  cmake_parse_arguments(ARG "" "EXCLUDE;INCLUDE" "DIRS;LIBS" ${ARGN})
+  set(sources "")
+  foreach(dir ${ARG_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  if(ARG_INCLUDE)
+    list(FILTER sources INCLUDE REGEX "${ARG_INCLUDE}")
+  endif()
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  vx_add_library(${name} SOURCES ${sources} LIBS ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,6 @@
+#pragma once
+// Part of TDtmGnLibre (see UGnLibre.h).
+
+class TGnLibreDatasets
+{
+};
