@@ -1,0 +1,42 @@
+#pragma once
+// Session globals of the host framework and the application object.
+// The load entry point writes the session here; every part of the module reads it from here.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+extern QString gStParSrv;          // application server's machine
+extern QString gStParUsu;          // user name for the server
+extern QString gStParPas;          // password for the server: never logged, shown or stored
+extern QString gStParEmp;          // company handed in by the host
+extern QString gStParHpv;          // first call-parameter item that begins with "AND"
+extern QStringList* gSlParams;     // call-parameter items; nullptr until a load splits some
+extern QString gStAliasCnx;        // connection alias
+extern QString gStProtocolo;       // connection protocol
+extern QString gStVersionCliente;  // client version
+extern QString gStFechaCliente;    // client date
+extern QString gStServerGUID;      // class identifier of the module's application server
+extern QString gStServerName;      // program identifier of that server
+extern QString gStServerGUIDNet;   // identifier of the .NET server
+extern QString gStServerNameNet;   // name of the .NET server
+extern QString gStPublicKeyToken;  // public key token of the .NET server's assembly
+extern QString gStNombProg;        // program code of the running module
+extern QString gStCodiEmpr;        // company chosen in the window's company list (text)
+extern QString gStCodiUsua;        // code of the signed-on user
+extern int gInSessionID;           // numeric session identifier
+extern bool gBoUsuaAudi;           // flag for the query-by-example component
+
+// The application object: owner of the module's data modules and main window. Its Tag is
+// the current company's code, kept by the host framework.
+class TVxApplication : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    int Tag = 0;
+    QString Title = QStringLiteral("Vexora");
+};
+
+// The process's application object (created on first use, lives until exit).
+TVxApplication* Application();
