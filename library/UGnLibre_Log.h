@@ -1,6 +1,127 @@
 #pragma once
-// Part of TDtmGnLibre (see UGnLibre.h).
+// Part of TDtmGnLibre (see UGnLibre.h): the local error list, the database error log on
+// GN_DLOGE and the error indicator the runs read.
+//
+// The local list (InicLog_2, GrabarLogCli, GrabarLogQ2Cli, CopiarErrores) is what this
+// module's runs use. The database log writes over the library's direct connection
+// DBGnLibre; with the cache on (InicLogCache) rows are kept in memory and written 50 at a
+// time in one transaction, or by AplicarLogCache; a failed write keeps them pending.
+//
+// Every logging call first removes the driver tags ("[ODBC]", "[Microsoft]", "dbo." ...)
+// from the message, sets gBoIndErro, and cuts what it stores to 1024 characters.
+
+#include "host/runtime/VxRuntime.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class SClientDataSet;
+class SDatabase;
+class SDCOMConnection;
+class QFile;
 
 class TGnLibreLog
 {
+public:
+    TGnLibreLog();
+    virtual ~TGnLibreLog();
+    TGnLibreLog(const TGnLibreLog&) = delete;
+    TGnLibreLog& operator=(const TGnLibreLog&) = delete;
+
+    static constexpr int kLongitudMaximaError = 1024;
+
+    // --- Local list --------------------------------------------------------------------
+    // Starts a new local log: indicator and cache flag clear, list empty.
+    void InicLog_2();
+    // "<b>" + key + ":</b>  " + trimmed message (a numeric key written as a whole number).
+    void GrabarLogCli(const QVariant& pVaCodigo, const QString& pStMenErro);
+    // The cleaned, trimmed message.
+    void GrabarLogQ2Cli(const QString& pStMenErro);
+    // Appends, in order, the TEX_EROR rows of a list handed over by another module. The
+    // packet is the text SerializarListaErrores writes; a malformed packet throws.
+    void CopiarErrores(const QString& pStErrores);
+    // The packet CopiarErrores reads: one TEX_EROR row per line given.
+    static QString SerializarListaErrores(const QStringList& lineas);
+
+    // The local list, alias "CdsRptErrores" (one text column TXT_ERRO); nullptr before the
+    // first start of a log.
+    SClientDataSet* CdsRptErrores() const { return FCdsRptErrores.get(); }
+    // The lines of the local list, in order of arrival.
+    QStringList LineasError() const;
+
+    // --- Database log ------------------------------------------------------------------
+    void InicLog(const QString& pStNomProg, qint16 pSmCodigoEmpresa, qint32 pInSessionID,
+                 SDatabase* pDataBase, const QString& pStCodUsua, vx::TDateTime pDtFecProc,
+                 const QString& pStSqlQbe, qint32 pInThreadID);
+    void InicLogCache(const QString& pStNomProg, qint16 pSmCodigoEmpresa, qint32 pInSessionID,
+                      SDatabase* pDataBase, const QString& pStCodUsua, vx::TDateTime pDtFecProc,
+                      const QString& pStSqlQbe, qint32 pInThreadID);
+    void GrabarLog(const QVariant& pVaCodigo, const QString& pStMenErro);
+    void GrabarLogQ2(const QString& pStMenErro);
+    // Writes the pending cached rows in one transaction; on failure rolls back and keeps them.
+    void AplicarLogCache();
+    // Rows of the cache not yet written.
+    int FilasPendientesCache() const;
+    // Writes pStMenErro + " " as a line of gTxArcErro when that file is open.
+    void GrabarTitulo(const QString& pStMenErro);
+    void CerrarLog(vx::TDateTime pDtHorInic, vx::TDateTime& pDtHorFina);
+
+    // Deletions of a session's rows through the application server's EjecutarSQL.
+    void LimpiarLogErrores(SDCOMConnection* pDcomCnction, qint16 pSmCodEmpr, qint32 pInSessionID,
+                           const QString& pStCodUsua, const QString& pStCodProg);
+    void LimpiarRegistroProc(SDCOMConnection* pDcomCnction, qint16 pSmCodEmpr, qint32 pInSessionID,
+                             const QString& pStCodUsua, const QString& pStCodProg);
+
+    // Key "MSSQL" of section "VERSION" of "C:\Vexora\Version\Textos.ini"; 65 when missing.
+    qint16 VersionMSSQL() const;
+
+    // Statements run right after DBGnLibre connects, for a driver name ("MSSQL", "ORA",
+    // "SQLITE", "PG"; compared upper-cased).
+    static QStringList SentenciasConexion(const QString& pStDriver);
+    // Runs SentenciasConexion on a connected database.
+    static void PrepararConexion(SDatabase* pDataBase);
+
+    // Removes the driver tags, everywhere and regardless of case.
+    static QString LimpiarMensaje(const QString& pStMensaje);
+    // The keyed line, not trimmed and not cut: "<b>" + key + ":</b>  " + message.
+    static QString LineaConClave(const QVariant& pVaCodigo, const QString& pStMensaje);
+
+    // --- State ---------------------------------------------------------------------------
+    bool gBoIndErro = false;
+    bool gBoCacheLogErrores = false;
+    qint16 gSmCodigoEmpresa = 0;
+    qint32 gInRmtLogP = 0;
+    qint32 gInRmtThrd = 0;
+    QString gStCodUsua;
+    QString gStCodProg;
+    vx::TDateTime gDtFecProc = 0;
+    QString gStTituloRpt;
+    QString gStRptDefinicion;
+    // Plain-text log file behind GrabarTitulo: opened by its caller, not owned here.
+    QFile* gTxArcErro = nullptr;
+
+    // The library's direct connection (bound by InicLog / InicBanderas; not owned).
+    SDatabase* DBGnLibre = nullptr;
+
+protected:
+    // Creates or empties the local list.
+    void PrepararListaLocal();
+
+private:
+    struct FilaLog;
+    void AgregarLinea(const QString& linea);
+    void GrabarFilaLog(const QString& texto);
+    void GrabarFilaDirecta(const QString& texto);
+    void AgregarFilaCache(const QString& texto);
+    void EjecutarLimpieza(SDCOMConnection* pDcomCnction, const QString& sentencia,
+                          const QVariantList& valores, const QString& prefijoError);
+
+    std::unique_ptr<SClientDataSet> FCdsRptErrores;
+    QList<FilaLog>* FCache = nullptr;
+    QString FSqlAgregar;   // appends a line to an existing row
+    QString FSqlInsertar;  // inserts the first row
 };
