@@ -32,15 +32,16 @@ class TFrmNmPemag : public TFrmFormaProcesos
 {
     Q_OBJECT
 public:
-    // Builds the controls and runs FormCreate: the generation parameters module
-    // (DtmNmGenmg) and the engine (DtmMgEngine) must exist already.
+    // Builds the controls and runs FormCreate (which opens the session's connection and
+    // selects the session's company): the generation parameters module (DtmNmGenmg) and
+    // the engine (DtmMgEngine) must exist already. Callers do not call FormCreate again.
     explicit TFrmNmPemag(QWidget* parent = nullptr);
     ~TFrmNmPemag() override;
 
     // --- Handlers (called by the controls, by the batch driver and by the tests) -------
-    void FormCreate(QObject* Sender);
-    void FormClose(QObject* Sender);
-    void cmbEmpresaChange(QObject* Sender);
+    void FormCreate(QObject* Sender) override;
+    void FormClose(QObject* Sender, TCloseAction& Action) override;
+    void cmbEmpresaChange(QObject* Sender) override;
     void RGTipoMagneticoClick(QObject* Sender = nullptr);
     void RdGrpProcesoSunatClick(QObject* Sender = nullptr);
     void chkTodosMouseDown();               // a click counts only after a mouse press

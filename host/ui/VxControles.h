@@ -1,0 +1,77 @@
+#pragma once
+// Data-aware controls of the process windows: a date-picker button bound to a date field,
+// a combo with a code list parallel to its items, a radio group with an item index and a
+// grid over a data source.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QStringList>
+#include <QTableView>
+#include <QToolButton>
+
+class QButtonGroup;
+class SDataSource;
+
+// Date-picker button: opens a calendar and writes the picked date into DatField of the
+// data source's dataset.
+class TVxFecha : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit TVxFecha(QWidget* parent = nullptr);
+    QString DatField;
+    SDataSource* DataSource = nullptr;
+    // Writes the date into the bound field (the dataset goes into edit when needed).
+    void AsignarFecha(const QDate& fecha);
+    void Click();
+};
+
+// Combo whose items each carry a code: Codigos() is parallel to the items.
+class TVxCmbCodigo : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit TVxCmbCodigo(QWidget* parent = nullptr);
+    void Limpiar();
+    void AgregarItem(const QString& texto, const QString& codigo);
+    QString CodigoActual() const;               // "" when nothing is chosen
+    bool SeleccionarCodigo(const QString& codigo);
+    QStringList Codigos() const { return FCodigos; }
+private:
+    QStringList FCodigos;
+};
+
+// Radio group: a captioned group of radio buttons in columns, with ItemIndex.
+class TVxRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    TVxRadioGroup(const QString& caption, const QStringList& items, int columns,
+                  QWidget* parent = nullptr);
+    int ItemIndex() const;
+    void SetItemIndex(int index);               // does not emit Click
+    QStringList Items() const { return FItems; }
+signals:
+    void Click();                               // the user chose an item
+private:
+    QStringList FItems;
+    QButtonGroup* FGrupo = nullptr;
+};
+
+// Grid over a data source's dataset (read-only rows; the columns given by field name).
+class TVexoraDBgrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit TVexoraDBgrid(QWidget* parent = nullptr);
+    void SetDataSource(SDataSource* source);
+    SDataSource* DataSource() const { return FDataSource; }
+    // Field names shown, in order; empty shows every field.
+    void SetColumnas(const QStringList& campos, const QStringList& titulos = {});
+    // Re-reads the dataset (after open, filter, post).
+    void Refrescar();
+private:
+    SDataSource* FDataSource = nullptr;
+    QStringList FCampos;
+    QStringList FTitulos;
+};
