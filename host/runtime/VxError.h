@@ -1,0 +1,20 @@
+#pragma once
+// Failures of the run-time library.
+
+#include <QString>
+#include <stdexcept>
+
+namespace vx {
+
+// Base of the platform's failures; what() holds the Spanish message for the user (UTF-8).
+class EVxError : public std::runtime_error
+{
+public:
+    explicit EVxError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A text that is not a number or a date, or an impossible date or time.
+class EConvertError : public EVxError { using EVxError::EVxError; };
+
+} // namespace vx

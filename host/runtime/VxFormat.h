@@ -1,0 +1,98 @@
+#pragma once
+// Machine format settings, the suite's picture formats for numbers and dates, and strict
+// text-to-value conversions.
+//
+// FormatFloat rounding contract: the value is taken as it really is in binary (its exact
+// decimal expansion), and the last shown digit is rounded half away from zero. So 0.125
+// gives "0.13" with "0.00", while the double nearest to 1.005 (1.00499999...) gives "1.00".
+// A value that rounds to zero is written without "-".
+
+#include "VxDateTime.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+namespace vx {
+
+struct TFormatSettings
+{
+    QChar DecimalSeparator = '.';
+    QChar ThousandSeparator = ',';
+    QChar DateSeparator = '/';
+    QChar TimeSeparator = ':';
+    QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    QString LongDateFormat = QStringLiteral("dddd, d' de 'mmmm' de 'yyyy");
+    QString ShortTimeFormat = QStringLiteral("hh:nn");
+    QString LongTimeFormat = QStringLiteral("hh:nn:ss");
+    QString TimeAMString = QStringLiteral("a.m.");
+    QString TimePMString = QStringLiteral("p.m.");
+    QStringList LongMonthNames;   // "enero" .. "diciembre"
+    QStringList ShortMonthNames;  // "ene" .. "dic"
+    QStringList LongDayNames;     // "domingo" .. "sábado" (Sunday first)
+    QStringList ShortDayNames;    // "dom" .. "sáb"
+    // Two-digit years read by StrToDate fall in the 100 years starting this many years
+    // before the current year (0: always the current century).
+    int TwoDigitYearCenturyWindow = 50;
+
+    static TFormatSettings Peru();
+};
+
+// The desk's settings: those of a Peruvian desk, set up once at first use. Tests may
+// assign to it (ScopedFormatSettings puts the previous value back).
+TFormatSettings& FormatSettings();
+
+class ScopedFormatSettings
+{
+public:
+    explicit ScopedFormatSettings(const TFormatSettings& settings);
+    ~ScopedFormatSettings();
+    ScopedFormatSettings(const ScopedFormatSettings&) = delete;
+    ScopedFormatSettings& operator=(const ScopedFormatSettings&) = delete;
+private:
+    TFormatSettings m_saved;
+};
+
+// Picture patterns: 0 # . , 'text' "text" E+ E- and sections positive;negative;zero.
+// An empty pattern writes FloatToStr's text.
+QString FormatFloat(const QString& pattern, extended value);
+QString FormatFloat(const QString& pattern, extended value, const TFormatSettings& fs);
+
+// General text of a number: up to 15 significant digits, the settings' decimal separator,
+// no grouping; exponent form ("1.5E20", "1E-7") only when fixed form would not hold it.
+QString FloatToStr(extended value);
+QString FloatToStr(extended value, const TFormatSettings& fs);
+
+// Date patterns: d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz
+// am/pm a/p ampm c t tt, "/" and ":" as the settings' separators, 'text' "text".
+// m/mm right after h/hh means minutes.
+QString FormatDateTime(const QString& pattern, TDateTime value);
+QString FormatDateTime(const QString& pattern, TDateTime value, const TFormatSettings& fs);
+QString DateToStr(TDateTime value);     // short date format
+QString TimeToStr(TDateTime value);     // long time format
+QString DateTimeToStr(TDateTime value); // short date, plus the long time when it is not 00:00:00
+
+// Strict conversions: the whole text (surrounding blanks aside) must be the value, else
+// EConvertError naming the text, e.g. "'12a' no es un valor numérico válido".
+extended StrToFloat(const QString& text);
+extended StrToFloat(const QString& text, const TFormatSettings& fs);
+int StrToInt(const QString& text);
+qint64 StrToInt64(const QString& text);
+// Day, month and year in the order of the short date format, joined by the date separator;
+// 1- or 2-digit day and month, 2- or 4-digit year (two digits by the century window), or
+// only day and month for the current year.
+TDateTime StrToDate(const QString& text);
+TDateTime StrToDate(const QString& text, const TFormatSettings& fs);
+// A date, optionally followed by a blank and hh:nn[:ss[.zzz]]; or a time alone.
+TDateTime StrToDateTime(const QString& text);
+TDateTime StrToDateTime(const QString& text, const TFormatSettings& fs);
+bool TryStrToFloat(const QString& text, extended& value);
+bool TryStrToFloat(const QString& text, extended& value, const TFormatSettings& fs);
+bool TryStrToInt(const QString& text, int& value);
+bool TryStrToInt64(const QString& text, qint64& value);
+bool TryStrToDate(const QString& text, TDateTime& value);
+bool TryStrToDate(const QString& text, TDateTime& value, const TFormatSettings& fs);
+bool TryStrToDateTime(const QString& text, TDateTime& value);
+bool TryStrToDateTime(const QString& text, TDateTime& value, const TFormatSettings& fs);
+
+} // namespace vx
