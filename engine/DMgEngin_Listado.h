@@ -1,0 +1,114 @@
+#pragma once
+// Part of TDtmMgEngine (see DMgEngin.h): the listing file of a run and the values of the
+// listing reports.
+//
+// A layout run writes one line per included employee, across all definitions, to
+// "C:\Vexora\Ruda\nm\wrk\VNmPemag.Lst": 13 values joined by ";" (no quoting, no trailing
+// separator), CP1252, CR LF. CargarDTS reads it back into CdsListado for the reports, and the
+// payment register reads the same lines.
+
+#include "host/runtime/VxRuntime.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class SClientDataSet;
+
+// The 13 values of one listing line, as the engine has them for the current employee.
+struct TLineaListado
+{
+    QString ClaCuen;          // 1 account class ("AHORROS")
+    vx::extended NI = 0;      // 2 identification number, written with "#"
+    QString NC;               // 3 account number
+    QString NO;               // 4 given names
+    QString AP;               // 5 surnames
+    QString NomEnti;          // 6 entity branch name (empty when there is none)
+    QString Importe;          // 7 amount, already formatted by FormatearImporte
+    QString TipEnti;          // 8 entity type
+    int CodEnti = 0;          // 9
+    int SC = 0;               // 10 account branch
+    QString NroCont;          // 11 contract
+    int CodCcos = 0;          // 12 cost centre
+    QString TipMone;          // 13 account currency
+};
+
+// The line without its line end.
+QString TextoLineaListado(const TLineaListado& pLinea);
+// Splits a line at every ";" (and at CR or LF) into exactly 13 values: missing ones empty,
+// pieces beyond the thirteenth dropped.
+QStringList LeerLineaListado(const QString& pLinea);
+
+// What the report value handler needs from the run and the main window.
+struct TDatosReporteListado
+{
+    QString TipoMagnetico;            // kind code: "BAN", "AFC", "AFP"
+    vx::TDateTime FechaInicial = 0;   // the run's start date
+    QString NominasSeleccionadas;     // CadenaDeNominaSeleccionados
+    QString GrupoPrototipos;          // TextoGrupoPrototipos
+    QString CodUsua;                  // the main window's CodUsua
+    QString CodProg;                  // the main window's CodProg
+    std::function<QString()> ObservaNoIncl; // observation of the current not-included row
+};
+
+// gStTitRepo: "REPORTE DE ABONOS <MES> - <AÑO>", or the CTS semester for "AFC".
+QString TituloReporteListado(const QString& pStTipoMagnetico, vx::TDateTime pDtFechaInicial);
+// gStDesRepo: "PLANILLA " + payroll names + " - " + prototype-group text, upper-cased.
+QString DescripcionReporteListado(const QString& pStNominas, const QString& pStGrupos);
+// The prototype-group text: the chosen name when an entry past "TODOS" (index 0) is chosen,
+// else every group name joined by ", ".
+QString TextoGrupoPrototipos(int pInIndiceElegido, const QString& pStNombreElegido,
+                             const QStringList& pSlTodosLosGrupos);
+// The report value handler: gStTitRepo, gStDesRepo, gStCodUsua, gStNomProg,
+// gStObservaNoIncl; a null QVariant for any other name.
+QVariant ValorReporteListado(const QString& pStVariable, const TDatosReporteListado& pDatos);
+
+class TMgListado
+{
+public:
+    TMgListado();
+    virtual ~TMgListado();
+    TMgListado(const TMgListado&) = delete;
+    TMgListado& operator=(const TMgListado&) = delete;
+
+    // "C:\Vexora\Ruda\nm\wrk\VNmPemag.Lst" (suite form; map it with vx::MapPath).
+    static QString RutaArchivoListado();
+
+    // Closes the file if open and binds it to the fixed path.
+    void AbrirArchivoListado();
+    // Binds and creates (empties) the file, creating the work folder: the start of a run.
+    void CrearArchivoListado();
+    // Closes the file when it is bound; clears the flag.
+    void CerrarArchivoListado();
+    bool FArchivoListadoAbierto = false;
+
+    // Appends the current employee's line. Needs a created file.
+    void GrabarArchivoListado(const TLineaListado& pLinea);
+
+    // Loads CdsListado from the listing file and, with BoCheque, appends the employees paid
+    // by cheque of the company for the period. A missing file is an error.
+    void CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+                   vx::TDateTime pDtFecFina);
+
+    // Local table: CdsTipo, CdsIdentificacion, CdsNombre, CdsSucursal, CdsCuenta, CdsNeto,
+    // CdsMoneda.
+    std::unique_ptr<SClientDataSet> CdsListado;
+    // Providers DtsPEmplCheques, DtsPValCheEmpPreno, DtsPValCheEmpAcumu.
+    std::unique_ptr<SClientDataSet> QryEmplCheques;
+    std::unique_ptr<SClientDataSet> QryValCheEmpPreno;
+    std::unique_ptr<SClientDataSet> QryValCheEmpAcumu;
+
+    // Store the trimmed text when it differs from the stored one (compared trimmed and
+    // upper-cased).
+    void SetMensaje(const QString& pStTexto);
+    void SetObservaNoIncl(const QString& pStTexto);
+    QString gStMensaje;
+    QString gStObservaNoIncl;
+
+private:
+    struct TArchivo;
+    std::unique_ptr<TArchivo> FArchivoListado;
+};

@@ -1,0 +1,154 @@
+#pragma once
+// Progress of a long operation: what the engine, the SUNAT run and the payment register
+// report while they work, and the stop request they poll between items.
+//
+// IProgreso is what the running operation sees. TProgreso is the model behind the
+// progress window TFrmInfoP50: the window only shows its state (it listens to Cambio) and
+// its "Detener Proceso" button calls DetenerProceso. TProgresoConsola is the headless form
+// for the batch runner: the same model, printing one line per event.
+
+#include "host/runtime/VxRuntime.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QTextStream;
+
+class IProgreso
+{
+public:
+    virtual ~IProgreso() = default;
+
+    // Starts a count of pCantidadDeRegistros items; with pResetAll also the errors, the
+    // times and the stop request.
+    virtual void Inicializar(int pCantidadDeRegistros, bool pResetAll) = 0;
+    virtual void NombreItemActual(const QString& Value) = 0;
+    // Same, but the number shown becomes pInRegActu instead of the next one.
+    virtual void NombreItemActual(const QString& Value, int pInRegActu) = 0;
+    // Item name = name, three blanks, the identification as a whole number.
+    virtual void EmpleadoActual(const QString& pNombre, vx::extended pIdentificacion) = 0;
+    virtual void EmpleadoActual(const QString& pNombre, int pInRegActu,
+                                vx::extended pIdentificacion) = 0;
+    virtual void ItemActualTerminado() = 0;
+    virtual void EmpleadoActualTerminado() = 0;
+    // Puts the bar at pInRegActu instead of advancing it by one.
+    virtual void EmpleadoActualTerminado(int pInRegActu) = 0;
+    // Ignored once a stop was requested, so "DETENIENDO EL PROCESO..." stays visible.
+    virtual void MensajeDelProceso(const QString& Value) = 0;
+    // A non-empty text counts one error; an empty one clears the last error.
+    virtual void UltimoError(const QString& Value) = 0;
+    virtual void Finalizar() = 0;
+
+    // False once the user asked to stop; loops check it between items.
+    virtual bool ContinuarProceso() const = 0;
+    virtual void DetenerProceso() = 0;
+};
+
+// Colour of the bar, 0..255 per component.
+struct TColorBarra
+{
+    int Rojo = 0;
+    int Verde = 255;
+    int Azul = 0;
+    bool operator==(const TColorBarra&) const = default;
+};
+
+class TProgreso : public QObject, public IProgreso
+{
+    Q_OBJECT
+public:
+    using TReloj = std::function<vx::TDateTime()>;
+
+    // pReloj gives "now"; by default the machine's clock. Tests pass their own.
+    explicit TProgreso(QObject* owner = nullptr, TReloj pReloj = {});
+    ~TProgreso() override;
+
+    void Inicializar(int pCantidadDeRegistros, bool pResetAll) override;
+    void NombreItemActual(const QString& Value) override;
+    void NombreItemActual(const QString& Value, int pInRegActu) override;
+    void EmpleadoActual(const QString& pNombre, vx::extended pIdentificacion) override;
+    void EmpleadoActual(const QString& pNombre, int pInRegActu,
+                        vx::extended pIdentificacion) override;
+    void ItemActualTerminado() override;
+    void EmpleadoActualTerminado() override;
+    void EmpleadoActualTerminado(int pInRegActu) override;
+    void MensajeDelProceso(const QString& Value) override;
+    void UltimoError(const QString& Value) override;
+    void Finalizar() override;
+    bool ContinuarProceso() const override { return FContinuarProceso; }
+    // The "Detener Proceso" button.
+    void DetenerProceso() override;
+    // "&Ver Detalles": shows or hides the details panel.
+    void AlternarDetalles();
+
+    // Lets pending window messages run (so the stop button is heard). The one place the
+    // model calls QCoreApplication::processEvents.
+    void ProcesarMensajes();
+
+    // "Item 3 de 10": the number and the total shown around " de ".
+    QString TextoItem() const;
+    // Item time as minutes, seconds and milliseconds without leading zeros ("0m:1s:250ms").
+    static QString TextoTiempoItem(vx::TDateTime pDuracion);
+    // Elapsed time as h"h":nn"m":ss"s" ("0h:00m:05s").
+    static QString TextoTiempoTranscurrido(vx::TDateTime pDuracion);
+
+    // State, read by the window and by tests.
+    int FItemsAProcesar = 0;
+    int FItemActual = 0;
+    bool FContinuarProceso = true;
+    vx::TDateTime FHoraDeInicioTrans = 0;
+    vx::TDateTime FHoraDeInicioItem = 0;
+    bool FHoraDeInicioTransAsignada = false;
+    int FNumeroDeErroresProducidos = 0;
+    bool FVerDetalles = true;
+    double FColorRojo = 0;
+    double FColorVerde = 255;
+    double FPasosDeColor = 0;
+
+    QString Caption = QStringLiteral("Información del Proceso");
+    QString NombreItem;              // item being processed
+    QString Mensaje;                 // "Mensaje del Proceso:"
+    QString TextoUltimoError;        // "Ultimo Error:"
+    QString UltimoTiempo = QStringLiteral("00m:00s:00ms");      // "Ultimo tiempo Registrado:"
+    QString TiempoTranscurrido = QStringLiteral("0h:00m:00s");  // "Tiempo Transcurrido:"
+    int BarraMaximo = 0;
+    int BarraPosicion = 0;
+    TColorBarra ColorBarra;
+    bool SalirHabilitado = false;    // "&Salir"
+    bool DetenerHabilitado = true;   // "Detener Proceso"
+    bool Visible = false;            // shown (not modal) by Inicializar
+
+signals:
+    // Any state above changed.
+    void Cambio();
+
+private:
+    vx::TDateTime Ahora() const;
+    void MarcarInicioItem();
+    void PasoDeColor();
+    void MostrarTiempos();
+
+    TReloj FReloj;
+};
+
+// Headless progress for the batch runner: the same model, one line per event on `out`
+// (items finished, messages, errors, the end). `out` must outlive this object.
+class TProgresoConsola : public TProgreso
+{
+    Q_OBJECT
+public:
+    explicit TProgresoConsola(QTextStream& out, QObject* owner = nullptr, TReloj pReloj = {});
+
+    void ItemActualTerminado() override;
+    void EmpleadoActualTerminado() override;
+    void EmpleadoActualTerminado(int pInRegActu) override;
+    void MensajeDelProceso(const QString& Value) override;
+    void UltimoError(const QString& Value) override;
+    void Finalizar() override;
+
+private:
+    void Escribir(const QString& linea);
+    QTextStream& FOut;
+};

@@ -1,0 +1,129 @@
+#pragma once
+// TDtmNmGenmg: the generation parameters data module. It holds what a run needs besides
+// the file definitions: the parameter row the user edits ("Ver Datos"), the generation rows
+// handed to the engine (one per definition or structure), the employee selection, the
+// lookup datasets of the main window and two small lookups on the scratch dataset.
+// No widgets: the engine reads it.
+
+#include "host/runtime/VxRuntime.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+class SClientDataSet;
+
+// Copy of the parameter row taken when the user switches to "Ver Selección".
+struct TDatosGenmg
+{
+    QVariant fec_apli, fec_inic, fec_fina;   // date-times, null when empty
+    QString nom_norm = QStringLiteral("N"), nom_extr = QStringLiteral("N"),
+            nom_adic = QStringLiteral("N"), nom_cesa = QStringLiteral("N"),
+            nom_prim = QStringLiteral("N"), nom_prix = QStringLiteral("N"),
+            nom_vaca = QStringLiteral("N"), nom_defi = QStringLiteral("N");
+    QString fnt_data = QStringLiteral("P");
+};
+
+class TDtmNmGenmg : public QObject
+{
+    Q_OBJECT
+public:
+    // The owner is the application object; the module's instance is DtmNmGenmg.
+    explicit TDtmNmGenmg(QObject* owner = nullptr);
+    ~TDtmNmGenmg() override;
+
+    // --- Run parameters ------------------------------------------------------------------
+    // Local, one row: cod_empr, fec_apli, fec_inic, fec_fina, the eight payroll flags
+    // (nom_norm nom_extr nom_adic nom_cesa nom_prim nom_prix nom_vaca nom_defi: "S"/"N"),
+    // fnt_data ("P"/"A"), sec_empl. Inserting a row runs LlenarDatos; changing fec_inic or
+    // fec_fina runs the date checks.
+    std::unique_ptr<SClientDataSet> QryNmPemag1;
+    // Local generation rows: cod_empr, cod_magn, tip_enti, cod_enti, cod_sucu, fec_apli,
+    // fec_inic, fec_fina, the eight flags, fnt_data, sec_empl, dir_fisi, nom_magn.
+    // Filtered to the current company.
+    std::unique_ptr<SClientDataSet> QryNmPemag;
+    TDatosGenmg FDatos;
+
+    // Kind code the main window sets from its file kind: "BAN", "AFC", "AFP" or "SUNAT".
+    QString FStTipoMagnetico = QStringLiteral("BAN");
+
+    // --- Provider-bound datasets -----------------------------------------------------------
+    std::unique_ptr<SClientDataSet> QryNmEntid;   // DtsPNmEntid: entity branches
+    std::unique_ptr<SClientDataSet> QryEmpleados; // DtsPEmpleados: employee selection
+    std::unique_ptr<SClientDataSet> QryMagnetico; // DtsPMagnetico
+    std::unique_ptr<SClientDataSet> QryNmCheGi;   // DtsPNmCheGi: payment register
+    std::unique_ptr<SClientDataSet> QryNmTurno;
+    std::unique_ptr<SClientDataSet> QryNmPainc;
+    std::unique_ptr<SClientDataSet> QryNmAusen;
+    std::unique_ptr<SClientDataSet> QryNmDiasn;
+    std::unique_ptr<SClientDataSet> QryNmParco;
+    std::unique_ptr<SClientDataSet> QryNmAcumu;
+    std::unique_ptr<SClientDataSet> QryNmPreno;
+    std::unique_ptr<SClientDataSet> QryGnTerce;
+    std::unique_ptr<SClientDataSet> QryNmGprot;
+    // Scratch dataset for Buscar and BuscarDato (provider "DtsPTemporal"). The main window
+    // may hand its own with AsignarTemporal; callers read further columns from it.
+    SClientDataSet* CdsTemporal() const { return FCdsTemporal; }
+    void AsignarTemporal(SClientDataSet* pCdsTemporal);
+
+    // --- Operations -------------------------------------------------------------------------
+    // Creates the two local tables when they are not open, then empties both.
+    void AbrirConsultaCabeceraGenmg();
+    // Posts a pending edit of the generation rows, then filters them to the current company
+    // (the application object's Tag).
+    void CambioEmpresaArchivoIni();
+    // Defaults of a new parameter row: company, today, the current month, no payroll type,
+    // "A" for SUNAT else "P", sequence 1.
+    void LlenarDatos();
+    // Copies the parameter row into FDatos (after posting a pending edit).
+    void CopiarDatos();
+    // Appends one generation row. Layout kinds: pDefiniciones is located on COD_MAGN =
+    // pSmCodMagn and gives tip_enti, cod_enti, nom_magn and NOM_FISI (dir_fisi = the work
+    // folder + NOM_FISI; a NOM_FISI holding a path separator or ".." is refused). SUNAT
+    // kind: only when pStNomFisi is not empty; dir_fisi in the SUNAT folder.
+    void InsertaRegistroMagnetico(SClientDataSet& pDataset, int pSmCodMagn,
+                                  const QString& pStNomFisi,
+                                  SClientDataSet* pDefiniciones = nullptr);
+    // "Normal, CTS": names of the ticked payroll types of the parameter row, in fixed order.
+    QString CadenaDeNominaSeleccionados() const;
+    // Same rule on explicit flags (nom_norm .. nom_defi order as in TDatosGenmg).
+    static QString CadenaDeNominas(const TDatosGenmg& pDatos);
+
+    // Runs pStSentencia on the scratch dataset with its parameters set in order from
+    // pValores; pResultado = first column of the first row, or null. True when a row came.
+    bool Buscar(const QString& pStSentencia, const QVariantList& pValores,
+                QVariant& pResultado);
+    // "SELECT pStCampos FROM pStTabla WHERE name1 = :p1 AND ..." with every value bound,
+    // restricted to the company unless the names already hold COD_EMPR. A text value in
+    // single quotes is taken as the quoted literal it was written as. Field and table names
+    // must be plain identifiers.
+    bool BuscarDato(const QString& pStCampos, const QString& pStTabla, QVariant& pResultado,
+                    const QVariantList& pValores, const QStringList& pNombres);
+    // The statement BuscarDato runs, with its bound values in order (for the tests).
+    static QString SentenciaBuscarDato(const QString& pStCampos, const QString& pStTabla,
+                                       const QStringList& pNombres, int pSmCodEmpr,
+                                       const QVariantList& pValores, QVariantList& pEnlazados);
+
+    // Date checks of the parameter row (a null value passes). A new fec_inic with fec_fina
+    // empty sets fec_fina to the end of that month.
+    void ValidarFechaInicial(const QVariant& pNueva);
+    void ValidarFechaFinal(const QVariant& pNueva);
+
+    // Company code of the session (the application object's Tag).
+    static int CodigoEmpresa();
+
+    static inline const QString kCarpetaTrabajo = QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\");
+    static inline const QString kCarpetaSunat = QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\SUNAT\\");
+
+private:
+    void CrearTablasLocales();
+    SClientDataSet* FCdsTemporal = nullptr;
+    std::unique_ptr<SClientDataSet> FCdsTemporalPropio;
+};
+
+// The module's instance while it is loaded (set by CrearModulos).
+extern TDtmNmGenmg* DtmNmGenmg;
