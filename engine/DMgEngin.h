@@ -1,0 +1,173 @@
+#pragma once
+// TDtmMgEngine: the layout engine. It generates the bank, CTS and AFP.Net files of a run from
+// their definitions: for each run row it writes the employees' records into a temporary file
+// (so the totals are known), then the file itself: header records, the copied employee
+// records (REG_LINE side by side), totals records. Errors go to the general library's error
+// log; the run goes on with the next employee or definition.
+//
+// Its parts: the control table (TMgControl), the listing (TMgListado), the error log start
+// (TMgErrores); definitions (DMgEngin_Definicion.h), the field formatter
+// (DMgEngin_Registro.h), the payment source (DMgEngin_Fuente.h) and the run
+// (DMgEngin_Generacion.h).
+//
+// Wiring: the generation parameters module (DtmNmGenmg) must exist before the engine. The
+// main window hands the progress operations (AsignarProgreso) and may hand the file-location
+// dialog (AsignarUbicacion; without one the UI seam is asked for "TFrmDirect"), its company
+// dataset and its scratch dataset. All of it is optional for a run: missing pieces are
+// replaced by quiet ones or by the engine's own datasets.
+
+#include "engine/DMgEngin_Apellidos.h"
+#include "engine/DMgEngin_Control.h"
+#include "engine/DMgEngin_Definicion.h"
+#include "engine/DMgEngin_Errores.h"
+#include "engine/DMgEngin_Fuente.h"
+#include "engine/DMgEngin_Generacion.h"
+#include "engine/DMgEngin_Listado.h"
+#include "engine/DMgEngin_Registro.h"
+#include "host/runtime/VxRuntime.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class IProgreso;
+class SClientDataSet;
+class TDtmNmGenmg;
+class TGnLibreLog;
+
+class TDtmMgEngine : public QObject,
+                     public TMgControl,
+                     public TMgListado,
+                     public TMgErrores
+{
+    Q_OBJECT
+public:
+    // The owner is the application object; the module's instance is DtmMgEngine.
+    // pGenmg: the generation parameters (nullptr: the module's DtmNmGenmg).
+    explicit TDtmMgEngine(QObject* owner = nullptr, TDtmNmGenmg* pGenmg = nullptr);
+    ~TDtmMgEngine() override;
+
+    // --- Wiring (not owned; nullptr restores the default) ----------------------------------
+    void AsignarProgreso(IProgreso* pProgreso);
+    void AsignarUbicacion(IUbicacionArchivos* pUbicacion);
+    // The host window's company dataset (LE) and scratch dataset (NombreEntidad).
+    void AsignarDatasetsVentana(SClientDataSet* pEmpresa, SClientDataSet* pTemporal);
+    // The general library's log (nullptr: the module's DtmGnLibre).
+    void AsignarLogGeneral(TGnLibreLog* pLog);
+    TDtmNmGenmg* Genmg() const { return FGenmg; }
+
+    // --- Generation run --------------------------------------------------------------------
+    // Asks where each file goes, then generates every run row's definition. Errors are
+    // logged; afterwards the library's error indicator tells whether any definition had one.
+    void Magnetico();
+    // Generates the file of the current definition (run row and QryNmCaban positioned).
+    void GenerarMagnetico();
+    bool AbrirArchivoMagnetico();
+    void CerrarArchivoMagnetico();
+    void IniciarTotales();
+    short ContarRegistros();
+    short PosicionRegistroRepetido();
+    void CopiarArchivoTemporal(short pSmRegistrosPorLinea);
+
+    // --- Formatter -------------------------------------------------------------------------
+    // Builds the line of a group of the current definition and writes it (CR LF) to the
+    // temporary employee file (pBoTemporal: LG is raised by one first) or to the magnetic
+    // file. "La descripción del registro N no existe." when the group has no field rows.
+    void ArmarRegistro(short pSmGrupo, bool pBoTemporal);
+    // The line alone, without writing it (LG untouched).
+    QString LineaRegistro(short pSmGrupo);
+
+    // --- Payment source --------------------------------------------------------------------
+    void SeleccionarFuenteDatos();
+    QString ListaTiposNomina() const;
+    vx::extended CalcularNeto();
+    QString NombreEntidad(const QString& pStTipEnti, short pSmCodEnti, short pSmCodSucu);
+    bool CargarDatosEmpleado();
+    void CalcularArchivoTemporal();
+
+    // --- Name splitting (the library functions of DMgEngin_Apellidos.h) --------------------
+    static bool EsParticula(const QString& pStTexto, qint16 pSmModo);
+    static QString SepararApellido(const QString& pStApellidos, qint16 pSmParte);
+
+    // --- Definitions -------------------------------------------------------------------------
+    // Reads the current QryNmCaban row and the field rows of QryNmDeban into the value the
+    // formatter works from.
+    void LeerDefinicion();
+    const TDefinicionMagnetico& Definicion() const { return FDefinicion; }
+
+    // Provider DtsPNmCaban (PSM_COD_EMPR), filter "cod_empr > 0": the definitions of the
+    // chosen kind; the main window sets its statement and opens it.
+    std::unique_ptr<SClientDataSet> QryNmCaban;
+    // Provider DtsPNmDeban (PSM_COD_EMPR, PSM_COD_MAGN): field rows of one definition.
+    std::unique_ptr<SClientDataSet> QryNmDeban;
+    // Provider DtsPCtaReg (CODEMPR, CODMAGN): record groups (ORD_REGI, GEN_INTE).
+    std::unique_ptr<SClientDataSet> QryCtaReg;
+    // Provider DtsPFntDatos: net-pay rows.
+    std::unique_ptr<SClientDataSet> QryFntDatos;
+    // Provider DtsPSustituto (P_COD_EMPR, P_COD_EMPL, P_NRO_CONT).
+    std::unique_ptr<SClientDataSet> QrySustituto;
+    // Provider DtsPNmSuRel (CODEMPR, TIPENTI, CODENTI, CODSUCU): branch relation COD_RELA.
+    std::unique_ptr<SClientDataSet> QryNmSuRel;
+
+    // --- State -------------------------------------------------------------------------------
+    TTotalesMagnetico TotalesMagnetico;
+    TDatosEmpleado DatosEmpleado;
+    TFuenteDatos FFuenteDatos;               // set per definition by SeleccionarFuenteDatos
+
+    std::unique_ptr<TArchivoTexto> FArchivoMagnetico;
+    bool FArchivoMagneticoAbierto = false;
+    QString FPathArchivoMagnetico;
+    std::unique_ptr<TArchivoTexto> FArchivoPreCalculoEmpleados;
+    static inline const QString kArchivoTemporal =
+        QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.tmp");
+
+    QStringList* FLstMagneticos = nullptr;   // the main window's list of files / structures
+    QString FStActUsua;                      // audit user of the rows the module stores
+    // The identification mask of NI: the main window's text of IDE_NDIG zeros (empty: none).
+    QString FStMascaraIdentificacion;
+    int FInContadorErrores = 0;              // errors logged since the main window cleared it
+    // SUNAT structures 11, 12, 22 chosen (set by the main window before a SUNAT run).
+    bool gBoGenera011 = false;
+    bool gBoGenera012 = false;
+    bool gBoGenera022 = false;
+
+private:
+    class TConsultas;
+    friend class TConsultas;
+
+    IProgreso& Progreso();
+    TGnLibreLog& LogGeneral();
+    SClientDataSet& Empleados();
+    SClientDataSet& FilaCorrida();
+    SClientDataSet& EmpresaVentana();
+    SClientDataSet& TemporalVentana();
+    void CrearDatasets();
+    TContextoRegistro Contexto();
+    void RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje);
+    void RefrescarGrupos(const QString& pStGenInte);
+    void LimpiarFiltroGrupos();
+    void PrepararFuentesEmpleados();
+    void ProcesarEmpleado();
+    void GrabarListadoEmpleado();
+    bool UbicarArchivos();
+    void GenerarFilaCorrida();
+
+    TDtmNmGenmg* FGenmg = nullptr;
+    IProgreso* FProgreso = nullptr;
+    std::unique_ptr<IProgreso> FProgresoMudo;
+    IUbicacionArchivos* FUbicacion = nullptr;
+    TUbicacionPorSeam FUbicacionPorSeam;
+    SClientDataSet* FEmpresaVentana = nullptr;
+    SClientDataSet* FTemporalVentana = nullptr;
+    std::unique_ptr<SClientDataSet> FEmpresaPropia;
+    std::unique_ptr<SClientDataSet> FTemporalPropio;
+    TGnLibreLog* FLogGeneral = nullptr;
+    std::unique_ptr<TConsultas> FConsultas;
+    TDefinicionMagnetico FDefinicion;
+};
+
+// The module's instance while it is loaded (set by CrearModulos).
+extern TDtmMgEngine* DtmMgEngine;

@@ -1,0 +1,42 @@
+#pragma once
+// Pure pieces of the employee payment source: the data source choice, the payroll-type list,
+// the net amount from grouped payroll rows and the account control sum. The engine's
+// CalcularNeto, CargarDatosEmpleado and CalcularArchivoTemporal (DMgEngin.h) use them.
+
+#include "host/runtime/VxRuntime.h"
+
+#include <QList>
+#include <QString>
+
+// The payroll table a run reads.
+struct TFuenteDatos
+{
+    QString Tabla;         // "NM_PRENO" or "NM_ACUMU"
+    QString Descripcion;   // "Prenómina" or "Acumulados"
+};
+
+// "P" pre-payroll, "A" accumulated; anything else raises "Fuente de Datos no válida".
+TFuenteDatos FuenteDatosDe(const QString& fntData);
+
+// The eight payroll-type flags of a run row ("S" ticked).
+struct TTiposNomina
+{
+    QString nom_norm, nom_extr, nom_adic, nom_cesa, nom_prim, nom_prix, nom_vaca, nom_defi;
+};
+// Quoted letters of the ticked types joined by ", ": normal and vacation give "'N', 'V'".
+QString ListaTiposNomina(const TTiposNomina& tipos);
+
+// One grouped payroll row of an employee: the concept type and the sum of its amounts.
+struct TFilaNeto
+{
+    QString TipConc;       // "I..." income, "E..." deduction, others take the sign before
+    vx::extended SumAcum = 0;
+};
+// Income minus deductions in the order given. Raises "Empleado no liquidado en esta fecha de
+// acumulado" for no rows and "Valor de Ingresos menos Egresos menor o igual a cero" for a
+// result of zero or less.
+vx::extended NetoDeFilas(const QList<TFilaNeto>& filas);
+
+// The control sum after adding one account number: its last ten digits as a number. An account
+// that is not a number resets the sum to 0.
+vx::extended SumarControlCuenta(vx::extended suma, const QString& numeroCuenta);

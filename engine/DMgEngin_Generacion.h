@@ -1,0 +1,65 @@
+#pragma once
+// Pieces of the generation run that others see: the file-location dialog the run asks through
+// and the text files the run writes (CP1252, CR LF).
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+// One run row as the file-location dialog shows it.
+struct TUbicacionArchivo
+{
+    double CodMagn = 0;   // cod_magn
+    QString NomMagn;      // nom_magn
+    QString DirFisi;      // dir_fisi: the path the file is written to
+};
+
+// The file-location dialog ("Ubicación de Archivos"). The main window hands the engine one;
+// without it the run asks the UI seam for the dialog "TFrmDirect" (see TUbicacionPorSeam).
+class IUbicacionArchivos
+{
+public:
+    virtual ~IUbicacionArchivos() = default;
+    // Lets the user change each row's DirFisi. True: OK, rows hold the chosen paths;
+    // false: cancelled, the run writes nothing.
+    virtual bool UbicarArchivos(QList<TUbicacionArchivo>& filas) = 0;
+};
+
+// Asks vx::Ui() for the dialog "TFrmDirect" (caption "Ubicación de Archivos"). The dialog's
+// data carries "filas": a list of maps with "cod_magn", "nom_magn", "dir_fisi"; on OK the
+// answer may replace "filas" with the chosen paths (rows matched by position).
+class TUbicacionPorSeam : public IUbicacionArchivos
+{
+public:
+    bool UbicarArchivos(QList<TUbicacionArchivo>& filas) override;
+    static QVariantMap DatosDialogo(const QList<TUbicacionArchivo>& filas);
+    static void LeerRespuesta(const QVariantMap& datos, QList<TUbicacionArchivo>& filas);
+};
+
+// A text file of the run bound to a path: written as CP1252 with CR LF line ends,
+// overwritten on Reescribir, read back line by line. Failures raise vx::EVxError with the
+// path in the message.
+class TArchivoTexto
+{
+public:
+    TArchivoTexto();
+    ~TArchivoTexto();
+    TArchivoTexto(const TArchivoTexto&) = delete;
+    TArchivoTexto& operator=(const TArchivoTexto&) = delete;
+
+    void Asignar(const QString& ruta);   // a suite path ("C:\Vexora\...") or the user's own
+    QString Ruta() const { return FRuta; }
+    void Reescribir();                   // create or truncate; missing folders are created
+    void Reiniciar();                    // open for reading from the start
+    void Escribir(const QString& texto); // no line end
+    void EscribirLinea(const QString& texto = QString());
+    bool LeerLinea(QString& linea);      // false at the end
+    bool Abierto() const;
+    void Cerrar();                       // flushes; harmless when not open
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+    QString FRuta;
+};
