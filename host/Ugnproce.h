@@ -40,3 +40,20 @@ public:
 
 // The process's application object (created on first use, lives until exit).
 TVxApplication* Application();
+
+// Splits a call-parameter text into a new gSlParams list (items separated by blanks, an
+// item that begins with a double quote runs to the next one) and moves every item that
+// begins with "AND" (any case) out of the list; gStParHpv ends with the first of them, or
+// empty. Implementation choices where the host's text is out of its form:
+//   - a double quote inside an unquoted item is an ordinary character of that item;
+//   - an opening quote without a closing one takes the rest of the text as the item;
+//   - the list of an earlier split is freed when the next split replaces it.
+void SepararParametros(const QString& pStParametros);
+
+// Splits argument 9 of the load ("version;date") at its first ";": what comes before goes
+// to pStVersion, the rest (further ";" included) to pStFecha; without ";" the whole text
+// is the version and the date is empty.
+void SepararVersionFecha(const QString& pStTexto, QString& pStVersion, QString& pStFecha);
+
+// Removes leading and trailing blanks and control characters (U+0000..U+0020).
+QString TrimControl(const QString& pStTexto);

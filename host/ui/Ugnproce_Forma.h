@@ -16,7 +16,6 @@
 #include <QMainWindow>
 #include <QString>
 
-class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -24,6 +23,7 @@ class QVBoxLayout;
 class SClientDataSet;
 class SDCOMConnection;
 class TVXDBQbe;
+class TVxCmbCodigo;
 
 // What a close handler lets happen to the window.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -61,7 +61,7 @@ public:
     SClientDataSet* CdsTemporal = nullptr;  // scratch dataset on DCOMCnction
     TVXDBQbe* VXDBQbe1 = nullptr;           // query by example over the derived window's dataset
     QPushButton* BitBtnAcepta = nullptr;    // "&Aceptar"
-    QComboBox* cmbEmpresa = nullptr;        // companies of gn_empre: "code - name", code as item data
+    TVxCmbCodigo* cmbEmpresa = nullptr;     // companies of gn_empre: "code - name" shown, code kept
     QLabel* LblEmpresa = nullptr;           // "Empresa:"
     QMenu* MnuArchivo = nullptr;            // "Archivo"
     QWidget* PnlProceso = nullptr;          // client area for the derived window's controls
