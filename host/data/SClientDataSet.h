@@ -1,0 +1,45 @@
+#pragma once
+// The client dataset: rows of an application-server provider (ProviderName on RemoteServer)
+// or, without a provider, a local in-memory table whose fields are defined in code
+// (FieldDefs->Add, then CreateDataSet). A posted change reaches the provider's table at
+// once; a refusal is an EDatabaseError of the post, or goes to OnReconcileError when set.
+
+#include "host/data/SDataSet.h"
+
+#include <QString>
+#include <QStringList>
+
+class SDCOMConnection;
+
+class SClientDataSet : public SDataSet
+{
+    Q_OBJECT
+public:
+    explicit SClientDataSet(QObject* owner = nullptr);
+    ~SClientDataSet() override;
+
+    QString ProviderName;
+    SDCOMConnection* RemoteServer = nullptr;
+    // Parameters in declared order; taken from the provider when none was set in code.
+    TParams* const Params;
+    TParam* ParamByName(const QString& name) { return Params->ParamByName(name); }
+    // Reloads the parameter list from the provider (values are dropped).
+    void FetchParams();
+    // The client's own statement (when the provider accepts one): SQL lines, mirrored in
+    // CommandText. Empty: the provider's statement.
+    QStringList SQL;
+    QString CommandText() const { return SQL.join(QLatin1Char('\n')); }
+    void SetCommandText(const QString& text);
+    // Kept for the suite's shape; not used.
+    int Company = 0;
+    bool SAuditFields = false;
+
+protected:
+    vx::RowSet FetchRows() override;
+    bool HasSource() const override { return !ProviderName.isEmpty(); }
+    void ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues) override;
+
+private:
+    vx::TAppServer& Server() const; // EDatabaseError when not connected
+    std::unique_ptr<TParams> m_params;
+};

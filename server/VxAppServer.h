@@ -1,0 +1,163 @@
+#pragma once
+// The application server: the one object through which the module reaches its data.
+// It runs over Qt SQL on SQLite (embedded default) or PostgreSQL (shared installation),
+// serves named providers (server/ProviderDef.h), posts changes to a provider's table, and
+// answers the late-bound methods EjecutarSQL, BuscarFechaServidor, ExecRemoteFunction and
+// DiviPol. Values always travel as bound parameters.
+
+#include "host/runtime/VxRuntime.h"
+#include "server/ProviderDef.h"
+#include "server/VxSqlDialect.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace vx {
+
+// A failure reported by the database or by the data components; message() is Spanish and
+// never holds a password.
+class EDatabaseError : public EVxError
+{
+public:
+    using EVxError::EVxError;
+};
+
+// A named, typed value for a statement; bound by name (":NAME", case-insensitive).
+struct SqlParam
+{
+    QString name;
+    QMetaType::Type type = QMetaType::UnknownType; // UnknownType: the value's own type
+    QVariant value;                                  // null QVariant: SQL NULL
+};
+using SqlParams = QList<SqlParam>;
+
+struct ColumnInfo
+{
+    QString name;                                   // as the statement names it
+    QMetaType::Type type = QMetaType::QString;      // Int, LongLong, Double, QString, QDateTime, Bool...
+    int size = 0;                                    // text width when known, else 0
+};
+
+// The rows of a query: column descriptions and one value list per row, in column order.
+struct RowSet
+{
+    QList<ColumnInfo> columns;
+    QList<QVariantList> rows;
+    int IndexOf(const QString& column) const; // case-insensitive; -1 when absent
+};
+
+// How a posted change reaches a provider's table.
+enum class UpdateKind { Insert, Modify, Delete };
+
+// A server function for ExecRemoteFunction: answers go into salida from index 1; returns
+// 1 on success, 0 with a Spanish message on failure.
+class TAppServer;
+using ServerFunction = std::function<int(TAppServer& server, const QVariantList& entrada,
+                                         QVariantList& salida, QString& mensaje)>;
+
+class TAppServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TAppServer(QObject* parent = nullptr);
+    ~TAppServer() override;
+
+    // The embedded default database: MapPath("C:\\Vexora\\Datos\\vexora.db").
+    static QString DefaultAddress();
+
+    // Opens "sqlite:<file>", a plain file path, or
+    // "postgresql://user@host:port/db?host=<socket dir>&schema=<search path>".
+    // The PostgreSQL password comes from PGPASSWORD or ~/.pgpass, never from the address.
+    // EDatabaseError when the database cannot be opened (message without any password).
+    void Open(const QString& address);
+    void Close();
+    bool IsOpen() const;
+    QString Address() const;            // the address as opened, password removed
+    const SqlDialect& Dialect() const;  // EDatabaseError when not open
+    QSqlDatabase Database() const;      // this server's own named connection
+
+    // Providers: the catalogue plus the ones registered here (a registered one replaces a
+    // catalogue entry of the same name).
+    void RegisterProvider(const ProviderDef& def);
+    const ProviderDef* FindProvider(const QString& name) const; // case-insensitive; nullptr
+    const ProviderDef& Provider(const QString& name) const;     // EDatabaseError when unknown
+
+    // Runs a provider's statement (or the client's own text when the provider accepts it)
+    // with the given parameters, bound by name. EDatabaseError on any failure.
+    RowSet OpenProvider(const QString& provider, const SqlParams& params,
+                        const QString& clientSql = QString());
+
+    // Writes one row to the provider's table. `values` holds the row's columns (columns the
+    // table lacks are ignored; on insert, null values are left to the table's defaults);
+    // `oldKey` holds the key fields' values before the change (Modify, Delete).
+    // A refusal (constraint, no row matched, read-only provider) is an EDatabaseError.
+    void ApplyUpdate(const QString& provider, UpdateKind kind, const QVariantHash& values,
+                     const QVariantHash& oldKey);
+
+    // Direct statements for the platform layer: dialect sections are expanded, parameters
+    // bound by name. EDatabaseError on failure.
+    RowSet Query(const QString& sql, const SqlParams& params = {});
+    int Execute(const QString& sql, const SqlParams& params = {}); // affected rows
+
+    // Late-bound methods of the server object.
+    // sentencia[0]: a statement with :NAME parameters; then the values in order of each
+    // name's first appearance. Returns 1 when it ran (resultado: a SELECT's rows as a list
+    // of variant lists, else the affected row count), else 0 with the server's text.
+    int EjecutarSQL(const QVariantList& sentencia, QVariant& resultado, QString& mensaje);
+    TDateTime BuscarFechaServidor();
+    int ExecRemoteFunction(const QString& nombre, const QVariantList& entrada,
+                           QVariantList& salida, QString& mensaje);
+    // Names of a political division: codigos = {country, department, municipality,
+    // locality} (trailing codes may be missing); nombres gets, from index 1, the names of
+    // the department, municipality and locality given. 1 on success, 0 with a message.
+    int DiviPol(const QVariantList& codigos, QVariantList& nombres, QString& mensaje);
+    void RegisterFunction(const QString& nombre, ServerFunction function);
+
+    // Scripts: statements separated by ";" at a line's end, "--" comments, dialect sections
+    // expanded first; all in one transaction. EDatabaseError naming the failing statement.
+    void RunScript(const QString& script);
+    void RunScriptResource(const QString& resource); // ":/server/sql/schema.sql"
+    void CreateSchema();                               // ":/server/sql/schema.sql"
+    void LoadDemo();                                   // ":/server/demo/demo.sql"
+
+    // Transactions (see UnitOfWork). Nested begins are counted; only the outermost commits.
+    void BeginTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+    bool InTransaction() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Rolls back in its destructor unless committed.
+class UnitOfWork
+{
+public:
+    explicit UnitOfWork(TAppServer& server);
+    ~UnitOfWork();
+    void Commit();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+private:
+    TAppServer& m_server;
+    bool m_done = false;
+};
+
+// Splits a script into statements (";" at a line's end; "--" comment lines dropped).
+QStringList SplitScript(const QString& script);
+
+// Named parameters of a statement in order of first appearance (quoted texts and "::"
+// casts are not parameters).
+QStringList StatementParamNames(const QString& sql);
+
+} // namespace vx
