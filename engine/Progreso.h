@@ -44,6 +44,8 @@ public:
     // False once the user asked to stop; loops check it between items.
     virtual bool ContinuarProceso() const = 0;
     virtual void DetenerProceso() = 0;
+    // Lets pending window messages run (e.g. while a long query opens).
+    virtual void ProcesarMensajes() {}
 };
 
 // Colour of the bar, 0..255 per component.
@@ -61,7 +63,7 @@ class TProgreso : public QObject, public IProgreso
 public:
     using TReloj = std::function<vx::TDateTime()>;
 
-    // pReloj gives "now"; by default the machine's clock. Tests pass their own.
+    // pReloj gives "now"; by default the module's clock (vx::Now).
     explicit TProgreso(QObject* owner = nullptr, TReloj pReloj = {});
     ~TProgreso() override;
 
@@ -85,7 +87,7 @@ public:
 
     // Lets pending window messages run (so the stop button is heard). The one place the
     // model calls QCoreApplication::processEvents.
-    void ProcesarMensajes();
+    void ProcesarMensajes() override;
 
     // "Item 3 de 10": the number and the total shown around " de ".
     QString TextoItem() const;
@@ -129,6 +131,7 @@ private:
     void MarcarInicioItem();
     void PasoDeColor();
     void MostrarTiempos();
+    void AvanzarBarra();
 
     TReloj FReloj;
 };
