@@ -38,6 +38,9 @@ public:
     QStringList CamposExcluidos() const { return FExcluidos; }
     // Columns offered in the dialog (the dataset's fields, less the excluded ones).
     QStringList CamposDisponibles() const;
+    // Opens the statement without rows when the dataset is closed, so that its columns
+    // are known before any condition is asked for.
+    void PrepararCampos();
 
     // Runs before the dataset opens: declare and set the statement's own parameters.
     std::function<void(SClientDataSet*)> OnSetupParametros;

@@ -30,3 +30,8 @@ void SinVentanas();
 bool EsSinVentanas();
 
 } // namespace vx
+
+namespace vx {
+// Registers the windowed answers of the host controls' own dialogs ("TVXDBQbe", "TVxFecha").
+void RegistrarDialogosHost();
+} // namespace vx
