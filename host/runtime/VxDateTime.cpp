@@ -1,0 +1,192 @@
+#include "VxDateTime.h"
+
+#include "VxError.h"
+
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+constexpr qint64 kMSecsPerDay = 86400000;
+
+// The day (whole part, cut toward zero) and the time of day in milliseconds. The time is
+// rounded to the millisecond but kept inside its day.
+void SplitValue(TDateTime value, qint64& day, qint64& msecs)
+{
+    const double whole = std::trunc(value);
+    day = static_cast<qint64>(whole);
+    const double fraction = std::fabs(value - whole); // exact: no bits are lost
+    msecs = static_cast<qint64>(std::llround(fraction * MSecsPerDay));
+    if (msecs >= kMSecsPerDay)
+        msecs = kMSecsPerDay - 1;
+}
+
+std::function<TDateTime()>& ClockSlot()
+{
+    static std::function<TDateTime()> clock;
+    return clock;
+}
+
+TDateTime SystemNow()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+
+} // namespace
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& value)
+{
+    if (year < 1 || year > 9999 || day < 1 || day > DaysInMonth(year, month))
+        return false;
+    value = static_cast<double>(kEpoch.daysTo(QDate(year, month, day)));
+    return true;
+}
+
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& value)
+{
+    if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0
+        || msec > 999)
+        return false;
+    const qint64 total = ((hour * 60LL + min) * 60 + sec) * 1000 + msec;
+    value = static_cast<double>(total) / MSecsPerDay;
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    TDateTime value = 0;
+    if (!TryEncodeDate(year, month, day, value))
+        throw EConvertError(QStringLiteral("La fecha %1/%2/%3 no es válida")
+                                .arg(day, 2, 10, QChar('0'))
+                                .arg(month, 2, 10, QChar('0'))
+                                .arg(year, 4, 10, QChar('0')));
+    return value;
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec)
+{
+    TDateTime value = 0;
+    if (!TryEncodeTime(hour, min, sec, msec, value))
+        throw EConvertError(QStringLiteral("La hora %1:%2:%3.%4 no es válida")
+                                .arg(hour, 2, 10, QChar('0'))
+                                .arg(min, 2, 10, QChar('0'))
+                                .arg(sec, 2, 10, QChar('0'))
+                                .arg(msec, 3, 10, QChar('0')));
+    return value;
+}
+
+TDateTime ComposeDateTime(TDateTime date, TDateTime time)
+{
+    const double day = std::trunc(date);
+    const double fraction = std::fabs(time - std::trunc(time));
+    return day < 0 ? day - fraction : day + fraction;
+}
+
+void DecodeDate(TDateTime value, int& year, int& month, int& day)
+{
+    const QDate date = ToQDate(value);
+    year = date.year();
+    month = date.month();
+    day = date.day();
+}
+
+void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec)
+{
+    qint64 dayNumber = 0, msecs = 0;
+    SplitValue(value, dayNumber, msecs);
+    msec = static_cast<int>(msecs % 1000);
+    sec = static_cast<int>(msecs / 1000 % 60);
+    min = static_cast<int>(msecs / 60000 % 60);
+    hour = static_cast<int>(msecs / 3600000);
+}
+
+int DayOfWeek(TDateTime value)
+{
+    return ToQDate(value).dayOfWeek() % 7 + 1; // Qt: Monday 1 .. Sunday 7
+}
+
+TDateTime DateOf(TDateTime value)
+{
+    return std::trunc(value);
+}
+
+TDateTime TimeOf(TDateTime value)
+{
+    qint64 dayNumber = 0, msecs = 0;
+    SplitValue(value, dayNumber, msecs);
+    return static_cast<double>(msecs) / MSecsPerDay;
+}
+
+TDateTime FromQDate(const QDate& date)
+{
+    return date.isValid() ? static_cast<double>(kEpoch.daysTo(date)) : 0.0;
+}
+
+TDateTime FromQTime(const QTime& time)
+{
+    return time.isValid() ? time.msecsSinceStartOfDay() / MSecsPerDay : 0.0;
+}
+
+TDateTime FromQDateTime(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return 0.0;
+    return ComposeDateTime(FromQDate(dateTime.date()), FromQTime(dateTime.time()));
+}
+
+QDate ToQDate(TDateTime value)
+{
+    qint64 dayNumber = 0, msecs = 0;
+    SplitValue(value, dayNumber, msecs);
+    return kEpoch.addDays(dayNumber);
+}
+
+QTime ToQTime(TDateTime value)
+{
+    qint64 dayNumber = 0, msecs = 0;
+    SplitValue(value, dayNumber, msecs);
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs));
+}
+
+QDateTime ToQDateTime(TDateTime value)
+{
+    return QDateTime(ToQDate(value), ToQTime(value));
+}
+
+TDateTime Now()
+{
+    const auto& clock = ClockSlot();
+    return clock ? clock() : SystemNow();
+}
+
+TDateTime Date()
+{
+    return DateOf(Now());
+}
+
+TDateTime Time()
+{
+    return TimeOf(Now());
+}
+
+void SetClock(std::function<TDateTime()> clock)
+{
+    ClockSlot() = std::move(clock);
+}
+
+} // namespace vx

@@ -1,0 +1,132 @@
+#include "host/runtime/VxFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace vx;
+
+namespace {
+
+TFormatSettings CommaDecimal()
+{
+    TFormatSettings fs = TFormatSettings::Peru();
+    fs.DecimalSeparator = ',';
+    fs.ThousandSeparator = '.';
+    return fs;
+}
+
+struct FloatCase
+{
+    const char* name;
+    const char* pattern;
+    extended value;
+    const char* expected;
+};
+
+} // namespace
+
+TEST(FormatFloat, PicturesOfTheFiles)
+{
+    static const FloatCase cases[] = {
+        {"two decimals fill zeros", "0.00", 1234.5, "1234.50"},
+        {"exact half rounds away from zero", "0.00", 0.125, "0.13"},
+        {"exact negative half rounds away from zero", "0.00", -0.125, "-0.13"},
+        {"double just below 1.005 rounds down", "0.00", 1.005, "1.00"},
+        {"double just below 2.675 rounds down", "0.00", 2.675, "2.67"},
+        {"double just above 2.345 rounds up", "0.00", 2.345, "2.35"},
+        {"double just below 1.115 rounds down", "0.00", 1.115, "1.11"},
+        {"long double just above 1.115 rounds up", "0.00", 1.115L, "1.12"},
+        {"whole half rounds up", "0", 2.5, "3"},
+        {"negative whole half rounds down", "0", -2.5, "-3"},
+        {"largest double below a half", "0", 0.49999999999999994, "0"},
+        {"negative rounding to zero has no sign", "0.00", -0.004, "0.00"},
+        {"negative just over half a cent", "0.00", -0.005, "-0.01"},
+        {"carry through every digit", "0.00", 99.999, "100.00"},
+        {"all hash writes zero empty", "#######.##", 0, ""},
+        {"all hash drops trailing decimal zeros", "#######.##", 12.5, "12.5"},
+        {"all hash drops the point of a whole number", "#######.##", 12, "12"},
+        {"all hash has no leading zero", "#######.##", 0.5, ".5"},
+        {"last zero forces a units digit", "######0.##", 0, "0"},
+        {"last zero keeps the leading zero", "######0.##", 0.5, "0.5"},
+        {"hash decimals round", "######0.##", 1234.567, "1234.57"},
+        {"zeros before hash write three digits of zero", "00#", 0, "000"},
+        {"zeros before hash pad", "00#", 5, "005"},
+        {"wider number than the picture", "00#", 1234, "1234"},
+        {"grouping", "#,##0.00", 1234567.891, "1,234,567.89"},
+        {"grouping small number", "#,##0.00", 0, "0.00"},
+        {"grouping negative", "#,##0.00", -1234.5, "-1,234.50"},
+        {"rounding carry adds a group", "#,##0.00", 999.995, "1,000.00"},
+        {"leading comma turns grouping on", ",0.00", 1234567, "1,234,567.00"},
+        {"comma after the point is ignored", "0.0,0", 1234.5, "1234.50"},
+        {"huge value written whole", "0.00", 1e20, "100000000000000000000.00"},
+        {"huge grouped", "#,##0", 1e15, "1,000,000,000,000,000"},
+        {"two to the seventieth exactly", "0", 1180591620717411303424.0L, "1180591620717411303424"},
+        {"tiny value", "0.00", 1e-30, "0.00"},
+        {"quoted literal prefix", "'S/ '#,##0.00", 1234.5, "S/ 1,234.50"},
+        {"minus goes before the literal", "'S/ '#,##0.00", -1234.5, "-S/ 1,234.50"},
+        {"double quoted literal", "\"US$\"0.00", 3, "US$3.00"},
+        {"literal characters kept in place", "0.00 x", 3, "3.00 x"},
+        {"negative section has no minus", "0.00;(0.00)", -5, "(5.00)"},
+        {"positive section ignores the others", "0.00;(0.00);'cero'", 5, "5.00"},
+        {"zero section", "0.00;(0.00);'cero'", 0, "cero"},
+        {"value rounding to zero takes the zero section", "0.00;(0.00);'cero'", -0.001, "cero"},
+        {"negative rounding to zero without zero section", "0.00;(0.00)", -0.001, "0.00"},
+        {"empty negative section falls back to minus", "0.00;;'cero'", -5, "-5.00"},
+        {"semicolon inside quotes is literal", "'a;b'0", 7, "a;b7"},
+        {"exponent with sign", "0.00E+00", 12345, "1.23E+04"},
+        {"exponent negative", "0.00E-00", 0.000123, "1.23E-04"},
+        {"exponent minus form hides plus", "0.00E-0", 12345, "1.23E4"},
+        {"exponent of zero", "0.00E+00", 0, "0.00E+00"},
+        {"empty pattern is the general text", "", 1234.5, "1234.5"},
+    };
+    for (const FloatCase& c : cases)
+        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.pattern), c.value, TFormatSettings::Peru()),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+}
+
+TEST(FormatFloat, CommaDecimalSeparator)
+{
+    const TFormatSettings fs = CommaDecimal();
+    EXPECT_EQ(FormatFloat("0.00", 12.5, fs), "12,50");
+    EXPECT_EQ(FormatFloat("#,##0.00", 1234567.5, fs), "1.234.567,50");
+    EXPECT_EQ(FormatFloat("#######.##", 0.25, fs), ",25");
+}
+
+TEST(FormatFloat, UsesTheDeskSettingsByDefault)
+{
+    ScopedFormatSettings scoped(CommaDecimal());
+    EXPECT_EQ(FormatFloat("0.00", 1.5), "1,50");
+}
+
+TEST(FormatFloat, NotFiniteValues)
+{
+    EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<extended>::quiet_NaN()), "NAN");
+    EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<extended>::infinity()), "INF");
+    EXPECT_EQ(FormatFloat("0.00", -std::numeric_limits<extended>::infinity()), "-INF");
+}
+
+TEST(FloatToStr, GeneralText)
+{
+    static const FloatCase cases[] = {
+        {"whole number", "", 1234, "1234"},
+        {"zero", "", 0, "0"},
+        {"negative zero", "", -0.0, "0"},
+        {"binary fraction shown short", "", 0.1, "0.1"},
+        {"fifteen significant digits", "", 1.0L / 3, "0.333333333333333"},
+        {"rounded at the fifteenth digit", "", 2.0L / 3, "0.666666666666667"},
+        {"negative", "", -2.5, "-2.5"},
+        {"fifteen whole digits stay fixed", "", 999999999999999.0, "999999999999999"},
+        {"sixteen whole digits go to exponent", "", 1e15, "1E15"},
+        {"exponent keeps fifteen digits", "", 123456789012345678.0, "1.23456789012346E17"},
+        {"smallest fixed value", "", 0.00001, "0.00001"},
+        {"below it goes to exponent", "", 0.0000015, "1.5E-6"},
+        {"account sum plus a constant", "", 19901029.0 + 123, "19901152"},
+    };
+    for (const FloatCase& c : cases)
+        EXPECT_EQ(FloatToStr(c.value, TFormatSettings::Peru()), QString::fromUtf8(c.expected))
+            << c.name;
+    EXPECT_EQ(FloatToStr(1234.5, CommaDecimal()), "1234,5");
+}
