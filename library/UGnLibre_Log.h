@@ -11,6 +11,7 @@
 // from the message, sets gBoIndErro, and cuts what it stores to 1024 characters.
 
 #include "host/runtime/VxRuntime.h"
+#include "server/VxAppServer.h"
 
 #include <QList>
 #include <QString>
@@ -22,7 +23,6 @@
 class SClientDataSet;
 class SDatabase;
 class SDCOMConnection;
-class QFile;
 
 class TGnLibreLog
 {
@@ -41,10 +41,10 @@ public:
     void GrabarLogCli(const QVariant& pVaCodigo, const QString& pStMenErro);
     // The cleaned, trimmed message.
     void GrabarLogQ2Cli(const QString& pStMenErro);
-    // Appends, in order, the TEX_EROR rows of a list handed over by another module. The
-    // packet is the text SerializarListaErrores writes; a malformed packet throws.
+    // Appends, in order, the TEX_EROR rows of a list handed over by another module (the
+    // packet SerializarListaErrores writes: a JSON array of {"TEX_EROR": text} rows). A
+    // text that is not such a packet is kept whole as one row, so nothing is lost.
     void CopiarErrores(const QString& pStErrores);
-    // The packet CopiarErrores reads: one TEX_EROR row per line given.
     static QString SerializarListaErrores(const QStringList& lineas);
 
     // The local list, alias "CdsRptErrores" (one text column TXT_ERRO); nullptr before the
@@ -102,7 +102,7 @@ public:
     QString gStTituloRpt;
     QString gStRptDefinicion;
     // Plain-text log file behind GrabarTitulo: opened by its caller, not owned here.
-    QFile* gTxArcErro = nullptr;
+    vx::TVxTextWriter* gTxArcErro = nullptr;
 
     // The library's direct connection (bound by InicLog / InicBanderas; not owned).
     SDatabase* DBGnLibre = nullptr;
@@ -116,12 +116,16 @@ private:
     void AgregarLinea(const QString& linea);
     void GrabarFilaLog(const QString& texto);
     void GrabarFilaDirecta(const QString& texto);
-    void AgregarFilaCache(const QString& texto);
-    void EjecutarLimpieza(SDCOMConnection* pDcomCnction, const QString& sentencia,
-                          const QVariantList& valores, const QString& prefijoError);
+    void ConstruirSentencias(const QString& driver);
+    vx::SqlParams ParametrosClave() const;
+    SDatabase& BaseLog() const;
+    static void EjecutarLimpieza(SDCOMConnection* pDcomCnction, const QVariantList& sentencia,
+                                 const QString& prefijoError);
 
     std::unique_ptr<SClientDataSet> FCdsRptErrores;
-    QList<FilaLog>* FCache = nullptr;
-    QString FSqlAgregar;   // appends a line to an existing row
-    QString FSqlInsertar;  // inserts the first row
+    std::unique_ptr<SClientDataSet> FCdsRptErrorAux;
+    std::unique_ptr<QList<FilaLog>> FCache; // rows not yet written, while the cache is on
+    QString FSqlAgregar;   // appends a line to the session's row
+    QString FSqlInsertar;  // inserts the session's first row
+    QString FSqlContar;    // counts the session's rows
 };

@@ -7,6 +7,7 @@
 // never hand out the same number. Database and file errors reach the caller unchanged.
 
 #include "host/runtime/VxRuntime.h"
+#include "server/VxAppServer.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,7 +15,6 @@
 
 #include <memory>
 
-class QFile;
 class SDatabase;
 class TGnLibreLog;
 
@@ -37,7 +37,8 @@ public:
     // pStArchivoError receives the reason when no name could be found.
     QString GenerarSecuenciaArchivo(const QString& pStFileName, const QString& pStFileExt,
                                     QString& pStArchivoError);
-    // The file exists and cannot be opened for reading and writing.
+    // The file exists and cannot be opened for reading and writing (this platform has no
+    // exclusive opens: a file another process holds open is not "in use" here).
     static bool ArchivoenUso(const QString& pStFileName);
 
     // Prepares the flags of a process: opens (appends to) the flag file pStArchivoBanderas,
@@ -51,10 +52,15 @@ public:
     // (company of the log, "GN_DLOGF", "RMT_FLAG") once InicBanderas ran.
     QVariantList gDataIB;
 
+    // Table and column names go into the statement text: they must be plain identifiers.
+    static void ValidarIdentificador(const QString& nombre);
+
 private:
+    qint32 SiguienteNumero(vx::TAppServer& servidor, qint16 empresa, const QString& tabla,
+                           const QString& columna);
     // The log part of the same library object (TDtmGnLibre): user, program, company, log
     // number, process date and the direct connection DBGnLibre are shared with it.
     TGnLibreLog& Log();
 
-    std::unique_ptr<QFile> FArchivoBanderas;
+    std::unique_ptr<vx::TVxTextWriter> FArchivoBanderas;
 };
