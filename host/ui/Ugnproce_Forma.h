@@ -22,6 +22,7 @@ class QPushButton;
 class QVBoxLayout;
 class SClientDataSet;
 class SDCOMConnection;
+namespace vx { class TAppServer; }
 class TVXDBQbe;
 class TVxCmbCodigo;
 
@@ -50,6 +51,15 @@ public:
 
     // Ties the reports of the given data modules to the host's preview.
     void LfAsignarRptPreview(const QList<QObject*>& components);
+
+    // The database address of a connection alias: key "Base" of the alias's section in
+    // "C:\Vexora\Version\Conexiones.ini" ("sqlite:<file>", a file path, or
+    // "postgresql://user@host:port/db?host=<socket dir>"; suite paths are mapped). Throws a
+    // Spanish message when the alias is blank or not configured.
+    static QString DireccionDeAlias(const QString& pStAlias);
+    // A server that every process window's FormCreate uses instead of the session's alias
+    // (the batch runner and tests that open their own database); nullptr restores the alias.
+    static void AsignarServidorSesion(vx::TAppServer* servidor);
 
     // Code of the company selected in cmbEmpresa ("" when none).
     QString CodigoEmpresaSeleccionada() const;
