@@ -7,11 +7,32 @@ namespace {
 
 const QStringList kOperadores = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
                                  QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">="),
-                                 QStringLiteral("LIKE")};
+                                 QStringLiteral("LIKE"), QStringLiteral("IN")};
+
+bool EsLista(const TCondicionQbe& c)
+{
+    return c.Operador.trimmed().toUpper() == QLatin1String("IN");
+}
+
+// The values of an "IN" condition: a list, or a text of values separated by commas.
+QVariantList ValoresLista(const QVariant& valor)
+{
+    if (valor.typeId() != QMetaType::QString)
+        return valor.toList();
+    QVariantList lista;
+    for (const QString& v : valor.toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        lista << v.trimmed();
+    return lista;
+}
 
 QString NombreParametro(int i)
 {
     return QStringLiteral("QBE_%1").arg(i + 1);
+}
+
+QString NombreParametro(int i, int j)
+{
+    return QStringLiteral("QBE_%1_%2").arg(i + 1).arg(j + 1);
 }
 
 } // namespace
@@ -86,43 +107,68 @@ void TVXDBQbe::SetCondiciones(const QList<TCondicionQbe>& condiciones)
 // shape (joins, aliases, its own WHERE).
 QString TVXDBQbe::SentenciaConCondiciones() const
 {
-    if (FCondiciones.isEmpty())
+    if (FCondiciones.isEmpty() && Orden.isEmpty())
         return FSentencia;
     QStringList partes;
     for (int i = 0; i < FCondiciones.size(); ++i) {
         const TCondicionQbe& c = FCondiciones.at(i);
         // The field name was checked against the dataset's own columns in SetCondiciones.
-        partes << QStringLiteral("QBE.%1 %2 :%3")
-                      .arg(c.Campo.toLower(), c.Operador.trimmed().toUpper(), NombreParametro(i));
+        const QString campo = QStringLiteral("QBE.") + c.Campo.toLower();
+        if (EsLista(c)) {
+            QStringList marcas;
+            const int n = int(ValoresLista(c.Valor).size());
+            for (int j = 0; j < n; ++j)
+                marcas << QLatin1Char(':') + NombreParametro(i, j);
+            partes << (n == 0 ? QStringLiteral("1 = 0")
+                              : QStringLiteral("%1 IN (%2)").arg(campo, marcas.join(QStringLiteral(", "))));
+        } else {
+            partes << QStringLiteral("%1 %2 :%3").arg(campo, c.Operador.trimmed().toUpper(), NombreParametro(i));
+        }
     }
-    return QStringLiteral("SELECT QBE.* FROM (\n%1\n) QBE\nWHERE %2")
-        .arg(FSentencia, partes.join(QStringLiteral(" AND ")));
+    QString sentencia = QStringLiteral("SELECT QBE.* FROM (\n%1\n) QBE").arg(FSentencia);
+    if (!partes.isEmpty())
+        sentencia += QStringLiteral("\nWHERE ") + partes.join(QStringLiteral(" AND "));
+    if (!Orden.isEmpty()) {
+        QStringList columnas;
+        for (const QString& c : Orden.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            columnas << QStringLiteral("QBE.") + c.trimmed().toLower();
+        sentencia += QStringLiteral("\nORDER BY ") + columnas.join(QStringLiteral(", "));
+    }
+    return sentencia;
 }
 
-QVariantList TVXDBQbe::ValoresCondiciones() const
+QList<QPair<QString, QVariant>> TVXDBQbe::ParametrosCondiciones() const
 {
-    QVariantList valores;
-    for (const TCondicionQbe& c : FCondiciones) {
+    QList<QPair<QString, QVariant>> parametros;
+    for (int i = 0; i < FCondiciones.size(); ++i) {
+        const TCondicionQbe& c = FCondiciones.at(i);
         const TField* f = FDataset ? FDataset->FindField(c.Campo) : nullptr;
         const bool texto = !f || c.Operador.trimmed().toUpper() == QLatin1String("LIKE");
-        valores << (texto ? c.Valor : ConvertToFieldType(c.Valor, f->DataType(), c.Campo));
+        auto valor = [&](const QVariant& v) { return texto ? v : ConvertToFieldType(v, f->DataType(), c.Campo); };
+        if (EsLista(c)) {
+            const QVariantList lista = ValoresLista(c.Valor);
+            for (int j = 0; j < lista.size(); ++j)
+                parametros.append({NombreParametro(i, j), valor(lista.at(j))});
+        } else {
+            parametros.append({NombreParametro(i), valor(c.Valor)});
+        }
     }
-    return valores;
+    return parametros;
 }
 
 void TVXDBQbe::Ejecutar()
 {
     if (!FDataset)
         throw vx::EVxError(QStringLiteral("La consulta no tiene un conjunto de datos asignado."));
-    const QVariantList valores = ValoresCondiciones();
+    const auto parametros = ParametrosCondiciones();
     const QString sentencia = SentenciaConCondiciones();
     FDataset->Close();
     FDataset->SetCommandText(sentencia);
     FDataset->Params->Clear();
     if (OnSetupParametros)
         OnSetupParametros(FDataset);
-    for (int i = 0; i < valores.size(); ++i)
-        FDataset->Params->CreateParam(ftUnknown, NombreParametro(i))->SetValue(valores.at(i));
+    for (const auto& [nombre, valor] : parametros)
+        FDataset->Params->CreateParam(ftUnknown, nombre)->SetValue(valor);
     FDataset->Open();
     if (OnDespuesDeAbrir)
         OnDespuesDeAbrir(FDataset);

@@ -5,6 +5,7 @@
 // field names are checked against the dataset's own columns, operators against a fixed list.
 
 #include <QList>
+#include <QPair>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -16,8 +17,8 @@ class SClientDataSet;
 struct TCondicionQbe
 {
     QString Campo;     // a column of the dataset
-    QString Operador;  // "=", "<>", "<", ">", "<=", ">=", "LIKE"
-    QVariant Valor;
+    QString Operador;  // "=", "<>", "<", ">", "<=", ">=", "LIKE", "IN"
+    QVariant Valor;    // for "IN" a list of values
 };
 
 class TVXDBQbe : public QPushButton
@@ -33,6 +34,9 @@ public:
     // The statement the conditions narrow.
     void Kquery(const QString& sentencia);
     QString Kquery() const { return FSentencia; }
+    // Order of the rows, as column names of the statement ("COD_EMPL, NRO_CONT"); applied
+    // outside the conditions so that it holds whatever they are.
+    QString Orden;
     // Fields the user may not put a condition on.
     void ExcluirCampos(const QStringList& campos);
     QStringList CamposExcluidos() const { return FExcluidos; }
@@ -50,9 +54,9 @@ public:
     // Conditions in force (checked: an unknown field or operator throws, Spanish message).
     void SetCondiciones(const QList<TCondicionQbe>& condiciones);
     QList<TCondicionQbe> Condiciones() const { return FCondiciones; }
-    // The statement with the conditions' text, and the values to bind in order.
+    // The statement with the conditions' text, and the parameters to bind (name, value).
     QString SentenciaConCondiciones() const;
-    QVariantList ValoresCondiciones() const;
+    QList<QPair<QString, QVariant>> ParametrosCondiciones() const;
 
     // Applies the conditions to the dataset and opens it.
     void Ejecutar();
