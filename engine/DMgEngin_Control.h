@@ -12,6 +12,7 @@
 #include <memory>
 
 class SClientDataSet;
+class SDCOMConnection;
 
 class TMgControl
 {
@@ -50,4 +51,7 @@ public:
 
     // Number of control rows (0 before the first definition).
     int RegistrosDeControl() const;
+
+    // The connection QryNoInclud reads through (not owned).
+    void ConectarControl(SDCOMConnection* pConexion);
 };

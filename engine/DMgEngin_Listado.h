@@ -17,6 +17,7 @@
 #include <memory>
 
 class SClientDataSet;
+class SDCOMConnection;
 
 // The 13 values of one listing line, as the engine has them for the current employee.
 struct TLineaListado
@@ -100,6 +101,8 @@ public:
     std::unique_ptr<SClientDataSet> QryEmplCheques;
     std::unique_ptr<SClientDataSet> QryValCheEmpPreno;
     std::unique_ptr<SClientDataSet> QryValCheEmpAcumu;
+    // The connection the three cheque datasets read through (not owned).
+    void ConectarListado(SDCOMConnection* pConexion);
 
     // Store the trimmed text when it differs from the stored one (compared trimmed and
     // upper-cased).
@@ -109,6 +112,7 @@ public:
     QString gStObservaNoIncl;
 
 private:
+    void AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina);
     struct TArchivo;
     std::unique_ptr<TArchivo> FArchivoListado;
 };

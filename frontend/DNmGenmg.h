@@ -16,6 +16,7 @@
 #include <memory>
 
 class SClientDataSet;
+class SDCOMConnection;
 
 // Copy of the parameter row taken when the user switches to "Ver Selección".
 struct TDatosGenmg
@@ -69,6 +70,9 @@ public:
     // may hand its own with AsignarTemporal; callers read further columns from it.
     SClientDataSet* CdsTemporal() const { return FCdsTemporal; }
     void AsignarTemporal(SClientDataSet* pCdsTemporal);
+    // The connection every provider-bound dataset above reads through (not owned): the main
+    // window hands its DCOMCnction once it is open.
+    void AsignarConexion(SDCOMConnection* pConexion);
 
     // --- Operations -------------------------------------------------------------------------
     // Creates the two local tables when they are not open, then empties both.
@@ -121,6 +125,13 @@ public:
 
 private:
     void CrearTablasLocales();
+    void CrearDatasetsProveedor();
+    void CampoParametroCambiado(int pInCampo);
+    void RecordarFechas();
+    TDatosGenmg LeerParametros() const;
+    bool FBoValidandoFechas = false;
+    QVariant FFechaInicialAceptada;
+    QVariant FFechaFinalAceptada;
     SClientDataSet* FCdsTemporal = nullptr;
     std::unique_ptr<SClientDataSet> FCdsTemporalPropio;
 };

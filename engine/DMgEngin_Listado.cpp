@@ -1,0 +1,302 @@
+#include "engine/DMgEngin_Listado.h"
+
+#include "host/data/SClientDataSet.h"
+
+namespace {
+
+constexpr int kValoresPorLinea = 13;
+
+QString Trimmed(const TField* campo)
+{
+    return campo->AsString().trimmed();
+}
+
+// Closes and reopens a provider dataset with its parameters set by name.
+void Reconsultar(SClientDataSet& ds, const QList<QPair<QString, QVariant>>& valores)
+{
+    ds.Close();
+    for (const auto& [nombre, valor] : valores)
+        ds.ParamByName(nombre)->SetValue(valor);
+    ds.Open();
+}
+
+vx::extended ValorCheque(SClientDataSet& ds)
+{
+    return ds.IsEmpty() ? 0 : ds.FieldByName(QStringLiteral("VALOR"))->AsFloat();
+}
+
+} // namespace
+
+// --- The line -----------------------------------------------------------------------------
+
+QString TextoLineaListado(const TLineaListado& l)
+{
+    const QStringList valores = {
+        l.ClaCuen,
+        vx::FormatFloat(QStringLiteral("#"), l.NI),
+        l.NC,
+        l.NO,
+        l.AP,
+        l.NomEnti,
+        l.Importe,
+        l.TipEnti,
+        QString::number(l.CodEnti),
+        QString::number(l.SC),
+        l.NroCont,
+        QString::number(l.CodCcos),
+        l.TipMone,
+    };
+    return valores.join(QLatin1Char(';'));
+}
+
+QStringList LeerLineaListado(const QString& pLinea)
+{
+    QStringList valores;
+    QString actual;
+    for (const QChar c : pLinea) {
+        if (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            valores.append(actual);
+            actual.clear();
+            if (valores.size() == kValoresPorLinea)
+                return valores;
+        } else {
+            actual.append(c);
+        }
+    }
+    valores.append(actual);
+    while (valores.size() < kValoresPorLinea)
+        valores.append(QString());
+    return valores;
+}
+
+// --- Report values ------------------------------------------------------------------------
+
+QString TituloReporteListado(const QString& pStTipoMagnetico, vx::TDateTime pDtFechaInicial)
+{
+    if (pStTipoMagnetico != QStringLiteral("AFC"))
+        return (QStringLiteral("Reporte de Abonos ") +
+                vx::FormatDateTime(QStringLiteral("mmmm - yyyy"), pDtFechaInicial))
+            .toUpper();
+    int ano = 0, mes = 0, dia = 0;
+    vx::DecodeDate(pDtFechaInicial, ano, mes, dia);
+    QString semestre;
+    if (mes <= 4)
+        semestre = QStringLiteral("CTS SEMESTRE NOVIEMBRE %1 - ABRIL %2").arg(ano - 1).arg(ano);
+    else if (mes <= 10)
+        semestre = QStringLiteral("CTS SEMESTRE MAYO %1 - OCTUBRE %1").arg(ano);
+    else
+        semestre = QStringLiteral("CTS SEMESTRE NOVIEMBRE %1 - ABRIL %2").arg(ano).arg(ano + 1);
+    return semestre.toUpper();
+}
+
+QString DescripcionReporteListado(const QString& pStNominas, const QString& pStGrupos)
+{
+    return (QStringLiteral("PLANILLA ") + pStNominas + QStringLiteral(" - ") + pStGrupos).toUpper();
+}
+
+QString TextoGrupoPrototipos(int pInIndiceElegido, const QString& pStNombreElegido,
+                             const QStringList& pSlTodosLosGrupos)
+{
+    if (pInIndiceElegido > 0)
+        return pStNombreElegido;
+    return pSlTodosLosGrupos.join(QStringLiteral(", "));
+}
+
+QVariant ValorReporteListado(const QString& pStVariable, const TDatosReporteListado& d)
+{
+    const auto es = [&pStVariable](const char* nombre) {
+        return pStVariable.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+    };
+    if (es("gStTitRepo"))
+        return TituloReporteListado(d.TipoMagnetico, d.FechaInicial);
+    if (es("gStDesRepo"))
+        return DescripcionReporteListado(d.NominasSeleccionadas, d.GrupoPrototipos);
+    if (es("gStCodUsua"))
+        return d.CodUsua;
+    if (es("gStNomProg"))
+        return d.CodProg;
+    if (es("gStObservaNoIncl"))
+        return d.ObservaNoIncl ? d.ObservaNoIncl() : QString();
+    return QVariant();
+}
+
+// --- The file -----------------------------------------------------------------------------
+
+struct TMgListado::TArchivo
+{
+    std::unique_ptr<vx::TVxTextWriter> escritor;
+};
+
+TMgListado::TMgListado()
+    : CdsListado(std::make_unique<SClientDataSet>()),
+      QryEmplCheques(std::make_unique<SClientDataSet>()),
+      QryValCheEmpPreno(std::make_unique<SClientDataSet>()),
+      QryValCheEmpAcumu(std::make_unique<SClientDataSet>()),
+      FArchivoListado(std::make_unique<TArchivo>())
+{
+    CdsListado->setObjectName(QStringLiteral("CdsListado"));
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsTipo"), ftString, 20);
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsIdentificacion"), ftString, 20);
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsNombre"), ftString, 70);
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsSucursal"), ftString, 50);
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsCuenta"), ftString, 20);
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsNeto"), ftFloat);
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsMoneda"), ftString, 20);
+
+    QryEmplCheques->setObjectName(QStringLiteral("QryEmplCheques"));
+    QryEmplCheques->ProviderName = QStringLiteral("DtsPEmplCheques");
+    QryValCheEmpPreno->setObjectName(QStringLiteral("QryValCheEmpPreno"));
+    QryValCheEmpPreno->ProviderName = QStringLiteral("DtsPValCheEmpPreno");
+    QryValCheEmpAcumu->setObjectName(QStringLiteral("QryValCheEmpAcumu"));
+    QryValCheEmpAcumu->ProviderName = QStringLiteral("DtsPValCheEmpAcumu");
+}
+
+TMgListado::~TMgListado() = default;
+
+void TMgListado::ConectarListado(SDCOMConnection* pConexion)
+{
+    QryEmplCheques->RemoteServer = pConexion;
+    QryValCheEmpPreno->RemoteServer = pConexion;
+    QryValCheEmpAcumu->RemoteServer = pConexion;
+}
+
+QString TMgListado::RutaArchivoListado()
+{
+    return QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.Lst");
+}
+
+void TMgListado::AbrirArchivoListado()
+{
+    CerrarArchivoListado();
+    FArchivoListado->escritor = std::make_unique<vx::TVxTextWriter>();
+    FArchivoListadoAbierto = true;
+}
+
+void TMgListado::CrearArchivoListado()
+{
+    AbrirArchivoListado();
+    FArchivoListado->escritor->Rewrite(RutaArchivoListado());
+}
+
+void TMgListado::CerrarArchivoListado()
+{
+    if (!FArchivoListadoAbierto)
+        return;
+    FArchivoListadoAbierto = false;
+    // Released even when the last bytes cannot be written; that failure still reaches the caller.
+    std::unique_ptr<vx::TVxTextWriter> escritor = std::move(FArchivoListado->escritor);
+    if (escritor && escritor->IsOpen())
+        escritor->Close();
+}
+
+void TMgListado::GrabarArchivoListado(const TLineaListado& pLinea)
+{
+    if (!FArchivoListadoAbierto || !FArchivoListado->escritor || !FArchivoListado->escritor->IsOpen())
+        throw vx::EVxError(QStringLiteral("El archivo de listado no está abierto: ") +
+                           vx::MapPath(RutaArchivoListado()));
+    FArchivoListado->escritor->WriteLine(TextoLineaListado(pLinea));
+}
+
+void TMgListado::CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+                           vx::TDateTime pDtFecFina)
+{
+    AbrirArchivoListado();
+    struct Cierre
+    {
+        TMgListado& l;
+        ~Cierre()
+        {
+            try {
+                l.CerrarArchivoListado();
+            } catch (...) { // nothing was written: a failure here has nothing to lose
+            }
+        }
+    } cierre{*this};
+
+    vx::TVxTextReader lector(RutaArchivoListado());
+    if (!CdsListado->Active())
+        CdsListado->CreateDataSet();
+    CdsListado->EmptyDataSet();
+
+    CdsListado->DisableControls();
+    struct Habilitar
+    {
+        SClientDataSet& ds;
+        ~Habilitar() { ds.EnableControls(); }
+    } habilitar{*CdsListado};
+
+    QString linea;
+    while (lector.ReadLine(linea)) {
+        const QStringList v = LeerLineaListado(linea);
+        CdsListado->Append();
+        try {
+            CdsListado->FieldByName(QStringLiteral("CdsTipo"))->SetAsString(v[0]);
+            CdsListado->FieldByName(QStringLiteral("CdsIdentificacion"))
+                ->SetAsString(vx::FormatFloat(QStringLiteral("00000000"), vx::StrToFloat(v[1])));
+            CdsListado->FieldByName(QStringLiteral("CdsNombre"))
+                ->SetAsString(v[4].trimmed() + QLatin1Char(' ') + v[3].trimmed());
+            CdsListado->FieldByName(QStringLiteral("CdsSucursal"))->SetAsString(v[5]);
+            CdsListado->FieldByName(QStringLiteral("CdsCuenta"))->SetAsString(v[2]);
+            CdsListado->FieldByName(QStringLiteral("CdsNeto"))->SetAsFloat(vx::StrToFloat(v[6]));
+            CdsListado->FieldByName(QStringLiteral("CdsMoneda"))->SetAsString(v[12]);
+            CdsListado->Post();
+        } catch (...) {
+            CdsListado->Cancel();
+            throw;
+        }
+    }
+    if (BoCheque)
+        AgregarCheques(pSmCodEmpr, pDtFecInic, pDtFecFina);
+    CdsListado->First();
+}
+
+void TMgListado::AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina)
+{
+    Reconsultar(*QryEmplCheques, {{QStringLiteral("COD_EMPR"), pSmCodEmpr}});
+    for (QryEmplCheques->First(); !QryEmplCheques->Eof(); QryEmplCheques->Next()) {
+        const QVariant codEmpl = QryEmplCheques->FieldByName(QStringLiteral("COD_EMPL"))->Value();
+        const QVariant nroCont = QryEmplCheques->FieldByName(QStringLiteral("NRO_CONT"))->Value();
+        const QList<QPair<QString, QVariant>> parametros = {
+            {QStringLiteral("COD_EMPR"), pSmCodEmpr},
+            {QStringLiteral("FEC_INIC"), vx::ToQDateTime(pDtFecInic)},
+            {QStringLiteral("FEC_FINA"), vx::ToQDateTime(pDtFecFina)},
+            {QStringLiteral("COD_EMPL"), codEmpl},
+            {QStringLiteral("NRO_CONT"), nroCont},
+        };
+        Reconsultar(*QryValCheEmpPreno, parametros);
+        Reconsultar(*QryValCheEmpAcumu, parametros);
+
+        CdsListado->Append();
+        try {
+            CdsListado->FieldByName(QStringLiteral("CdsTipo"))->SetAsString(QStringLiteral("CHEQUE"));
+            CdsListado->FieldByName(QStringLiteral("CdsIdentificacion"))
+                ->SetAsString(vx::FormatFloat(QStringLiteral("00000000"),
+                                              QryEmplCheques->FieldByName(QStringLiteral("COD_EMPL"))->AsFloat()));
+            CdsListado->FieldByName(QStringLiteral("CdsNombre"))
+                ->SetAsString(Trimmed(QryEmplCheques->FieldByName(QStringLiteral("APE_EMPL"))) +
+                              QLatin1Char(' ') +
+                              Trimmed(QryEmplCheques->FieldByName(QStringLiteral("NOM_EMPL"))));
+            CdsListado->FieldByName(QStringLiteral("CdsSucursal"))->SetAsString(QString());
+            CdsListado->FieldByName(QStringLiteral("CdsCuenta"))->SetAsString(QString());
+            CdsListado->FieldByName(QStringLiteral("CdsNeto"))
+                ->SetAsFloat(ValorCheque(*QryValCheEmpPreno) + ValorCheque(*QryValCheEmpAcumu));
+            CdsListado->FieldByName(QStringLiteral("CdsMoneda"))->SetAsString(QStringLiteral("SOLES"));
+            CdsListado->Post();
+        } catch (...) {
+            CdsListado->Cancel();
+            throw;
+        }
+    }
+}
+
+void TMgListado::SetMensaje(const QString& pStTexto)
+{
+    if (pStTexto.trimmed().toUpper() != gStMensaje.trimmed().toUpper())
+        gStMensaje = pStTexto.trimmed();
+}
+
+void TMgListado::SetObservaNoIncl(const QString& pStTexto)
+{
+    if (pStTexto.trimmed().toUpper() != gStObservaNoIncl.trimmed().toUpper())
+        gStObservaNoIncl = pStTexto.trimmed();
+}
