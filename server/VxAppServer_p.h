@@ -1,0 +1,57 @@
+#pragma once
+// Inner parts of TAppServer shared by its units.
+
+#include "server/VxAppServer.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+#include <memory>
+
+namespace vx {
+
+// A statement with its :NAME markers turned into "?" and the name of each marker in order.
+struct PositionalSql
+{
+    QString sql;
+    QStringList names; // upper case, one per "?"
+};
+PositionalSql ToPositional(const QString& sql);
+
+// Value as the engine takes it for a declared type; EDatabaseError naming the parameter.
+QVariant BindableValue(const QVariant& value, QMetaType::Type type, bool sqlite, const QString& name);
+
+// Reads every row of an executed query. SQLite reports declared types only loosely: they are
+// taken from the column declarations where the engine gives them, else from the values.
+RowSet ReadRows(QSqlQuery& query, bool sqlite);
+
+struct PreparedQuery
+{
+    explicit PreparedQuery(const QSqlDatabase& db) : query(db) {}
+    QSqlQuery query;
+    QStringList names; // parameter name of each "?"
+};
+
+struct TAppServer::Impl
+{
+    QString connection;                 // unique per server
+    QString address;                    // without password
+    std::unique_ptr<SqlDialect> dialect;
+    QHash<QString, ProviderDef> registered;   // upper-case name
+    QHash<QString, ServerFunction> functions; // upper-case name
+    QHash<QString, QStringList> tableColumns; // upper-case table: its columns
+    QHash<QString, std::shared_ptr<PreparedQuery>> prepared; // statement text: prepared query
+    std::shared_ptr<PreparedQuery> direct;                    // the last statement run unprepared
+    int transactionDepth = 0;
+    bool rollbackOnly = false;
+
+    QSqlDatabase Db() const;
+    bool IsSqlite() const;
+    // Expands, binds by name, runs; EDatabaseError with the engine's text on failure.
+    QSqlQuery& Run(const QString& sql, const SqlParams& params);
+    QString Clean(const QString& message) const; // never a password in a message
+    const QStringList& ColumnsOf(const QString& table);
+    void RegisterBuiltinFunctions(TAppServer& server);
+};
+
+} // namespace vx

@@ -1,0 +1,356 @@
+// Statement text: named markers, values as the engines bind them, rows as read.
+
+#include "server/VxAppServer_p.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <dlfcn.h>
+
+namespace vx {
+
+namespace {
+
+bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Walks a statement, calling onMarker for each :NAME outside quotes and comments; other
+// text goes to onText.
+template <typename Text, typename Marker>
+void ScanStatement(const QString& sql, Text onText, Marker onMarker)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    qsizetype plain = 0;
+    auto flush = [&](qsizetype upTo) {
+        if (upTo > plain)
+            onText(QStringView(sql).mid(plain, upTo - plain));
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            i = close < 0 ? n : close + 1; // a doubled quote simply reopens the literal
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+            i = eol < 0 ? n : eol;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) { // a cast, "::text"
+                i += 2;
+                continue;
+            }
+            if (i + 1 < n && IsNameStart(sql[i + 1])) {
+                qsizetype end = i + 1;
+                while (end < n && IsNameChar(sql[end]))
+                    ++end;
+                flush(i);
+                onMarker(sql.mid(i + 1, end - i - 1));
+                i = end;
+                plain = end;
+                continue;
+            }
+        }
+        ++i;
+    }
+    flush(n);
+}
+
+QString SqliteDateText(const QDateTime& dt)
+{
+    // Dates are kept as 'YYYY-MM-DD' and times as 'YYYY-MM-DD HH:MM:SS' text; a midnight
+    // value compares equal to a date column only in the short form.
+    const QTime t = dt.time();
+    if (t == QTime(0, 0))
+        return dt.date().toString(Qt::ISODate);
+    if (t.msec() != 0)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime ParseDateTimeText(const QString& text)
+{
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,6}))?)?)?$"));
+    const auto m = iso.match(text.trimmed());
+    if (!m.hasMatch())
+        return QDateTime();
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    int msec = 0;
+    if (m.capturedLength(7) > 0)
+        msec = QString(m.captured(7) + QStringLiteral("00")).left(3).toInt();
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+QDateTime ToDateTimeValue(const QVariant& value, bool& ok)
+{
+    ok = true;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return value.toDateTime();
+    case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return ToQDateTime(value.toDouble());
+    case QMetaType::QString: {
+        const QDateTime dt = ParseDateTimeText(value.toString());
+        ok = dt.isValid();
+        return dt;
+    }
+    default:
+        ok = false;
+        return QDateTime();
+    }
+}
+
+// Declared column types of a SQLite result: the engine gives them per statement column; the
+// library is already loaded by Qt's driver.
+using DeclTypeFn = const char* (*)(void*, int);
+DeclTypeFn SqliteDeclType()
+{
+    static DeclTypeFn fn = [] {
+        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        return lib ? reinterpret_cast<DeclTypeFn>(dlsym(lib, "sqlite3_column_decltype")) : nullptr;
+    }();
+    return fn;
+}
+
+QMetaType::Type TypeFromDeclaration(const QString& declared)
+{
+    const QString t = declared.trimmed().toUpper();
+    if (t.isEmpty())
+        return QMetaType::UnknownType;
+    if (t == QLatin1String("SMALLINT"))
+        return QMetaType::Int;
+    if (t == QLatin1String("INTEGER") || t == QLatin1String("INT"))
+        return QMetaType::Int;
+    if (t == QLatin1String("BIGINT"))
+        return QMetaType::LongLong;
+    if (t.startsWith(QLatin1String("NUMERIC")) || t.startsWith(QLatin1String("DECIMAL"))
+        || t == QLatin1String("REAL") || t.startsWith(QLatin1String("DOUBLE")) || t == QLatin1String("FLOAT"))
+        return QMetaType::Double;
+    if (t == QLatin1String("DATE"))
+        return QMetaType::QDate;
+    if (t.startsWith(QLatin1String("TIMESTAMP")) || t == QLatin1String("DATETIME"))
+        return QMetaType::QDateTime;
+    if (t == QLatin1String("BOOLEAN") || t == QLatin1String("BOOL"))
+        return QMetaType::Bool;
+    if (t == QLatin1String("BLOB"))
+        return QMetaType::QByteArray;
+    return QMetaType::QString;
+}
+
+int DeclaredSize(const QString& declared)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(?:VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(declared);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// A column without declaration (an expression): its type is what its values are.
+QMetaType::Type TypeFromValues(const QList<QVariantList>& rows, int column, QMetaType::Type reported)
+{
+    bool any = false, allInt = true, allNumber = true, allDate = true;
+    for (const QVariantList& row : rows) {
+        const QVariant& v = row[column];
+        if (v.isNull())
+            continue;
+        any = true;
+        const int id = v.typeId();
+        const bool isInt = id == QMetaType::LongLong || id == QMetaType::Int;
+        allInt = allInt && isInt;
+        allNumber = allNumber && (isInt || id == QMetaType::Double);
+        allDate = allDate && id == QMetaType::QString && ParseDateTimeText(v.toString()).isValid();
+        if (!allInt && !allNumber && !allDate)
+            break;
+    }
+    if (!any)
+        return reported == QMetaType::UnknownType ? QMetaType::QString : reported;
+    if (allInt)
+        return QMetaType::LongLong;
+    if (allNumber)
+        return QMetaType::Double;
+    if (allDate)
+        return QMetaType::QDateTime;
+    return QMetaType::QString;
+}
+
+QVariant ConvertRead(const QVariant& v, QMetaType::Type type)
+{
+    if (v.isNull())
+        return QVariant();
+    switch (type) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        if (v.typeId() == QMetaType::QString) {
+            const QDateTime dt = ParseDateTimeText(v.toString());
+            return dt.isValid() ? QVariant(dt) : v;
+        }
+        if (v.typeId() == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        return v;
+    case QMetaType::Int:
+        return v.typeId() == QMetaType::Int ? v : QVariant(v.toInt());
+    case QMetaType::LongLong:
+        return v.typeId() == QMetaType::LongLong ? v : QVariant(v.toLongLong());
+    case QMetaType::Double:
+        return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
+    case QMetaType::Bool:
+        return QVariant(v.toBool());
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+PositionalSql ToPositional(const QString& sql)
+{
+    PositionalSql out;
+    out.sql.reserve(sql.size());
+    ScanStatement(
+        sql, [&](QStringView text) { out.sql += text; },
+        [&](const QString& name) {
+            out.sql += QLatin1Char('?');
+            out.names << name.toUpper();
+        });
+    return out;
+}
+
+QStringList StatementParamNames(const QString& sql)
+{
+    QStringList names;
+    ScanStatement(
+        sql, [](QStringView) {},
+        [&](const QString& name) {
+            bool seen = false;
+            for (const QString& n : names)
+                seen = seen || n.compare(name, Qt::CaseInsensitive) == 0;
+            if (!seen)
+                names << name;
+        });
+    return names;
+}
+
+QVariant BindableValue(const QVariant& value, QMetaType::Type type, bool sqlite, const QString& name)
+{
+    auto refuse = [&]() -> EDatabaseError {
+        return EDatabaseError(QStringLiteral("El valor «%1» no corresponde al tipo del parámetro %2.")
+                                  .arg(value.toString(), name));
+    };
+    if (value.isNull()) {
+        if (type == QMetaType::UnknownType)
+            return QVariant(QMetaType::fromType<QString>());
+        return QVariant(QMetaType(type));
+    }
+    QVariant v = value;
+    bool ok = true;
+    switch (type) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        if (v.typeId() == QMetaType::QString) {
+            v = v.toString().trimmed().toLongLong(&ok);
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            const double d = v.toDouble();
+            ok = d == std::floor(d);
+            v = qint64(d);
+        } else {
+            v = v.toLongLong(&ok);
+        }
+        if (!ok)
+            throw refuse();
+        break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        v = v.toString().trimmed().isEmpty() && v.typeId() == QMetaType::QString ? QVariant() : QVariant(v.toDouble(&ok));
+        if (!ok)
+            throw refuse();
+        break;
+    case QMetaType::QString:
+        if (v.typeId() != QMetaType::QString)
+            v = v.toString();
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QDateTime dt = ToDateTimeValue(v, ok);
+        if (!ok)
+            throw refuse();
+        v = type == QMetaType::QDate ? QVariant(dt.date()) : QVariant(dt);
+        break;
+    }
+    default:
+        break;
+    }
+    if (sqlite) {
+        if (v.typeId() == QMetaType::QDateTime)
+            return SqliteDateText(v.toDateTime());
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate().toString(Qt::ISODate);
+        if (v.typeId() == QMetaType::Bool)
+            return int(v.toBool());
+    }
+    return v;
+}
+
+RowSet ReadRows(QSqlQuery& query, bool sqlite)
+{
+    RowSet rows;
+    const QSqlRecord record = query.record();
+    const int count = record.count();
+    QList<QString> declared(count);
+    if (sqlite) {
+        const DeclTypeFn declType = SqliteDeclType();
+        void* stmt = declType ? *static_cast<void* const*>(query.result()->handle().constData()) : nullptr;
+        for (int i = 0; stmt && i < count; ++i)
+            declared[i] = QString::fromUtf8(declType(stmt, i));
+    }
+    for (int i = 0; i < count; ++i) {
+        const QSqlField field = record.field(i);
+        ColumnInfo column;
+        column.name = field.name();
+        column.type = sqlite ? TypeFromDeclaration(declared[i])
+                             : QMetaType::Type(field.metaType().id());
+        column.size = sqlite ? DeclaredSize(declared[i]) : qMax(0, field.length());
+        rows.columns << column;
+    }
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << query.value(i);
+        rows.rows << std::move(row);
+    }
+    for (int i = 0; i < count; ++i) {
+        ColumnInfo& column = rows.columns[i];
+        if (sqlite && declared[i].isEmpty())
+            column.type = TypeFromValues(rows.rows, i, QMetaType::Type(record.field(i).metaType().id()));
+        if (column.type == QMetaType::QDate)
+            column.type = QMetaType::QDateTime; // one date kind for the datasets
+        if (column.type == QMetaType::Short)
+            column.type = QMetaType::Int;
+        const bool convert = sqlite || column.type == QMetaType::QDateTime || column.type == QMetaType::Double;
+        if (convert)
+            for (QVariantList& row : rows.rows)
+                row[i] = ConvertRead(row[i], column.type);
+    }
+    return rows;
+}
+
+} // namespace vx
