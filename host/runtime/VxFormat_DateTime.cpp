@@ -92,6 +92,11 @@ private:
     {
         const QChar c = pattern[i];
         const int n = RunLength(pattern, i);
+        // Only letters move the "last token": m/mm after an hour stay minutes across
+        // separators and quoted text, not across another letter.
+        const bool afterHour = m_lastWasHour;
+        if (c.isLetter() && c.unicode() < 128)
+            m_lastWasHour = c.toLower() == 'h';
         switch (c.toLower().unicode()) {
         case '\'':
         case '"': {
@@ -102,30 +107,24 @@ private:
         }
         case 'y':
             m_out += n <= 2 ? Number(m_v.year % 100, 2) : Number(m_v.year, 4);
-            m_lastWasHour = false;
             return i + n;
         case 'm':
-            WriteMonthOrMinutes(n);
+            WriteMonthOrMinutes(n, afterHour);
             return i + n;
         case 'd':
             WriteDay(n, depth);
-            m_lastWasHour = false;
             return i + n;
         case 'h':
             m_out += Number(twelve ? Hour12() : m_v.hour, n >= 2 ? 2 : 1);
-            m_lastWasHour = true;
             return i + n;
         case 'n':
             m_out += Number(m_v.minute, n >= 2 ? 2 : 1);
-            m_lastWasHour = false;
             return i + n;
         case 's':
             m_out += Number(m_v.second, n >= 2 ? 2 : 1);
-            m_lastWasHour = false;
             return i + n;
         case 'z':
             m_out += Number(m_v.msec, n >= 2 ? 3 : 1);
-            m_lastWasHour = false;
             return i + n;
         case 'a':
             return WriteAmPm(pattern, i);
@@ -151,10 +150,9 @@ private:
         }
     }
 
-    // m/mm right after an hour (literals between do not count) are minutes.
-    void WriteMonthOrMinutes(int n)
+    void WriteMonthOrMinutes(int n, bool afterHour)
     {
-        if (m_lastWasHour && n <= 2) {
+        if (afterHour && n <= 2) {
             m_out += Number(m_v.minute, n);
         } else if (n <= 2) {
             m_out += Number(m_v.month, n);
@@ -162,7 +160,6 @@ private:
             const QStringList& names = n == 3 ? m_fs.ShortMonthNames : m_fs.LongMonthNames;
             m_out += Name(names, m_v.month - 1);
         }
-        m_lastWasHour = false;
     }
 
     void WriteDay(int n, int depth)

@@ -34,6 +34,7 @@ TEST(FormatDateTime, PatternsOfTheFilesAndTheLibrary)
         {"compact time", "hhnnss", thursday, "070809"},
         {"m after h is minutes", "hh:mm", thursday, "07:08"},
         {"m after h across a literal is minutes", "hh 'h' mm", thursday, "07 h 08"},
+        {"another letter between ends the hour", "hh x mm", thursday, "07 x 03"},
         {"hhmm without separator", "hhmm", lateSunday, "2304"},
         {"m before h is the month", "mm/dd hh", thursday, "03/05 07"},
         {"unpadded time", "h:n:s", thursday, "7:8:9"},
