@@ -12,9 +12,13 @@
 //
 // Wiring: the generation parameters module (DtmNmGenmg) must exist before the engine. The
 // main window hands the progress operations (AsignarProgreso) and may hand the file-location
-// dialog (AsignarUbicacion; without one the UI seam is asked for "TFrmDirect"), its company
-// dataset and its scratch dataset. All of it is optional for a run: missing pieces are
-// replaced by quiet ones or by the engine's own datasets.
+// dialog (AsignarUbicacion; without one the UI seam is asked for "TFrmDirect") and its company
+// dataset. All of it is optional for a run: missing pieces are replaced by quiet ones or by
+// the engine's own datasets. Conectar binds the provider datasets to the server connection.
+//
+// Lookups: net pay is read with one query per definition for every contract; entity branches
+// and branch relations once per distinct branch; the rest per employee only where a file
+// needs it (substitute payees, pension bases, pension movements).
 
 #include "engine/DMgEngin_Apellidos.h"
 #include "engine/DMgEngin_Control.h"
@@ -25,6 +29,7 @@
 #include "engine/DMgEngin_Listado.h"
 #include "engine/DMgEngin_Registro.h"
 #include "host/runtime/VxRuntime.h"
+#include "library/UGnLibre_Datasets.h"
 
 #include <QHash>
 #include <QObject>
@@ -35,6 +40,7 @@
 
 class IProgreso;
 class SClientDataSet;
+class SDCOMConnection;
 class TDtmNmGenmg;
 class TGnLibreLog;
 
@@ -51,10 +57,13 @@ public:
     ~TDtmMgEngine() override;
 
     // --- Wiring (not owned; nullptr restores the default) ----------------------------------
+    // The connection every provider dataset of the engine reads through.
+    void Conectar(SDCOMConnection* pConexion);
     void AsignarProgreso(IProgreso* pProgreso);
     void AsignarUbicacion(IUbicacionArchivos* pUbicacion);
-    // The host window's company dataset (LE) and scratch dataset (NombreEntidad).
-    void AsignarDatasetsVentana(SClientDataSet* pEmpresa, SClientDataSet* pTemporal);
+    // The host window's company dataset (provider DtsPGnEmpre, for LE); without one the
+    // engine reads the company through its own.
+    void AsignarEmpresaVentana(SClientDataSet* pEmpresa);
     // The general library's log (nullptr: the module's DtmGnLibre).
     void AsignarLogGeneral(TGnLibreLog* pLog);
     TDtmNmGenmg* Genmg() const { return FGenmg; }
@@ -138,22 +147,40 @@ private:
     class TConsultas;
     friend class TConsultas;
 
+    // A row of NM_ENTID as the run needs it (looked up once per entity branch).
+    struct TFilaEntidad
+    {
+        bool Existe = false;
+        QString NomEnti;
+        QString CodSuc1;
+    };
+
     IProgreso& Progreso();
     TGnLibreLog& LogGeneral();
     SClientDataSet& Empleados();
     SClientDataSet& FilaCorrida();
     SClientDataSet& EmpresaVentana();
-    SClientDataSet& TemporalVentana();
+    short CodigoEmpresa() const;
     void CrearDatasets();
     TContextoRegistro Contexto();
     void RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje);
-    void RefrescarGrupos(const QString& pStGenInte);
+    void RefrescarGrupos();
+    void FiltrarGrupos(const QString& pStGenInte);
     void LimpiarFiltroGrupos();
-    void PrepararFuentesEmpleados();
-    void ProcesarEmpleado();
+    void CargarNetos();
+    void ProcesarEmpleado(const QList<short>& pGruposExtra);
     void GrabarListadoEmpleado();
     bool UbicarArchivos();
     void GenerarFilaCorrida();
+    void EscribirGrupos(short pSmLineasTemporal);
+    const TFilaEntidad& Entidad(const QString& pStTipEnti, short pSmCodEnti, short pSmCodSucu);
+    QString RelacionSucursal(const QString& pStTipEnti, short pSmCodEnti, short pSmCodSucu);
+    bool CapturarPagoPension();
+    double CodigoEmpleadoActual();
+    void CapturarTutor();
+    void SumarTotalesEmpleado();
+    void LimpiarMemorias();
+    void OlvidarEmpleado();   // the lookups cached for one employee
 
     TDtmNmGenmg* FGenmg = nullptr;
     IProgreso* FProgreso = nullptr;
@@ -161,12 +188,20 @@ private:
     IUbicacionArchivos* FUbicacion = nullptr;
     TUbicacionPorSeam FUbicacionPorSeam;
     SClientDataSet* FEmpresaVentana = nullptr;
-    SClientDataSet* FTemporalVentana = nullptr;
-    std::unique_ptr<SClientDataSet> FEmpresaPropia;
-    std::unique_ptr<SClientDataSet> FTemporalPropio;
+    std::unique_ptr<SClientDataSet> QryGnEmpre;   // own company dataset (DtsPGnEmpre)
     TGnLibreLog* FLogGeneral = nullptr;
+    std::unique_ptr<TGnLibreLog> FLogPropio;      // when no general library exists
+    TGnLibreDatasets FDatasets;                   // ReConsultar
     std::unique_ptr<TConsultas> FConsultas;
     TDefinicionMagnetico FDefinicion;
+
+    // Net-pay rows of every contract for the current definition, by KeyContrato.
+    QHash<QString, QList<TFilaNeto>> FNetos;
+    bool FNetosCargados = false;
+    QHash<QString, TFilaEntidad> FEntidades;     // by entity type, code and branch
+    QHash<QString, QString> FRelaciones;         // COD_RELA by the same key
+    QString FStAtributoEmpresa;
+    bool FBoAtributoEmpresaLeido = false;
 };
 
 // The module's instance while it is loaded (set by CrearModulos).

@@ -1,0 +1,434 @@
+#include "engine/DMgEngin.h"
+
+#include "engine/Progreso.h"
+#include "frontend/DNmGenmg.h"
+#include "host/Ugnproce.h"
+#include "host/data/SClientDataSet.h"
+#include "host/data/SDCOMConnection.h"
+#include "library/UGnLibre.h"
+
+TDtmMgEngine* DtmMgEngine = nullptr;
+
+namespace {
+
+std::unique_ptr<SClientDataSet> DatasetDeProveedor(const char* nombre, const char* proveedor)
+{
+    auto ds = std::make_unique<SClientDataSet>();
+    ds->setObjectName(QString::fromLatin1(nombre));
+    ds->ProviderName = QString::fromLatin1(proveedor);
+    return ds;
+}
+
+QString Texto(SDataSet& ds, const char* campo)
+{
+    return ds.FieldByName(QString::fromLatin1(campo))->AsString();
+}
+
+short Corto(SDataSet& ds, const char* campo)
+{
+    return short(ds.FieldByName(QString::fromLatin1(campo))->AsInteger());
+}
+
+} // namespace
+
+// --- Lookups of the value codes LE, EC, MO and FM -------------------------------------------
+
+class TDtmMgEngine::TConsultas : public IConsultasRegistro
+{
+public:
+    explicit TConsultas(TDtmMgEngine& engine) : FEngine(engine) {}
+
+    QString AtributoEmpresa() override;
+    QString CodigoSucursalEntidad(const TDatosEmpleado& e) override
+    {
+        return FEngine.Entidad(e.TIP_ENTI, e.COD_ENTI, e.SC).CodSuc1;
+    }
+    TMovimientoAfp Movimiento(const TDatosEmpleado& e) override;
+
+    // The movement is worked out once per employee.
+    void OlvidarEmpleado() { FMovimientoListo = false; }
+
+private:
+    TRangoFechas PrimerRango(SClientDataSet& ds);
+    bool ConceptoIncapacidad(QVariant& concepto);
+    TMovimientoAfp CalcularMovimiento(const TDatosEmpleado& e);
+
+    TDtmMgEngine& FEngine;
+    bool FMovimientoListo = false;
+    TMovimientoAfp FMovimiento;
+};
+
+// LE writes the company's RUC (NIT_EMPR): the attribute bank files ask for.
+QString TDtmMgEngine::TConsultas::AtributoEmpresa()
+{
+    if (!FEngine.FBoAtributoEmpresaLeido) {
+        SClientDataSet& empresa = FEngine.EmpresaVentana();
+        FEngine.FDatasets.ReConsultar(&empresa, QVariantList{FEngine.CodigoEmpresa()});
+        FEngine.FStAtributoEmpresa =
+            empresa.IsEmpty() ? QString() : Texto(empresa, "NIT_EMPR").trimmed();
+        FEngine.FBoAtributoEmpresaLeido = true;
+    }
+    return FEngine.FStAtributoEmpresa;
+}
+
+TMovimientoAfp TDtmMgEngine::TConsultas::Movimiento(const TDatosEmpleado& e)
+{
+    if (!FMovimientoListo) {
+        FMovimiento = CalcularMovimiento(e);
+        FMovimientoListo = true;
+    }
+    return FMovimiento;
+}
+
+TRangoFechas TDtmMgEngine::TConsultas::PrimerRango(SClientDataSet& ds)
+{
+    TRangoFechas r;
+    if (ds.IsEmpty())
+        return r;
+    ds.First();
+    TField* desde = ds.FieldByName(QStringLiteral("FEC_DESD"));
+    TField* hasta = ds.FieldByName(QStringLiteral("FEC_HAST"));
+    if (desde->IsNull() || hasta->IsNull())
+        return r;
+    return {true, desde->AsDateTime(), hasta->AsDateTime()};
+}
+
+// CON_SUEL of the first incapacity parameter paid as sick pay; false when there is none.
+bool TDtmMgEngine::TConsultas::ConceptoIncapacidad(QVariant& concepto)
+{
+    SClientDataSet& painc = *FEngine.FGenmg->QryNmPainc;
+    FEngine.FDatasets.ReConsultar(&painc, QVariantList{FEngine.CodigoEmpresa()});
+    if (!painc.Locate(QStringLiteral("LIQ_SERP"), QStringLiteral("S")))
+        return false;
+    concepto = painc.FieldByName(QStringLiteral("CON_SUEL"))->Value();
+    return !concepto.isNull();
+}
+
+TMovimientoAfp TDtmMgEngine::TConsultas::CalcularMovimiento(const TDatosEmpleado& e)
+{
+    SClientDataSet& fila = FEngine.FilaCorrida();
+    const vx::TDateTime inicio = fila.FieldByName(QStringLiteral("fec_inic"))->AsDateTime();
+    const vx::TDateTime fin = fila.FieldByName(QStringLiteral("fec_fina"))->AsDateTime();
+    TMovimientoAfp m = MovimientoPorContrato(e, inicio);
+    if (!m.Codigo.isEmpty())
+        return m;
+
+    TDtmNmGenmg& genmg = *FEngine.FGenmg;
+    const QVariant empresa = FEngine.CodigoEmpresa();
+    // The contract's own code: NI may hold a substitute's guardian.
+    const QVariant empleado = FEngine.CodigoEmpleadoActual();
+    const QVariant contrato = e.nro_cont;
+    auto ausencia = [&](const QVariant& concepto, const QString& codigo) {
+        FEngine.FDatasets.ReConsultar(genmg.QryNmAusen.get(),
+                                      {empresa, empleado, contrato, concepto, inicio, fin});
+        AplicarRangoMovimiento(m, PrimerRango(*genmg.QryNmAusen), inicio, fin, codigo);
+    };
+
+    QVariant conSuel;
+    if (ConceptoIncapacidad(conSuel))
+        ausencia(conSuel, QStringLiteral("3"));
+
+    FEngine.FDatasets.ReConsultar(genmg.QryNmDiasn.get(),
+                                  {empresa, empleado, contrato, inicio, fin});
+    AplicarRangoMovimiento(m, PrimerRango(*genmg.QryNmDiasn), inicio, fin, QStringLiteral("4"));
+
+    FEngine.FDatasets.ReConsultar(genmg.QryNmParco.get(), QVariantList{empresa});
+    if (!genmg.QryNmParco->IsEmpty()) {
+        const QVariant codVact = genmg.QryNmParco->FieldByName(QStringLiteral("COD_VACT"))->Value();
+        if (!codVact.isNull())
+            ausencia(codVact, QStringLiteral("5"));
+    }
+    return m;
+}
+
+// --- Creation and wiring ---------------------------------------------------------------------
+
+TDtmMgEngine::TDtmMgEngine(QObject* owner, TDtmNmGenmg* pGenmg)
+    : QObject(owner), FGenmg(pGenmg ? pGenmg : DtmNmGenmg)
+{
+    setObjectName(QStringLiteral("DtmMgEngine"));
+    FLstMagneticos = new QStringList;
+    FArchivoMagnetico = std::make_unique<TArchivoTexto>();
+    FArchivoPreCalculoEmpleados = std::make_unique<TArchivoTexto>();
+    FArchivoMagneticoAbierto = false;
+    FArchivoListadoAbierto = false;
+    FProgresoMudo = std::make_unique<TProgreso>();
+    FConsultas = std::make_unique<TConsultas>(*this);
+    CrearDatasets();
+}
+
+TDtmMgEngine::~TDtmMgEngine()
+{
+    delete FLstMagneticos;
+}
+
+void TDtmMgEngine::CrearDatasets()
+{
+    QryNmCaban = DatasetDeProveedor("QryNmCaban", "DtsPNmCaban");
+    QryNmCaban->SetFilter(QStringLiteral("cod_empr > 0"));
+    QryNmCaban->SetFiltered(true);
+    QryNmDeban = DatasetDeProveedor("QryNmDeban", "DtsPNmDeban");
+    QryCtaReg = DatasetDeProveedor("QryCtaReg", "DtsPCtaReg");
+    QryCtaReg->SetFilter(QStringLiteral("ord_regi > 0"));
+    QryCtaReg->SetFiltered(true);
+    QryFntDatos = DatasetDeProveedor("QryFntDatos", "DtsPFntDatos");
+    QrySustituto = DatasetDeProveedor("QrySustituto", "DtsPSustituto");
+    QryNmSuRel = DatasetDeProveedor("QryNmSuRel", "DtsPNmSuRel");
+    QryGnEmpre = DatasetDeProveedor("QryGnEmpre", "DtsPGnEmpre");
+}
+
+void TDtmMgEngine::Conectar(SDCOMConnection* pConexion)
+{
+    for (SClientDataSet* ds : {QryNmCaban.get(), QryNmDeban.get(), QryCtaReg.get(),
+                               QryFntDatos.get(), QrySustituto.get(), QryNmSuRel.get(),
+                               QryGnEmpre.get()})
+        ds->RemoteServer = pConexion;
+    ConectarControl(pConexion);
+    ConectarListado(pConexion);
+}
+
+void TDtmMgEngine::AsignarProgreso(IProgreso* pProgreso)
+{
+    FProgreso = pProgreso;
+}
+
+void TDtmMgEngine::AsignarUbicacion(IUbicacionArchivos* pUbicacion)
+{
+    FUbicacion = pUbicacion;
+}
+
+void TDtmMgEngine::AsignarEmpresaVentana(SClientDataSet* pEmpresa)
+{
+    FEmpresaVentana = pEmpresa;
+    FBoAtributoEmpresaLeido = false;
+}
+
+void TDtmMgEngine::AsignarLogGeneral(TGnLibreLog* pLog)
+{
+    FLogGeneral = pLog;
+}
+
+IProgreso& TDtmMgEngine::Progreso()
+{
+    return FProgreso ? *FProgreso : *FProgresoMudo;
+}
+
+TGnLibreLog& TDtmMgEngine::LogGeneral()
+{
+    if (FLogGeneral)
+        return *FLogGeneral;
+    if (DtmGnLibre)
+        return *DtmGnLibre;
+    if (!FLogPropio)
+        FLogPropio = std::make_unique<TGnLibreLog>();
+    return *FLogPropio;
+}
+
+SClientDataSet& TDtmMgEngine::Empleados()
+{
+    return *FGenmg->QryEmpleados;
+}
+
+SClientDataSet& TDtmMgEngine::FilaCorrida()
+{
+    return *FGenmg->QryNmPemag;
+}
+
+SClientDataSet& TDtmMgEngine::EmpresaVentana()
+{
+    return FEmpresaVentana ? *FEmpresaVentana : *QryGnEmpre;
+}
+
+short TDtmMgEngine::CodigoEmpresa() const
+{
+    return short(TDtmNmGenmg::CodigoEmpresa());
+}
+
+void TDtmMgEngine::RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje)
+{
+    if (pVaCodigo.isValid())
+        LogGeneral().GrabarLogCli(pVaCodigo, pStMensaje);
+    else
+        LogGeneral().GrabarLogQ2Cli(pStMensaje);
+    ++FInContadorErrores;
+}
+
+// --- Name splitting -----------------------------------------------------------------------------
+
+bool TDtmMgEngine::EsParticula(const QString& pStTexto, qint16 pSmModo)
+{
+    return ::EsParticula(pStTexto, pSmModo);
+}
+
+QString TDtmMgEngine::SepararApellido(const QString& pStApellidos, qint16 pSmParte)
+{
+    return ::SepararApellido(pStApellidos, pSmParte);
+}
+
+// --- Definitions --------------------------------------------------------------------------------
+
+void TDtmMgEngine::LeerDefinicion()
+{
+    FDefinicion = LeerCabeceraDefinicion(*QryNmCaban);
+    LeerCamposDefinicion(*QryNmDeban, FDefinicion);
+}
+
+TDefinicionMagnetico LeerCabeceraDefinicion(SClientDataSet& q)
+{
+    TDefinicionMagnetico d;
+    d.CodEmpr = Corto(q, "COD_EMPR");
+    d.CodMagn = Corto(q, "COD_MAGN");
+    d.NomMagn = Texto(q, "NOM_MAGN");
+    d.TipEnti = Texto(q, "TIP_ENTI");
+    d.CodEnti = Corto(q, "COD_ENTI");
+    d.NomFisi = Texto(q, "NOM_FISI");
+    d.FmtFech = Texto(q, "FMT_FECH");
+    d.StrCtaa = Texto(q, "STR_CTAA");
+    d.StrCtac = Texto(q, "STR_CTAC");
+    d.StrDesp = Texto(q, "STR_DESP");
+    d.StrEfec = Texto(q, "STR_EFEC");
+    d.StrCheq = Texto(q, "STR_CHEQ");
+    d.StrCedu = Texto(q, "STR_CEDU");
+    d.StrTarj = Texto(q, "STR_TARJ");
+    d.StrCeex = Texto(q, "STR_CEEX");
+    d.RegLine = Corto(q, "REG_LINE");
+    d.RegRepi = Corto(q, "REG_REPI");
+    d.SepDeci = Texto(q, "SEP_DECI");
+    d.CanDeci = Corto(q, "CAN_DECI");
+    d.TipFile = Texto(q, "TIP_FILE");
+    d.SepFile = Texto(q, "SEP_FILE");
+    d.CarSepa = Texto(q, "CAR_SEPA");
+    d.TipMone = Texto(q, "TIP_MONE");
+    return d;
+}
+
+void LeerCamposDefinicion(SClientDataSet& q, TDefinicionMagnetico& definicion)
+{
+    QMap<short, TGrupoMagnetico> grupos;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TCampoMagnetico c;
+        c.OrdRegi = Corto(q, "ORD_REGI");
+        c.OrdCamp = Corto(q, "ORD_CAMP");
+        c.PosInic = Corto(q, "POS_INIC");
+        c.PosFina = Corto(q, "POS_FINA");
+        c.TipInfo = Texto(q, "TIP_INFO");
+        c.Tipo = TipoInformacionDe(c.TipInfo);
+        c.JusInfo = Texto(q, "JUS_INFO");
+        c.CarRell = Texto(q, "CAR_RELL");
+        c.ValFijo = Texto(q, "VAL_FIJO");
+        c.GenInte = Texto(q, "GEN_INTE");
+        TGrupoMagnetico& g = grupos[c.OrdRegi];
+        if (g.Campos.isEmpty()) {
+            g.OrdRegi = c.OrdRegi;
+            g.GenInte = c.GenInte;
+        }
+        g.Campos.append(c);
+    }
+    definicion.Grupos.clear();
+    for (TGrupoMagnetico& g : grupos) {
+        std::stable_sort(g.Campos.begin(), g.Campos.end(),
+                         [](const TCampoMagnetico& a, const TCampoMagnetico& b) {
+                             return a.OrdCamp < b.OrdCamp;
+                         });
+        definicion.Grupos.append(g);
+    }
+    AsignarRolesGrupos(definicion);
+}
+
+// --- Formatter ------------------------------------------------------------------------------------
+
+TContextoRegistro TDtmMgEngine::Contexto()
+{
+    TContextoRegistro ctx;
+    ctx.Definicion = &FDefinicion;
+    ctx.Totales = &TotalesMagnetico;
+    ctx.Empleado = &DatosEmpleado;
+    ctx.MascaraIdentificacion = FStMascaraIdentificacion;
+    ctx.Ahora = vx::Now();
+    ctx.Consultas = FConsultas.get();
+    return ctx;
+}
+
+QString TDtmMgEngine::LineaRegistro(short pSmGrupo)
+{
+    const TGrupoMagnetico* grupo = FDefinicion.Grupo(pSmGrupo);
+    if (!grupo || grupo->Campos.isEmpty())
+        throw vx::EVxError(
+            QStringLiteral("La descripción del registro %1 no existe.").arg(pSmGrupo));
+    return ConstruirLinea(*grupo, Contexto());
+}
+
+void TDtmMgEngine::ArmarRegistro(short pSmGrupo, bool pBoTemporal)
+{
+    if (!FDefinicion.Grupo(pSmGrupo) || FDefinicion.Grupo(pSmGrupo)->Campos.isEmpty())
+        throw vx::EVxError(
+            QStringLiteral("La descripción del registro %1 no existe.").arg(pSmGrupo));
+    if (pBoTemporal)
+        ++TotalesMagnetico.LG;
+    const QString linea = LineaRegistro(pSmGrupo);
+    TArchivoTexto& destino = pBoTemporal ? *FArchivoPreCalculoEmpleados : *FArchivoMagnetico;
+    destino.EscribirLinea(linea);
+}
+
+// --- Entity branches, looked up once per branch ---------------------------------------------
+
+namespace {
+QString ClaveSucursal(const QString& tipEnti, short codEnti, short codSucu)
+{
+    return tipEnti + QLatin1Char('|') + QString::number(codEnti) + QLatin1Char('|') +
+           QString::number(codSucu);
+}
+} // namespace
+
+const TDtmMgEngine::TFilaEntidad& TDtmMgEngine::Entidad(const QString& pStTipEnti,
+                                                         short pSmCodEnti, short pSmCodSucu)
+{
+    const QString clave = ClaveSucursal(pStTipEnti, pSmCodEnti, pSmCodSucu);
+    auto it = FEntidades.constFind(clave);
+    if (it != FEntidades.constEnd())
+        return *it;
+    SClientDataSet& entid = *FGenmg->QryNmEntid;
+    FDatasets.ReConsultar(&entid, {CodigoEmpresa(), pStTipEnti, pSmCodEnti, pSmCodSucu});
+    TFilaEntidad fila;
+    if (!entid.IsEmpty()) {
+        fila.Existe = true;
+        fila.NomEnti = Texto(entid, "NOM_ENTI");
+        fila.CodSuc1 = Texto(entid, "COD_SUC1");
+    }
+    return *FEntidades.insert(clave, fila);
+}
+
+QString TDtmMgEngine::NombreEntidad(const QString& pStTipEnti, short pSmCodEnti,
+                                    short pSmCodSucu)
+{
+    return Entidad(pStTipEnti, pSmCodEnti, pSmCodSucu).NomEnti;
+}
+
+QString TDtmMgEngine::RelacionSucursal(const QString& pStTipEnti, short pSmCodEnti,
+                                       short pSmCodSucu)
+{
+    const QString clave = ClaveSucursal(pStTipEnti, pSmCodEnti, pSmCodSucu);
+    auto it = FRelaciones.constFind(clave);
+    if (it != FRelaciones.constEnd())
+        return *it;
+    FDatasets.ReConsultar(QryNmSuRel.get(),
+                          {CodigoEmpresa(), pStTipEnti, pSmCodEnti, pSmCodSucu});
+    const QString relacion = QryNmSuRel->IsEmpty() ? QString() : Texto(*QryNmSuRel, "COD_RELA");
+    FRelaciones.insert(clave, relacion);
+    return relacion;
+}
+
+void TDtmMgEngine::OlvidarEmpleado()
+{
+    FConsultas->OlvidarEmpleado();
+}
+
+void TDtmMgEngine::LimpiarMemorias()
+{
+    FEntidades.clear();
+    FRelaciones.clear();
+    FNetos.clear();
+    FNetosCargados = false;
+    FBoAtributoEmpresaLeido = false;
+    FConsultas->OlvidarEmpleado();
+}

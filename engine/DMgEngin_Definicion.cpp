@@ -1,0 +1,135 @@
+#include "engine/DMgEngin_Definicion.h"
+
+#include <QHash>
+
+namespace {
+
+using T = TTipoInformacion;
+
+const QList<TEntradaCatalogoTipInfo> kCatalogo = {
+    {"VF", T::tiVF, false, "Valor fijo del campo"},
+    {"FP", T::tiFP, false, "Fecha de hoy"},
+    {"HP", T::tiHP, false, "Hora actual (hhmm)"},
+    {"FA", T::tiFA, false, "Fecha de abono"},
+    {"CE", T::tiCE, false, "Cantidad de empleados"},
+    {"CR", T::tiCR, false, "Cantidad de registros"},
+    {"NL", T::tiNL, false, "Cantidad de líneas de detalle"},
+    {"SN", T::tiSN, false, "Suma de netos"},
+    {"NT", T::tiNT, false, "Parte entera de la suma de netos"},
+    {"ND", T::tiND, false, "Decimales de la suma de netos"},
+    {"SU", T::tiSU, false, "Suma de control de cuentas"},
+    {"CS", T::tiCS, false, "Sucursal del proceso"},
+    {"OC", T::tiOC, false, "Suma de netos a cuentas corrientes"},
+    {"OA", T::tiOA, false, "Suma de netos a cuentas de ahorros"},
+    {"OD", T::tiOD, false, "Suma de netos a desprendibles"},
+    {"OE", T::tiOE, false, "Suma de netos en efectivo"},
+    {"OH", T::tiOH, false, "Suma de netos en cheque"},
+    {"CC", T::tiCC, false, "Empleados con cuenta corriente"},
+    {"CA", T::tiCA, false, "Empleados con cuenta de ahorros"},
+    {"CD", T::tiCD, false, "Empleados pagados con desprendible"},
+    {"CF", T::tiCF, false, "Empleados pagados en efectivo"},
+    {"CH", T::tiCH, false, "Empleados pagados con cheque"},
+    {"SE", T::tiSE, true, "Secuencia del empleado"},
+    {"LG", T::tiLG, false, "Secuencia del registro"},
+    {"LE", T::tiLE, false, "RUC de la empresa"},
+    {"TC", T::tiTC, true, "Texto del tipo de cuenta"},
+    {"NC", T::tiNC, true, "Número de cuenta"},
+    {"SC", T::tiSC, true, "Sucursal de la cuenta"},
+    {"NS", T::tiNS, true, "Nombre de la sucursal de la entidad"},
+    {"NE", T::tiNE, true, "Neto a pagar"},
+    {"IN", T::tiIN, true, "Parte entera del neto"},
+    {"DN", T::tiDN, true, "Decimales del neto"},
+    {"NA", T::tiNA, true, "Nombres y apellidos"},
+    {"AN", T::tiAN, true, "Apellidos y nombres"},
+    {"NO", T::tiNO, true, "Nombres"},
+    {"AP", T::tiAP, true, "Apellidos"},
+    {"PA", T::tiPA, true, "Primer apellido"},
+    {"SA", T::tiSA, true, "Segundo apellido"},
+    {"DP", T::tiDP, true, "Departamento de residencia"},
+    {"MU", T::tiMU, true, "Municipio de residencia"},
+    {"LO", T::tiLO, true, "Localidad de residencia"},
+    {"DE", T::tiDE, true, "Dirección de residencia"},
+    {"TI", T::tiTI, true, "Texto del tipo de documento"},
+    {"NI", T::tiNI, true, "Número de identificación"},
+    {"NU", T::tiNU, false, "Hora de inicio de la generación (hhnnss)"},
+    {"SR", T::tiSR, true, "Código de relación de la sucursal"},
+    {"EC", T::tiEC, true, "Código de la sucursal en la entidad"},
+    {"MO", T::tiMO, true, "Código de movimiento (AFP)"},
+    {"FM", T::tiFM, true, "Fecha del movimiento (AFP)"},
+    {"VB", T::tiVB, true, "Remuneración asegurable (AFP)"},
+    {"BC", T::tiBC, true, "Remuneración asegurable por 100 (AFP)"},
+};
+
+const QHash<QString, TTipoInformacion>& IndiceCatalogo()
+{
+    static const QHash<QString, TTipoInformacion> indice = [] {
+        QHash<QString, TTipoInformacion> h;
+        for (const auto& e : kCatalogo)
+            h.insert(QString::fromLatin1(e.Codigo), e.Tipo);
+        return h;
+    }();
+    return indice;
+}
+
+} // namespace
+
+const QList<TEntradaCatalogoTipInfo>& CatalogoTipInfo()
+{
+    return kCatalogo;
+}
+
+TTipoInformacion TipoInformacionDe(const QString& codigo)
+{
+    return IndiceCatalogo().value(codigo, TTipoInformacion::tiOtro);
+}
+
+bool TDefinicionMagnetico::EsDelimitado() const
+{
+    const QString tipo = TipFile.trimmed();
+    return !(tipo.isEmpty() || tipo == QLatin1String("F"));
+}
+
+QString TDefinicionMagnetico::SeparadorCampos() const
+{
+    const QString letra = SepFile.trimmed();
+    if (letra == QLatin1String("T"))
+        return QStringLiteral("\t");
+    if (letra == QLatin1String("P"))
+        return QStringLiteral(";");
+    if (letra == QLatin1String("C"))
+        return QStringLiteral(",");
+    if (letra == QLatin1String("E"))
+        return QStringLiteral(" ");
+    if (letra == QLatin1String("O"))
+        return CarSepa;
+    return QString();
+}
+
+const TGrupoMagnetico* TDefinicionMagnetico::Grupo(short ordRegi) const
+{
+    for (const auto& g : Grupos)
+        if (g.OrdRegi == ordRegi)
+            return &g;
+    return nullptr;
+}
+
+QList<short> TDefinicionMagnetico::GruposConGenInte(const QString& genInte) const
+{
+    QList<short> ordenes;
+    for (const auto& g : Grupos)
+        if (g.GenInte == genInte)
+            ordenes.append(g.OrdRegi);
+    return ordenes;
+}
+
+void AsignarRolesGrupos(TDefinicionMagnetico& definicion)
+{
+    for (auto& g : definicion.Grupos) {
+        if (g.OrdRegi == definicion.RegRepi)
+            g.Rol = TRolGrupo::rgDetalle;
+        else if (g.GenInte == QLatin1String("S"))
+            g.Rol = TRolGrupo::rgExtraEmpleado;
+        else
+            g.Rol = g.OrdRegi < definicion.RegRepi ? TRolGrupo::rgCabecera : TRolGrupo::rgTotales;
+    }
+}
