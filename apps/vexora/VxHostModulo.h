@@ -1,0 +1,67 @@
+#pragma once
+// The host side of the module's C interface: opening the module file, the load with a
+// session, finding the returned window, the frame that holds it, and the unload.
+
+#include "module/DEzOzore.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+class QMainWindow;
+class QWidget;
+
+namespace vx::host {
+
+struct TSesion
+{
+    QString protocolo;
+    QString alias;
+    QString servidor;
+    QString usuario;
+    QString password;
+    QString empresa;
+    QString parametros;
+    QString versionFecha;
+};
+
+// A failure of the module file or of one of its entry points (Spanish text).
+class EModulo : public std::runtime_error
+{
+public:
+    explicit EModulo(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
+};
+
+class TModuloCargado
+{
+public:
+    TModuloCargado() = default;
+    ~TModuloCargado(); // unloads and closes the file when still open
+    TModuloCargado(const TModuloCargado&) = delete;
+    TModuloCargado& operator=(const TModuloCargado&) = delete;
+
+    static QString RutaJuntoAlPrograma();
+
+    void Abrir(const QString& ruta);
+    // VOpLoadDllW; the window its handle names (EModulo with the module's error text).
+    QWidget* Cargar(const TSesion& sesion);
+    void CambiarTamano(int ancho, int alto);
+    void Descargar();
+    void Cerrar();
+
+private:
+    void* Simbolo(const char* nombre) const;
+    QString UltimoError() const;
+
+    void* m_biblioteca = nullptr;
+    bool m_cargado = false;
+    TVOpLoadDll m_cargar = nullptr;
+    TVOpUnLoadDll m_descargar = nullptr;
+    TCambiarTamano m_cambiarTamano = nullptr;
+    TVxLastError m_ultimoError = nullptr;
+};
+
+// Puts the module's window into the frame and forwards the frame's resizes to the module.
+void Enmarcar(QMainWindow& marco, QWidget* ventana, TModuloCargado& modulo);
+
+} // namespace vx::host

@@ -1,0 +1,81 @@
+#include "module/VxModulos.h"
+
+#include "frontend/UNmPemag.h"
+#include "host/Ugnproce.h"
+#include "library/UGnLibre.h"
+#include "module/VxIdentidadServidor.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace vx {
+
+namespace {
+
+// The main window as the resize entry points see it.
+QPointer<TFrmNmPemag> gFrmRedimension;
+
+void AsignarSesion(const TArgumentosCarga& a)
+{
+    gStParSrv = a.servidor;
+    gStParUsu = a.usuario;
+    gStParPas = a.password;
+    gStParEmp = a.empresa;
+    gStParHpv = a.parametros;
+    gStAliasCnx = a.alias;
+    if (!TrimControl(gStParHpv).isEmpty())
+        SepararParametros(gStParHpv);
+    gStProtocolo = a.protocolo;
+    gStServerGUID = QString::fromUtf16(identidad::kServerGUID);
+    gStServerName = QString::fromUtf16(identidad::kServerName);
+    gStServerGUIDNet = QString::fromUtf16(identidad::kServerGUIDNet);
+    gStServerNameNet = QString::fromUtf16(identidad::kServerNameNet);
+    gStPublicKeyToken = QString::fromUtf16(identidad::kPublicKeyToken);
+    SepararVersionFecha(a.versionFecha, gStVersionCliente, gStFechaCliente);
+}
+
+template <typename T>
+void Liberar(T*& objeto)
+{
+    T* liberado = objeto;
+    objeto = nullptr;
+    delete liberado;
+}
+
+} // namespace
+
+quint32 CargarModulo(const TArgumentosCarga& argumentos)
+{
+    AsignarSesion(argumentos);
+    CrearModulos();
+    if (!gFrmRedimension)
+        throw EVxError(QStringLiteral("El módulo no creó su ventana principal."));
+    // The host keeps 32 bits of the handle; the platforms here number windows within them.
+    return static_cast<quint32>(gFrmRedimension->winId());
+}
+
+void CrearModulos()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw EVxError(QStringLiteral("El programa anfitrión debe crear la aplicación de ventanas (QApplication) "
+                                      "antes de cargar el módulo."));
+    TVxApplication* aplicacion = Application();
+    DtmGnLibre = new TDtmGnLibre(aplicacion);
+}
+
+void LiberarModulos()
+{
+    Liberar(DtmGnLibre);
+    if (TFrmNmPemag* forma = gFrmRedimension.data()) {
+        gFrmRedimension.clear();
+        forma->close();
+        delete forma;
+    }
+}
+
+TFrmNmPemag* FormaRedimension()
+{
+    return gFrmRedimension.data();
+}
+
+} // namespace vx

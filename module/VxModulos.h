@@ -1,0 +1,38 @@
+#pragma once
+// Creation and release of the module's objects, and the session hand-over of the load.
+
+#include <QString>
+
+class TFrmNmPemag;
+
+namespace vx {
+
+// Arguments 2 to 9 of a load, already copied out of the host's strings.
+struct TArgumentosCarga
+{
+    QString protocolo;
+    QString alias;
+    QString servidor;
+    QString usuario;
+    QString password;
+    QString empresa;
+    QString parametros;
+    QString versionFecha;
+};
+
+// Writes the session into the host framework's globals, creates the module's objects and
+// returns the main window's native handle. Throws on failure; objects created before the
+// failure remain until LiberarModulos.
+quint32 CargarModulo(const TArgumentosCarga& argumentos);
+
+// Creates the module's objects, in order, owned by the application object (the windows are
+// freed by LiberarModulos). Needs a QApplication (throws when the host has none).
+void CrearModulos();
+// Frees the objects in order, then closes and frees the main window. Safe when nothing is
+// loaded.
+void LiberarModulos();
+
+// The main window the resize entry points act on (nullptr when not loaded).
+TFrmNmPemag* FormaRedimension();
+
+} // namespace vx
