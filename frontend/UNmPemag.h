@@ -7,8 +7,12 @@
 #include "host/runtime/VxRuntime.h"
 #include "host/ui/Ugnproce_Forma.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -17,12 +21,15 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QPushButton;
-class QRadioButton;
 class QToolButton;
 class QWidget;
+class SClientDataSet;
+class SDataSet;
+class SDataSource;
+class TField;
 class TFrmInfoP50;
+class TProgreso;
 class TVexoraDBgrid;
 class TVxCmbCodigo;
 class TVxFecha;
@@ -55,17 +62,35 @@ public:
     void BtnListadoClick(QObject* Sender = nullptr);
     void BtnNoIncluidosClick(QObject* Sender = nullptr);
     void BtnRegistroClick(QObject* Sender = nullptr);
+    void MnuPrepararPaginaClick(QObject* Sender = nullptr);
     void EdtFecInicExit(QObject* Sender = nullptr);
     void EdtFecFinaExit(QObject* Sender = nullptr);
+    void EdtFecApliExit(QObject* Sender = nullptr);
     // True when the key may be typed into a date edit (digits, backspace, tab, return,
     // bell and the locale's date separator).
     static bool TeclaFechaPermitida(QChar key);
 
+    // Runs a handler the way a user action does: a failure is shown in a message box
+    // (application title as caption) and goes no further. False when it failed.
+    bool Ejecutar(const std::function<void()>& accion);
+
     QString CodProg() const;
     QString CodUsua() const;
 
-    // Kind code of the chosen file kind: "BAN", "AFC", "AFP" or "SUNAT".
-    QString TipoMagnetico() const { return FStTipoMagnetico; }
+    // Kind code of the chosen file kind: "BAN", "AFC", "AFP" or "SUNAT" (kept in the
+    // generation parameters module, where the employee query reads it).
+    QString TipoMagnetico() const;
+
+    // --- Employee selection ----------------------------------------------------------------
+    // The statement of the employees for a kind code; with a prototype group it adds the
+    // group's condition (":PSM_COD_GPRO"). The company is bound as ":PSM_COD_EMPR".
+    static QString SentenciaEmpleados(const QString& pStTipo, bool pBoConGrupo);
+    // Title of the employee grid for a record count: " Selección de Empleados (n Reg.) ".
+    static QString TituloSeleccion(int pInRegistros);
+    // Before the query by example opens the employees: parameters of the statement.
+    void SetupParametrosEmpleados(SClientDataSet* pDataset);
+    // Department, municipality and locality names of the current employee row.
+    void CalcularCamposEmpleado(SDataSet* pDataset);
 
     // --- Controls ------------------------------------------------------------------------
     TVxRadioGroup* RGTipoMagnetico = nullptr;      // "BANCOS", "CTS", "AFP.Net", "SUNAT"
@@ -75,12 +100,14 @@ public:
     QWidget* PnlGrupoPrototipos = nullptr;
     TVxCmbCodigo* VxCmbGprot = nullptr;
     TVxRadioGroup* RGFuenteDatos = nullptr;        // " Fuente de datos ": "P" / "A"
+    QGroupBox* GrpFechas = nullptr;                // " Fechas de Acumulación en Fuente de Datos "
     QLineEdit* EdtFecInic = nullptr;
     QLineEdit* EdtFecFina = nullptr;
     QLineEdit* EdtFecApli = nullptr;
     TVxFecha* VxFecInic = nullptr;
     TVxFecha* VxFecFina = nullptr;
     TVxFecha* VxFecApli = nullptr;
+    QGroupBox* GrpTiposNomina = nullptr;           // " Tipos de Nómina "
     QCheckBox* ChkNomNorm = nullptr;
     QCheckBox* ChkNomExtr = nullptr;
     QCheckBox* ChkNomAdic = nullptr;
@@ -95,6 +122,9 @@ public:
     QToolButton* SpdBtnVerSeleccion = nullptr;
     QLabel* LblSeleccion = nullptr;                // title over the employee grid
     TVexoraDBgrid* DBGrdSeleccion = nullptr;
+    SDataSource* DtsEmpleados = nullptr;
+    SDataSource* DtsParametros = nullptr;          // the parameter row of DtmNmGenmg
+    QPushButton* BtnFormatoFecha = nullptr;        // "Formato de Fecha para el servidor..."
     QPushButton* BtnErrores = nullptr;
     QPushButton* BtnMagnetico = nullptr;
     QPushButton* BtnListado = nullptr;
@@ -102,22 +132,63 @@ public:
     QPushButton* BtnRegistro = nullptr;
     QAction* MnuPrepararPagina = nullptr;
 
+    // The eight payroll boxes with their fields of the parameter row, in field order
+    // nom_norm, nom_extr, nom_adic, nom_cesa, nom_prim, nom_prix, nom_vaca, nom_defi.
+    QList<QPair<QCheckBox*, QString>> CasillasNomina() const;
+
+    // How Accept makes the progress model it shows (the batch runner prints instead).
+    std::function<std::unique_ptr<TProgreso>()> CrearModeloProgreso;
+    // The progress window of the run in progress (nullptr outside Accept).
+    TFrmInfoP50* FrmInfoP50 = nullptr;
+
     // --- Run-wide values kept for the engine ------------------------------------------------
     vx::TDateTime FDtFechaInicial = 0;     // parsed from "Inicial:"
     vx::TDateTime FDtFechaFinal = 0;       // parsed from "Final:"
-    QString FStCodigoReporte11;        // SUNAT parameters dialog: report-11 code
-    int FInOpcionReporte12 = 0;        // SUNAT parameters dialog: report-12 choice
-    QString FStNitEmpresa;             // company's tax identifier
-    int FInIdeNdig = 0;                // country's identification length
-    QString FStCerosIdentificacion;    // FInIdeNdig zeros, empty when 0
-    bool FBoErrorGeneracion = false;   // raised by the engine during a run
-    QString FStNominasSeleccionadas;   // selected-payroll text for the listing reports
-    QString FStSentenciaEmpleados;     // employee statement kept for the run
+    QString FStCodigoReporte11;            // SUNAT parameters dialog: report-11 code
+    int FInOpcionReporte12 = 0;            // SUNAT parameters dialog: report-12 choice
+    QString FStNitEmpresa;                 // company's tax identifier
+    int FInIdeNdig = 0;                    // country's identification length
+    QString FStCerosIdentificacion;        // FInIdeNdig zeros, empty when 0
+    bool FBoErrorGeneracion = false;       // raised by the engine during a run
+    QString FStNominasSeleccionadas;       // selected-payroll text for the listing reports
+    QString FStSentenciaEmpleados;         // employee statement kept for the run
 
 private:
     void CrearControles();
-    QString FStTipoMagnetico = QStringLiteral("BAN");
+    QWidget* CrearPanelTipo();
+    QWidget* CrearPanelParametros();
+    QWidget* CrearPanelSeleccion();
+    QWidget* CrearPanelResultados();
+    void ConectarDatasets();
+
+    // Parameter row <-> controls.
+    SDataSet& FilaParametros() const;
+    TField* CampoParametroParaEditar(const QString& pStCampo);
+    void MostrarParametros();
+    void HabilitarParametros(bool pBoHabilitar);
+    void AsignarFechaDesdeEdicion(QLineEdit* pEdit, const QString& pStCampo, vx::TDateTime* pDestino);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Kind change and check list.
+    void LlenarListaMagneticos();
+    void LlenarListaDefiniciones();
+    void LlenarListaSunat();
+    void LlenarGruposPrototipo();
+    QList<int> ItemsMarcados() const;
+
+    // Selection look of the employee grid.
+    void AspectoGrilla(bool pBoSeleccion);
+    void ActualizarTitulo();
+
+    // Accept for the layout kinds.
+    void AceptarMagnetico(TFrmInfoP50& pProgreso);
+    void TerminarGeneracion();
+    QVariantList FilasGeneracion() const;
+
     bool FBoClickConRaton = false;
+    bool FBoMostrando = false;        // controls being filled from the row: no write-back
+    QHash<QString, QVariantList> FCacheLocalizacion; // "Localizacion" answers by place
+    QStringList FLstMagneticosPropia; // the engine's list when it has none of its own
 };
 
 // The module's main window while the module is loaded (set by CrearModulos).

@@ -1,0 +1,177 @@
+// Accept and the result buttons of the main window.
+#include "frontend/UNmPemag.h"
+
+#include "engine/DMgEngin.h"
+#include "engine/Progreso.h"
+#include "frontend/DNmGenmg.h"
+#include "frontend/UINFOP50.h"
+#include "host/Ugnproce.h"
+#include "host/VxUi.h"
+#include "host/data/SClientDataSet.h"
+#include "library/UGnLibre.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+
+const QString kTituloProgreso = QStringLiteral("Información del Proceso de Generación de Magnéticos");
+
+vx::TDateTime FechaDelPeriodo(const QLineEdit* pEdit)
+{
+    vx::TDateTime fecha = 0;
+    if (!vx::TryStrToDate(pEdit->text().trimmed(), fecha))
+        throw vx::EVxError(QStringLiteral("Tipo de dato no corresponde a una fecha valida"));
+    return fecha;
+}
+
+// The employees a definition pays: all of them, or those paid in its currency.
+QString FiltroMoneda(const TField* pTipMone)
+{
+    if (pTipMone->IsNull())
+        return QStringLiteral("cod_empl > 0");
+    QString moneda = pTipMone->AsString();
+    moneda.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("cod_empl > 0 and tip_mone = '%1'").arg(moneda);
+}
+
+} // namespace
+
+void TFrmNmPemag::BitBtnAceptaClick(QObject*)
+{
+    auto progreso = std::make_unique<TFrmInfoP50>(this, CrearModeloProgreso());
+    FrmInfoP50 = progreso.get();
+    DtmMgEngine->FInContadorErrores = 0;
+    DtmMgEngine->FLstMagneticos->clear();
+    // Whatever happens, the progress window is finished and freed.
+    const auto alSalir = qScopeGuard([this, &progreso] {
+        progreso->Progreso().Finalizar();
+        DtmMgEngine->AsignarProgreso(nullptr);
+        FrmInfoP50 = nullptr;
+        progreso.reset();
+        QApplication::restoreOverrideCursor();
+    });
+
+    SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
+    if (!empleados.Active() || empleados.IsEmpty()) {
+        vx::MessageDlg(QStringLiteral("Debe Seleccionar Empleados Antes de Continuar"), vx::MsgKind::Warning, vx::mbOK);
+        return;
+    }
+    if (TipoMagnetico() == QLatin1String("SUNAT"))
+        throw vx::EVxError(QStringLiteral("La generación de los planos del SUNAT no está disponible en esta versión."));
+
+    AceptarMagnetico(*progreso);
+    TerminarGeneracion();
+}
+
+void TFrmNmPemag::AceptarMagnetico(TFrmInfoP50& pProgreso)
+{
+    FDtFechaInicial = FechaDelPeriodo(EdtFecInic);
+    FDtFechaFinal = FechaDelPeriodo(EdtFecFina);
+
+    SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
+    SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
+    SClientDataSet& definiciones = *DtmMgEngine->QryNmCaban;
+    int total = 0;
+    for (corrida.First(); !corrida.Eof(); corrida.Next()) {
+        if (!definiciones.Locate(QStringLiteral("cod_magn"), corrida.FieldByName(QStringLiteral("cod_magn"))->Value()))
+            continue;
+        empleados.SetFilter(FiltroMoneda(definiciones.FieldByName(QStringLiteral("TIP_MONE"))));
+        empleados.SetFiltered(true);
+        total += empleados.RecordCount();
+    }
+    empleados.SetFilter(QStringLiteral("cod_empl > 0"));
+
+    pProgreso.Progreso().Caption = kTituloProgreso;
+    pProgreso.Progreso().Inicializar(total, true);
+    DtmMgEngine->AsignarProgreso(&pProgreso.Progreso());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DtmMgEngine->Magnetico();
+    QApplication::restoreOverrideCursor();
+    empleados.SetFilter(QStringLiteral("cod_empl > 0"));
+}
+
+// The ending of a run: the outcome, the follow-up buttons, the window back to its start.
+void TFrmNmPemag::TerminarGeneracion()
+{
+    FBoErrorGeneracion = FBoErrorGeneracion || DtmMgEngine->FInContadorErrores > 0
+                         || (DtmGnLibre && DtmGnLibre->gBoIndErro);
+    DtmMgEngine->FInContadorErrores = 0;
+    if (FBoErrorGeneracion) {
+        BtnErrores->setEnabled(true);
+        const int respuesta = vx::MessageDlg(
+            QStringLiteral("La generación del magnético ha terminado con errores\r¿Desea Ver el reporte de errores?"),
+            vx::MsgKind::Error, vx::mbYes | vx::mbNo);
+        if (respuesta == vx::mrYes)
+            BtnErroresClick(this);
+    } else {
+        BtnErrores->setEnabled(false);
+        vx::MessageDlg(QStringLiteral("La generación del magnético ha terminado exitosamente."),
+                       vx::MsgKind::Information, vx::mbOK);
+    }
+    BtnMagnetico->setEnabled(true);
+    BtnListado->setEnabled(true);
+    if (TipoMagnetico() == QLatin1String("BAN")) {
+        BtnRegistro->setEnabled(true);
+        BtnNoIncluidos->setEnabled(true);
+    }
+    RGTipoMagneticoClick(this);
+    QApplication::restoreOverrideCursor();
+    FBoErrorGeneracion = false;
+}
+
+QVariantList TFrmNmPemag::FilasGeneracion() const
+{
+    QVariantList filas;
+    SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
+    if (!corrida.Active())
+        return filas;
+    const TBookmark marca = corrida.GetBookmark();
+    for (corrida.First(); !corrida.Eof(); corrida.Next())
+        filas << QVariantMap{{QStringLiteral("cod_magn"), corrida.FieldByName(QStringLiteral("cod_magn"))->Value()},
+                             {QStringLiteral("nom_magn"), corrida.FieldByName(QStringLiteral("nom_magn"))->AsString()},
+                             {QStringLiteral("dir_fisi"), corrida.FieldByName(QStringLiteral("dir_fisi"))->AsString()}};
+    if (marca && corrida.BookmarkValid(marca))
+        corrida.GotoBookmark(marca);
+    return filas;
+}
+
+void TFrmNmPemag::BtnErroresClick(QObject*)
+{
+    QVariantMap datos{{QStringLiteral("lineas"), DtmGnLibre ? QVariant(DtmGnLibre->LineasError()) : QVariant()},
+                      {QStringLiteral("empresa"), Application()->Tag},
+                      {QStringLiteral("sesion"), gInSessionID}};
+    vx::UiRequest pedido;
+    pedido.kind = QStringLiteral("RptErrores");
+    pedido.caption = QStringLiteral("Reporte de Errores");
+    pedido.data = datos;
+    vx::Ui().ShowDialog(pedido, datos);
+}
+
+void TFrmNmPemag::BtnMagneticoClick(QObject*)
+{
+    QVariantMap datos{{QStringLiteral("filas"), FilasGeneracion()},
+                      {QStringLiteral("ruta"), DtmMgEngine->FPathArchivoMagnetico}};
+    vx::UiRequest pedido;
+    pedido.kind = QStringLiteral("TFrmVerMagnetico");
+    pedido.caption = QStringLiteral("Ver Magnético");
+    pedido.data = datos;
+    vx::Ui().ShowDialog(pedido, datos);
+}
+
+void TFrmNmPemag::BtnListadoClick(QObject*)
+{
+    throw vx::EVxError(QStringLiteral("El listado de la generación no está disponible en esta versión."));
+}
+
+void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
+{
+    throw vx::EVxError(QStringLiteral("La comparación de no incluidos no está disponible en esta versión."));
+}
+
+void TFrmNmPemag::BtnRegistroClick(QObject*)
+{
+    throw vx::EVxError(QStringLiteral("El registro de pagos no está disponible en esta versión."));
+}

@@ -1,0 +1,197 @@
+// The main window's enabling rules: the file kind, the check list of definitions or
+// structures, "Seleccionar Todo" and "Ver Datos".
+#include "frontend/UNmPemag.h"
+
+#include "engine/DMgEngin.h"
+#include "frontend/DNmGenmg.h"
+#include "host/Ugnproce.h"
+#include "host/data/SClientDataSet.h"
+#include "host/ui/VxControles.h"
+#include "host/ui/VxDBQbe.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+struct TTipoMagnetico
+{
+    const char* Codigo;       // kind code
+    const char* Entidades;    // entity types of its definitions
+};
+
+// Indexed by RGTipoMagnetico's item.
+constexpr TTipoMagnetico kTipos[] = {
+    {"BAN", "AND TIP_ENTI in ('BAN','COR')"},
+    {"AFC", "AND TIP_ENTI in ('AFC')"},
+    {"AFP", "AND TIP_ENTI in ('AFP')"},
+    {"SUNAT", ""},
+};
+
+const char* const kSentenciaDefiniciones =
+    "SELECT COD_EMPR, COD_MAGN, NOM_MAGN, TIP_ENTI, COD_ENTI, NOM_FISI, FMT_FECH,\n"
+    "       STR_CTAA, STR_CTAC, STR_DESP, STR_EFEC, STR_CHEQ, STR_CEDU, STR_TARJ, STR_CEEX,\n"
+    "       REG_LINE, REG_REPI, SEP_DECI, CAN_DECI, TIP_FILE, SEP_FILE, CAR_SEPA, MAG_RUTA,\n"
+    "       FUE_DATO, MOS_FUDA, TIP_MONE, HOM_DESP, HOM_EFEC, HOM_CHEQ, HOM_CONS,\n"
+    "       MOD_ARCH, GEN_ATXT, USU_WIND, CAS_CONT\n"
+    "  FROM NM_CABAN\n"
+    " WHERE COD_EMPR = :PSM_COD_EMPR\n";
+
+} // namespace
+
+void TFrmNmPemag::RGTipoMagneticoClick(QObject*)
+{
+    SDataSet& fila = FilaParametros();
+    FBoMostrando = true;
+    if (fila.Active()) {
+        if (fila.State() == dsEdit || fila.State() == dsInsert)
+            fila.Cancel();
+        if (!fila.IsEmpty())
+            fila.Delete();
+    }
+
+    const int indice = qBound(0, RGTipoMagnetico->ItemIndex(), 3);
+    const QString tipo = QString::fromLatin1(kTipos[indice].Codigo);
+    const bool esSunat = tipo == QLatin1String("SUNAT");
+    const bool esCts = tipo == QLatin1String("AFC");
+    DtmNmGenmg->FStTipoMagnetico = tipo;
+    for (const auto& [casilla, campo] : CasillasNomina()) {
+        const bool esCasillaCts = casilla == ChkNomCesa;
+        casilla->setEnabled(!esSunat && (esCts ? esCasillaCts : !esCasillaCts));
+        casilla->setChecked(false);
+    }
+    VxCmbGprot->setEnabled(tipo == QLatin1String("BAN") || tipo == QLatin1String("AFP"));
+
+    RdGrpProcesoSunat->setVisible(esSunat);
+    RdGrpProcesoSunat->setEnabled(esSunat);
+    PnlGrupoPrototipos->setVisible(!esSunat);
+    if (!esSunat) {
+        VxCmbGprot->setCurrentIndex(VxCmbGprot->count() > 0 ? 0 : -1);
+        RGFuenteDatos->setEnabled(true);
+    }
+
+    chkTodos->setChecked(false);
+    EdtFecApli->setEnabled(!esSunat);
+    VxFecApli->setEnabled(!esSunat);
+    BitBtnAcepta->setEnabled(esSunat);
+    BtnListado->setEnabled(!esSunat);
+    FBoMostrando = false;
+
+    LlenarListaMagneticos();
+    if (esSunat && fila.Active())
+        fila.Append();
+    MostrarParametros();
+}
+
+void TFrmNmPemag::RdGrpProcesoSunatClick(QObject*)
+{
+    LlenarListaMagneticos();
+}
+
+void TFrmNmPemag::LlenarListaMagneticos()
+{
+    const QSignalBlocker bloqueo(ChckLstBxMagneticos);
+    ChckLstBxMagneticos->clear();
+    FListCode->clear();
+    if (TipoMagnetico() == QLatin1String("SUNAT"))
+        LlenarListaSunat();
+    else
+        LlenarListaDefiniciones();
+}
+
+// Two columns for the definitions, one for the structures: the list flows top to bottom
+// and wraps into a second column when the items do not fit.
+void TFrmNmPemag::LlenarListaDefiniciones()
+{
+    const int indice = qBound(0, RGTipoMagnetico->ItemIndex(), 3);
+    SClientDataSet& definiciones = *DtmMgEngine->QryNmCaban;
+    definiciones.Close();
+    definiciones.SetCommandText(QString::fromLatin1(kSentenciaDefiniciones) + QLatin1String(kTipos[indice].Entidades)
+                                + QStringLiteral("\n ORDER BY COD_MAGN"));
+    definiciones.Params->Clear();
+    definiciones.Params->CreateParam(ftSmallint, QStringLiteral("PSM_COD_EMPR"))->SetAsSmallInt(Application()->Tag);
+    definiciones.Open();
+    ChckLstBxMagneticos->setFlow(QListView::TopToBottom);
+    ChckLstBxMagneticos->setWrapping(true);
+    ChckLstBxMagneticos->setProperty("Columns", 2);
+    for (definiciones.First(); !definiciones.Eof(); definiciones.Next()) {
+        auto* item = new QListWidgetItem(definiciones.FieldByName(QStringLiteral("NOM_MAGN"))->AsString(),
+                                         ChckLstBxMagneticos);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        FListCode->append(definiciones.FieldByName(QStringLiteral("COD_MAGN"))->AsString());
+    }
+}
+
+void TFrmNmPemag::LlenarListaSunat()
+{
+    ChckLstBxMagneticos->setFlow(QListView::TopToBottom);
+    ChckLstBxMagneticos->setWrapping(false);
+    ChckLstBxMagneticos->setProperty("Columns", 1);
+    SClientDataSet estructuras;
+    estructuras.ProviderName = QStringLiteral("SPrvdrNmMdape");
+    estructuras.RemoteServer = DCOMCnction;
+    estructuras.ParamByName(QStringLiteral("P_COD_EMPR"))->SetAsSmallInt(Application()->Tag);
+    estructuras.Open();
+    const QString proceso = RdGrpProcesoSunat->ItemIndex() == 1 ? QStringLiteral("P") : QStringLiteral("T");
+    for (estructuras.First(); !estructuras.Eof(); estructuras.Next()) {
+        if (estructuras.FieldByName(QStringLiteral("GEN_AIMP"))->AsString() != QLatin1String("S")
+            || estructuras.FieldByName(QStringLiteral("INP_AIMP"))->AsString() != proceso)
+            continue;
+        const QString codigo = estructuras.FieldByName(QStringLiteral("COD_DAIM"))->AsString();
+        const QString texto = QStringLiteral("%1.%2").arg(codigo, estructuras.FieldByName(QStringLiteral("NOM_DAIM"))->AsString());
+        auto* item = new QListWidgetItem(texto, ChckLstBxMagneticos);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        FListCode->append(codigo);
+    }
+}
+
+QList<int> TFrmNmPemag::ItemsMarcados() const
+{
+    QList<int> marcados;
+    for (int i = 0; i < ChckLstBxMagneticos->count(); ++i)
+        if (ChckLstBxMagneticos->item(i)->checkState() == Qt::Checked)
+            marcados << i;
+    return marcados;
+}
+
+void TFrmNmPemag::chkTodosMouseDown()
+{
+    FBoClickConRaton = true;
+}
+
+// Only a click begun with the mouse acts: a change made by the program (or the keyboard)
+// leaves the ticks alone.
+void TFrmNmPemag::chkTodosClick(QObject*)
+{
+    if (!FBoClickConRaton)
+        return;
+    FBoClickConRaton = false;
+    const QSignalBlocker bloqueo(ChckLstBxMagneticos);
+    const Qt::CheckState estado = chkTodos->isChecked() ? Qt::Checked : Qt::Unchecked;
+    for (int i = 0; i < ChckLstBxMagneticos->count(); ++i)
+        ChckLstBxMagneticos->item(i)->setCheckState(estado);
+}
+
+void TFrmNmPemag::ChckLstBxMagneticosClick(QObject*)
+{
+    if (ItemsMarcados().size() < ChckLstBxMagneticos->count())
+        chkTodos->setChecked(false);
+}
+
+void TFrmNmPemag::SpdBtnVerDatosClick(QObject*)
+{
+    SpdBtnVerSeleccion->setChecked(false);
+    SpdBtnVerDatos->setChecked(true);
+    AspectoGrilla(false);
+    HabilitarParametros(true);
+    VXDBQbe1->setEnabled(false);
+    BitBtnAcepta->setEnabled(false);
+    for (QPushButton* b : {BtnErrores, BtnNoIncluidos, BtnRegistro})
+        b->setEnabled(false);
+    RGTipoMagneticoClick(this);
+}
