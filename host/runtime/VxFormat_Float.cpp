@@ -1,7 +1,9 @@
 #include "VxFormat.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,44 @@ void Normalize(Decimal& d)
         d.digits.pop_back();
     if (d.digits.empty())
         d.exponent = 0;
+}
+
+// |value| rounded half away from zero to `decimals` places, exactly, in 128-bit integers:
+// |value| = M / 2^k with a 64-bit M, so the scaled value M * 10^decimals / 2^k has an
+// exact quotient and remainder. False when the value or the places are beyond that.
+bool RoundFixedFast(extended value, int decimals, Decimal& out)
+{
+    static_assert(std::numeric_limits<extended>::digits <= 64, "mantissa wider than 64 bits");
+    if (decimals < 0 || decimals > 19)
+        return false;
+    int binaryExponent = 0;
+    const extended mantissa = std::frexp(std::fabs(value), &binaryExponent);
+    const int shift = 64 - binaryExponent; // |value| = M / 2^shift
+    if (mantissa == 0) {
+        out = Decimal();
+        return true;
+    }
+    if (shift < 0 || shift > 127)
+        return false;
+    using u128 = unsigned __int128;
+    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 64));
+    u128 power = 1;
+    for (int i = 0; i < decimals; ++i)
+        power *= 10;
+    const u128 scaled = u128(m) * power;
+    u128 quotient = shift == 0 ? scaled : scaled >> shift;
+    if (shift > 0) {
+        const u128 remainder = scaled - (quotient << shift);
+        if (remainder >= (u128(1) << (shift - 1)))
+            ++quotient;
+    }
+    std::string digits;
+    for (; quotient > 0; quotient /= 10)
+        digits.insert(digits.begin(), char('0' + int(quotient % 10)));
+    out.digits = digits;
+    out.exponent = int(digits.size()) - decimals;
+    Normalize(out);
+    return true;
 }
 
 // Exact decimal text of |value| with at least `decimals` places (plus guard digits).
@@ -202,7 +242,10 @@ Decimal RoundForPicture(extended value, const Picture& p)
         RoundToDigits(d, p.integerPlaces + p.decimalPlaces);
         return d;
     }
-    Decimal d = FixedDigits(value, p.decimalPlaces);
+    Decimal d;
+    if (RoundFixedFast(value, p.decimalPlaces, d))
+        return d;
+    d = FixedDigits(value, p.decimalPlaces);
     RoundToDecimals(d, p.decimalPlaces);
     return d;
 }
