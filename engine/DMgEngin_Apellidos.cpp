@@ -4,11 +4,24 @@
 
 namespace {
 
-const std::array<QString, 8>& Particulas()
+struct Particula
 {
-    static const std::array<QString, 8> particulas = {
-        QStringLiteral("DE"), QStringLiteral("DEL"), QStringLiteral("LA"), QStringLiteral("LAS"),
-        QStringLiteral("A"),  QStringLiteral("Y"),   QStringLiteral("LOS"), QStringLiteral("LO")};
+    QString palabra;
+    QString seguidaDeBlanco;
+};
+
+// In the order they are tried.
+const std::array<Particula, 8>& Particulas()
+{
+    static const std::array<Particula, 8> particulas = [] {
+        const char* palabras[] = {"DE", "DEL", "LA", "LAS", "A", "Y", "LOS", "LO"};
+        std::array<Particula, 8> lista;
+        for (std::size_t i = 0; i < lista.size(); ++i) {
+            lista[i].palabra = QString::fromLatin1(palabras[i]);
+            lista[i].seguidaDeBlanco = lista[i].palabra + QLatin1Char(' ');
+        }
+        return lista;
+    }();
     return particulas;
 }
 
@@ -25,8 +38,8 @@ bool EsParticula(const QString& pStTexto, qint16 pSmModo)
 {
     const QString u = pStTexto.trimmed().toUpper();
     const bool palabraEntera = !u.contains(QLatin1Char(' ')) || pSmModo == 1;
-    for (const QString& particula : Particulas()) {
-        if (palabraEntera ? u == particula : u.contains(particula + QLatin1Char(' ')))
+    for (const Particula& particula : Particulas()) {
+        if (palabraEntera ? u == particula.palabra : u.contains(particula.seguidaDeBlanco))
             return true;
     }
     return false;

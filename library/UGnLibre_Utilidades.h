@@ -99,7 +99,9 @@ public:
     // "S" weeks (both keep it). pBoAjusteUnDia adds one day first.
     static vx::TDateTime SumaAFecha(qint16 pSmCantidad, QChar pChUnidad, vx::TDateTime pTDFecha,
                                     bool pBoAjusteUnDia);
-    // As SumaAFecha; with unit "D" and calendar "C" every 31st day in the span counts extra.
+    // As SumaAFecha; with unit "D" and calendar "C" every 31st day from the (adjusted) date
+    // to the date plus the amount counts one day more. Going back (a negative amount) the
+    // span is empty: nothing is skipped.
     static vx::TDateTime SumaAFechaComerc(qint16 pSmCantidad, QChar pChUnidad,
                                           vx::TDateTime pTDFecha, bool pBoAjusteUnDia,
                                           QChar pChTipoCalen);
