@@ -353,8 +353,8 @@ protected:
 TEST_F(FechaServidorTest, FormatsWithThePatternOfTheSettingsFile)
 {
     EscribirTextos("[Otra]\r\nFormato=dd\r\n[FormatoFechaServidor]\r\nOrden=AMD\r\n"
-                   "Formato=yyyy-mm-dd hh:nn\r\n");
-    EXPECT_EQ(U::FechaServidor(F(2024, 3, 5) + T(10, 0)), QStringLiteral("2024-03-05 10:00"));
+                   "Formato=dd\"/\"mm\"-\"yyyy\r\n");
+    EXPECT_EQ(U::FechaServidor(F(2024, 3, 5) + T(10, 0)), QStringLiteral("05/03-2024"));
 }
 
 TEST_F(FechaServidorTest, SectionAndKeyInAnyCase)
