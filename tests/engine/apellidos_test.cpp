@@ -20,6 +20,11 @@ TEST(SepararApellido, FirstAndSecondSurname)
          "DE LA VEGA"},
         {"compound first surname kept by a double space", "SAN MARTIN  RUIZ", "SAN MARTIN",
          "RUIZ"},
+        {"particles ending a longer group move with it", "MARIA DE LA  TORRE", "MARIA",
+         "DE LA TORRE"},
+        // The particle test on a group looks at text, not words: "ROSA " holds "A ".
+        {"group tail with a word ending in A moves too", "PEREZ ROSA LUNA  DIAZ", "PEREZ",
+         "ROSA LUNA DIAZ"},
         {"only particles", "DE LA", "DE LA", ""},
         {"one word", "QUISPE", "QUISPE", ""},
         {"empty text", "", "", ""},
