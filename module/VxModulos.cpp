@@ -1,5 +1,8 @@
 #include "module/VxModulos.h"
 
+#include "engine/DMgEngin.h"
+#include "frontend/DNmGenmg.h"
+#include "frontend/UDialogos.h"
 #include "frontend/UNmPemag.h"
 #include "host/Ugnproce.h"
 #include "library/UGnLibre.h"
@@ -59,15 +62,25 @@ void CrearModulos()
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw EVxError(QStringLiteral("El programa anfitrión debe crear la aplicación de ventanas (QApplication) "
                                       "antes de cargar el módulo."));
+    InstalarVentanasModulo();
     TVxApplication* aplicacion = Application();
     DtmGnLibre = new TDtmGnLibre(aplicacion);
+    DtmNmGenmg = new TDtmNmGenmg(aplicacion);
+    DtmMgEngine = new TDtmMgEngine(aplicacion, DtmNmGenmg);
+    // A window cannot have a non-window parent: the main window belongs to the module's
+    // lifetime and is freed by LiberarModulos.
+    FrmNmPemag = new TFrmNmPemag();
+    gFrmRedimension = FrmNmPemag;
 }
 
 void LiberarModulos()
 {
     Liberar(DtmGnLibre);
+    Liberar(DtmMgEngine);
+    Liberar(DtmNmGenmg);
     if (TFrmNmPemag* forma = gFrmRedimension.data()) {
         gFrmRedimension.clear();
+        FrmNmPemag = nullptr;
         forma->close();
         delete forma;
     }
