@@ -2,10 +2,11 @@
 
 #include "VxError.h"
 
-#include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace vx {
 
@@ -207,8 +208,9 @@ bool TryStrToFloat(const QString& text, extended& value, const TFormatSettings& 
     QByteArray number;
     if (!ToCNumber(TrimBlanks(text), fs.DecimalSeparator, number))
         return false;
-    errno = 0;
-    const extended result = std::strtold(number.constData(), nullptr);
+    // Read in the C locale: the process locale may use another decimal point.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const extended result = strtold_l(number.constData(), nullptr, cLocale);
     if (!std::isfinite(result))
         return false;
     value = result;

@@ -94,16 +94,27 @@ bool RoundFixedFast(extended value, int decimals, Decimal& out)
     return true;
 }
 
+// Digits of a number printed by the C library. The decimal point is whatever the process
+// locale prints (the GUI host sets the desk's locale), so any non-digit marks it.
+Decimal ParsePrinted(const std::string& mantissa, int exponentOffset)
+{
+    Decimal d;
+    int integerDigits = -1;
+    for (const char c : mantissa) {
+        if (c >= '0' && c <= '9')
+            d.digits += c;
+        else if (integerDigits < 0)
+            integerDigits = int(d.digits.size());
+    }
+    d.exponent = (integerDigits < 0 ? int(d.digits.size()) : integerDigits) + exponentOffset;
+    Normalize(d);
+    return d;
+}
+
 // Exact decimal text of |value| with at least `decimals` places (plus guard digits).
 Decimal FixedDigits(extended value, int decimals)
 {
-    const std::string text = PrintC("%.*Lf", decimals + kGuardDigits, std::fabs(value));
-    const size_t point = text.find('.');
-    Decimal d;
-    d.digits = text.substr(0, point) + (point == std::string::npos ? "" : text.substr(point + 1));
-    d.exponent = int(point == std::string::npos ? text.size() : point);
-    Normalize(d);
-    return d;
+    return ParsePrinted(PrintC("%.*Lf", decimals + kGuardDigits, std::fabs(value)), 0);
 }
 
 // Exact decimal text of |value| with at least `significant` digits (plus guard digits).
@@ -112,11 +123,7 @@ Decimal ScientificDigits(extended value, int significant)
     const std::string text
         = PrintC("%.*Le", std::max(significant, 1) + kGuardDigits, std::fabs(value));
     const size_t e = text.find('e');
-    Decimal d;
-    d.digits = text.substr(0, 1) + text.substr(2, e - 2);
-    d.exponent = std::stoi(text.substr(e + 1)) + 1;
-    Normalize(d);
-    return d;
+    return ParsePrinted(text.substr(0, e), std::stoi(text.substr(e + 1)));
 }
 
 // Keeps `count` leading digits, rounding half away from zero on the first dropped one.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -137,4 +138,31 @@ TEST(FloatToStr, GeneralText)
         EXPECT_EQ(FloatToStr(c.value, TFormatSettings::Peru()), QString::fromUtf8(c.expected))
             << c.name;
     EXPECT_EQ(FloatToStr(1234.5, CommaDecimal()), "1234,5");
+}
+
+// The GUI host sets the process locale from the desk; the C library then prints and reads
+// numbers with that locale's decimal point. The picture rules must not change with it.
+TEST(FormatFloat, IndependentOfTheProcessLocale)
+{
+    const char* saved = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string restore = saved ? saved : "C";
+    bool switched = false;
+    for (const char* name : {"es_PE.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            switched = true;
+            break;
+        }
+    if (!switched)
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const QString formatted = FormatFloat("#,##0.00", 1234567.125, TFormatSettings::Peru());
+    const QString general = FloatToStr(1e20, TFormatSettings::Peru());
+    const QString wide = FormatFloat("0.0000000000000000000000", 0.5, TFormatSettings::Peru());
+    extended read = 0;
+    const bool parsed = TryStrToFloat("2.5", read, TFormatSettings::Peru());
+    std::setlocale(LC_NUMERIC, restore.c_str());
+    EXPECT_EQ(formatted, "1,234,567.13");
+    EXPECT_EQ(general, "1E20");
+    EXPECT_EQ(wide, "0.5000000000000000000000");
+    EXPECT_TRUE(parsed);
+    EXPECT_EQ(read, 2.5L);
 }
