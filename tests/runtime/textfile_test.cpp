@@ -109,6 +109,22 @@ TEST_F(TextFileTest, RewriteReplacesAndAppendAdds)
     EXPECT_EQ(Bytes(Path("nueva/b.txt")), QByteArray("x"));
 }
 
+TEST_F(TextFileTest, LongFileKeepsEveryByteAcrossBufferFlushes)
+{
+    QByteArray expected;
+    TVxTextWriter writer(Path("largo.txt"));
+    for (int i = 0; i < 20000; ++i) {
+        const QString number = QString::number(i).rightJustified(5, '0');
+        writer.WriteLine(QString::fromUtf8("línea ") + number);
+        expected += "l\xednea " + number.toLatin1() + "\r\n";
+    }
+    writer.Close();
+    EXPECT_EQ(Bytes(Path("largo.txt")), expected);
+    const QStringList lines = ReadTextLines(Path("largo.txt"));
+    ASSERT_EQ(lines.size(), 20000);
+    EXPECT_EQ(lines.last(), QString::fromUtf8("línea 19999"));
+}
+
 TEST_F(TextFileTest, FailuresNameThePath)
 {
     try {
