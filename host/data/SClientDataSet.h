@@ -23,7 +23,7 @@ public:
     // Parameters in declared order; taken from the provider when none was set in code.
     TParams* const Params;
     TParam* ParamByName(const QString& name) { return Params->ParamByName(name); }
-    // Reloads the parameter list from the provider (values are dropped).
+    // Reloads the parameter list from the provider (values kept by name).
     void FetchParams();
     // The client's own statement (when the provider accepts one): SQL lines, mirrored in
     // CommandText. Empty: the provider's statement.
@@ -41,5 +41,7 @@ protected:
 
 private:
     vx::TAppServer& Server() const; // EDatabaseError when not connected
+    void FillParams(TParams& params);
     std::unique_ptr<TParams> m_params;
+    QString m_paramsText; // the statement the parameter list was taken from
 };

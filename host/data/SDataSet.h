@@ -41,6 +41,8 @@ public:
 
 using TBookmark = qint64; // 0: no row
 
+class TFilterExpr;
+
 class SDataSet : public QObject
 {
     Q_OBJECT
@@ -158,15 +160,26 @@ protected:
     virtual void ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues);
 
 private:
+    void Scrolled_();
+    int FindVisible(const QString& keyFields, const QVariantList& values, TLocateOptions options);
+    void ApplyView();
+    std::unique_ptr<TFilterExpr> ParseFilter(const QString& text) const;
+    void CheckActive() const;
+    void CheckWritable() const;
+    void StartInsert(int position);
+    bool SendToSource(TUpdateKind kind, const QList<int>* changed); // false: skipped by the handler
+
     struct Impl;
     friend struct Impl;
     std::unique_ptr<Impl> d;
     std::vector<std::unique_ptr<TField>> m_fields;
+    std::vector<std::unique_ptr<TField>> m_retired; // fields of an earlier open, kept alive
     TDataSetState m_state = dsInactive;
     bool m_eof = true;
     bool m_bof = true;
     bool m_filtered = false;
     bool m_modified = false;
+    bool m_localOnly = false; // made by CreateDataSet: rows stay here
     int m_disableCount = 0;
     QString m_filterText;
     QString m_indexFieldNames;

@@ -43,8 +43,8 @@ private:
     int m_transactions = 0;
 };
 
-// A query on an SDatabase: SQL lines with :NAME parameters, Open for a result to navigate
-// (read-only rows), ExecSQL for other statements.
+// A query on an SDatabase: SQL lines with :NAME parameters, Open for a result to navigate,
+// ExecSQL for other statements. Rows edited in an open result stay in memory.
 class SQuery : public SDataSet
 {
     Q_OBJECT
@@ -70,5 +70,6 @@ protected:
 private:
     vx::TAppServer& Server() const;
     std::unique_ptr<TParams> m_params;
+    QString m_paramsText; // the statement the parameter list was taken from
     int m_rowsAffected = 0;
 };

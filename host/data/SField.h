@@ -90,6 +90,7 @@ public:
     TField& operator=(const TField& other) { SetValue(other.Value()); return *this; }
 
 private:
+    friend class SDataSet; // re-targets kept fields when the dataset reopens
     SDataSet* m_dataSet;
     int m_index;
     QString m_name;
@@ -171,13 +172,23 @@ public:
 
     // Bound form for the server.
     vx::SqlParams ToSqlParams() const;
-    // Called once, before the first access, while empty (provider datasets).
-    void SetFetcher(std::function<void(TParams&)> fetch) { m_fetch = std::move(fetch); }
+    // Fills the list on first use while it is empty, and again (keeping values by name)
+    // whenever `stale` says the statement changed, as long as no parameter was created in
+    // code: provider datasets and direct queries.
+    void SetFetcher(std::function<void(TParams&)> fetch, std::function<bool()> stale = {})
+    {
+        m_fetch = std::move(fetch);
+        m_stale = std::move(stale);
+    }
+    void Refetch(); // fills the list again from the fetcher, also over one made in code
 
 private:
     void EnsureFetched();
     std::vector<std::unique_ptr<TParam>> m_items;
     std::function<void(TParams&)> m_fetch;
+    std::function<bool()> m_stale;
     bool m_fetching = false;
+    bool m_auto = false;   // the list came from the fetcher
+    bool m_manual = false; // made or cleared in code: never fetched over
 };
 
