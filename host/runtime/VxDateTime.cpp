@@ -15,6 +15,10 @@ constexpr qint64 kMSecsPerDay = 86400000;
 // rounded to the millisecond but kept inside its day.
 void SplitValue(TDateTime value, qint64& day, qint64& msecs)
 {
+    // Not a date at all (NaN, infinite, far beyond year 9999): read as day zero rather
+    // than cast out of range.
+    if (!std::isfinite(value) || std::fabs(value) > 1e9)
+        value = 0;
     const double whole = std::trunc(value);
     day = static_cast<qint64>(whole);
     const double fraction = std::fabs(value - whole); // exact: no bits are lost

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace vx;
 
 namespace {
@@ -100,6 +102,16 @@ TEST(TDateTime, ImpossibleDatesAndTimesFailWithASpanishMessage)
     }
     EXPECT_NO_THROW(EncodeDate(2000, 2, 29));
     EXPECT_NO_THROW(EncodeTime(23, 59, 59, 999));
+}
+
+TEST(TDateTime, ValuesThatAreNoDateReadAsDayZero)
+{
+    for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+        EXPECT_EQ(ToQDateTime(value), QDateTime(QDate(1899, 12, 30), QTime(0, 0))) << value;
+        int h = -1, mi = -1, s = -1, ms = -1;
+        DecodeTime(value, h, mi, s, ms);
+        EXPECT_EQ(h + mi + s + ms, 0) << value;
+    }
 }
 
 TEST(Clock, TestsFixNowAndResetRestoresTheSystemClock)
