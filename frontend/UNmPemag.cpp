@@ -145,12 +145,7 @@ QWidget* TFrmNmPemag::CrearPanelParametros()
     RGFuenteDatos = new TVxRadioGroup(QStringLiteral(" Fuente de datos "),
                                       {QStringLiteral("Prenómina"), QStringLiteral("Acumulados")}, 2, panel);
     RGFuenteDatos->setObjectName(QStringLiteral("RGFuenteDatos"));
-    connect(RGFuenteDatos, &TVxRadioGroup::Click, this, [this] {
-        Ejecutar([this] {
-            CampoParametroParaEditar(QStringLiteral("fnt_data"))
-                ->SetAsString(RGFuenteDatos->ItemIndex() == 1 ? QStringLiteral("A") : QStringLiteral("P"));
-        });
-    });
+    connect(RGFuenteDatos, &TVxRadioGroup::Click, this, [this] { Ejecutar([this] { RGFuenteDatosClick(this); }); });
     layout->addWidget(RGFuenteDatos);
 
     DtsParametros = new SDataSource(this);
@@ -553,6 +548,12 @@ void TFrmNmPemag::AsignarFechaDesdeEdicion(QLineEdit* pEdit, const QString& pStC
         throw;
     }
     MostrarParametros();
+}
+
+void TFrmNmPemag::RGFuenteDatosClick(QObject*)
+{
+    CampoParametroParaEditar(QStringLiteral("fnt_data"))
+        ->SetAsString(RGFuenteDatos->ItemIndex() == 1 ? QStringLiteral("A") : QStringLiteral("P"));
 }
 
 void TFrmNmPemag::EdtFecInicExit(QObject*)

@@ -51,6 +51,7 @@ public:
     void cmbEmpresaChange(QObject* Sender) override;
     void RGTipoMagneticoClick(QObject* Sender = nullptr);
     void RdGrpProcesoSunatClick(QObject* Sender = nullptr);
+    void RGFuenteDatosClick(QObject* Sender = nullptr);   // writes "P" / "A" into fnt_data
     void chkTodosMouseDown();               // a click counts only after a mouse press
     void chkTodosClick(QObject* Sender = nullptr);
     void ChckLstBxMagneticosClick(QObject* Sender = nullptr);
@@ -91,6 +92,9 @@ public:
     void SetupParametrosEmpleados(SClientDataSet* pDataset);
     // Department, municipality and locality names of the current employee row.
     void CalcularCamposEmpleado(SDataSet* pDataset);
+
+    // The generation rows as the dialogs take them: maps with cod_magn, nom_magn, dir_fisi.
+    QVariantList FilasGeneracion() const;
 
     // --- Controls ------------------------------------------------------------------------
     TVxRadioGroup* RGTipoMagnetico = nullptr;      // "BANCOS", "CTS", "AFP.Net", "SUNAT"
@@ -183,7 +187,6 @@ private:
     // Accept for the layout kinds.
     void AceptarMagnetico(TFrmInfoP50& pProgreso);
     void TerminarGeneracion();
-    QVariantList FilasGeneracion() const;
 
     bool FBoClickConRaton = false;
     bool FBoMostrando = false;        // controls being filled from the row: no write-back

@@ -1,0 +1,530 @@
+#include "frontend/UDriverBatch.h"
+
+#include "engine/DMgEngin.h"
+#include "engine/Progreso.h"
+#include "frontend/DNmGenmg.h"
+#include "frontend/UNmPemag.h"
+#include "host/Ugnproce.h"
+#include "host/data/SClientDataSet.h"
+#include "host/runtime/VxPaths.h"
+#include "host/runtime/VxTextFile.h"
+#include "host/ui/Ugnproce_Forma.h"
+#include "host/ui/VxControles.h"
+#include "host/ui/VxDBQbe.h"
+#include "host/ui/VxUiGui.h"
+#include "library/UGnLibre.h"
+#include "server/VxAppServer.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+const QStringList kTipos = {QStringLiteral("BANCOS"), QStringLiteral("CTS"), QStringLiteral("AFP.Net"),
+                            QStringLiteral("SUNAT")};
+const QString kLetrasNomina = QStringLiteral("NEACPXVD"); // nom_norm .. nom_defi
+const QStringList kCamposNomina = {QStringLiteral("nom_norm"), QStringLiteral("nom_extr"), QStringLiteral("nom_adic"),
+                                   QStringLiteral("nom_cesa"), QStringLiteral("nom_prim"), QStringLiteral("nom_prix"),
+                                   QStringLiteral("nom_vaca"), QStringLiteral("nom_defi")};
+const QStringList kOpcionesConValor = {
+    QStringLiteral("--kind"),     QStringLiteral("--process"), QStringLiteral("--items"),  QStringLiteral("--from"),
+    QStringLiteral("--to"),       QStringLiteral("--pay-date"), QStringLiteral("--payroll"), QStringLiteral("--source"),
+    QStringLiteral("--group"),    QStringLiteral("--employees"), QStringLiteral("--output"), QStringLiteral("--root"),
+    QStringLiteral("--db"),       QStringLiteral("--company"), QStringLiteral("--user")};
+
+QStringList Lista(const QString& texto)
+{
+    QStringList items;
+    for (const QString& s : texto.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!s.trimmed().isEmpty())
+            items << s.trimmed();
+    return items;
+}
+
+void ExigirEntero(const QString& valor, const QString& opcion)
+{
+    bool ok = false;
+    valor.toLongLong(&ok);
+    if (!ok)
+        throw EOpcionBatch(QStringLiteral("%1 espera un número entero, no \"%2\".").arg(opcion, valor));
+}
+
+void AsignarOpcion(TOpcionesBatch& o, const QString& nombre, const QString& valor)
+{
+    if (nombre == QLatin1String("--kind")) {
+        const auto it = std::find_if(kTipos.begin(), kTipos.end(),
+                                     [&](const QString& t) { return t.compare(valor, Qt::CaseInsensitive) == 0; });
+        if (it == kTipos.end())
+            throw EOpcionBatch(QStringLiteral("Tipo de magnético desconocido: \"%1\" (BANCOS, CTS, AFP.Net o SUNAT).").arg(valor));
+        o.Tipo = *it;
+    } else if (nombre == QLatin1String("--process")) {
+        o.Proceso = valor.toUpper();
+        if (o.Proceso != QLatin1String("T") && o.Proceso != QLatin1String("P"))
+            throw EOpcionBatch(QStringLiteral("--process espera T o P, no \"%1\".").arg(valor));
+    } else if (nombre == QLatin1String("--items")) {
+        o.TodosLosItems = valor.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
+        o.Items = o.TodosLosItems ? QStringList() : Lista(valor);
+        if (!o.TodosLosItems && o.Items.isEmpty())
+            throw EOpcionBatch(QStringLiteral("--items no nombra ningún magnético."));
+    } else if (nombre == QLatin1String("--from")) {
+        o.Desde = valor;
+    } else if (nombre == QLatin1String("--to")) {
+        o.Hasta = valor;
+    } else if (nombre == QLatin1String("--pay-date")) {
+        o.FechaAbono = valor;
+    } else if (nombre == QLatin1String("--payroll")) {
+        o.Nominas.clear();
+        for (const QString& letra : Lista(valor.toUpper())) {
+            if (letra.size() != 1 || !kLetrasNomina.contains(letra))
+                throw EOpcionBatch(QStringLiteral("Tipo de nómina desconocido: \"%1\" (N, E, A, C, P, X, V, D).").arg(letra));
+            if (!o.Nominas.contains(letra))
+                o.Nominas << letra;
+        }
+    } else if (nombre == QLatin1String("--source")) {
+        o.Fuente = valor.toUpper();
+        if (o.Fuente != QLatin1String("P") && o.Fuente != QLatin1String("A"))
+            throw EOpcionBatch(QStringLiteral("--source espera P o A, no \"%1\".").arg(valor));
+    } else if (nombre == QLatin1String("--group")) {
+        ExigirEntero(valor, nombre);
+        o.Grupo = valor;
+    } else if (nombre == QLatin1String("--employees")) {
+        o.Empleados = Lista(valor);
+        for (const QString& e : o.Empleados)
+            ExigirEntero(e, nombre);
+    } else if (nombre == QLatin1String("--output")) {
+        const int igual = valor.indexOf(QLatin1Char('='));
+        if (igual <= 0 || igual == valor.size() - 1)
+            throw EOpcionBatch(QStringLiteral("--output espera CODIGO=RUTA, no \"%1\".").arg(valor));
+        ExigirEntero(valor.left(igual), nombre);
+        o.Salidas.insert(QString::number(valor.left(igual).toLongLong()), valor.mid(igual + 1));
+    } else if (nombre == QLatin1String("--root")) {
+        o.Raiz = valor;
+    } else if (nombre == QLatin1String("--db")) {
+        o.BaseDatos = valor;
+    } else if (nombre == QLatin1String("--company")) {
+        ExigirEntero(valor, nombre);
+        o.Empresa = valor;
+    } else if (nombre == QLatin1String("--user")) {
+        o.Usuario = valor;
+    }
+}
+
+void ValidarEjecucion(const TOpcionesBatch& o)
+{
+    if (o.Tipo.isEmpty())
+        throw EOpcionBatch(QStringLiteral("Falta --kind (BANCOS, CTS, AFP.Net o SUNAT)."));
+    if (o.Desde.isEmpty() || o.Hasta.isEmpty())
+        throw EOpcionBatch(QStringLiteral("Faltan las fechas del periodo (--from y --to)."));
+    const QDate desde = FechaOpcion(o.Desde, QStringLiteral("--from"));
+    const QDate hasta = FechaOpcion(o.Hasta, QStringLiteral("--to"));
+    if (hasta < desde)
+        throw EOpcionBatch(QStringLiteral("La fecha final (--to %1) es anterior a la inicial (--from %2).").arg(o.Hasta, o.Desde));
+    if (!o.FechaAbono.isEmpty())
+        FechaOpcion(o.FechaAbono, QStringLiteral("--pay-date"));
+}
+
+QString SinMarcas(QString texto)
+{
+    texto.remove(QStringLiteral("<b>"), Qt::CaseInsensitive);
+    texto.remove(QStringLiteral("</b>"), Qt::CaseInsensitive);
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return texto;
+}
+
+// A SQLite address names a file: the runner refuses to create one by accident.
+QString ArchivoSqlite(const QString& direccion)
+{
+    if (direccion.contains(QLatin1String("://")))
+        return {};
+    QString archivo = direccion;
+    if (archivo.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+        archivo = archivo.mid(7);
+    return vx::MapPath(archivo);
+}
+
+int ContarLineas(const QString& ruta)
+{
+    return int(vx::ReadTextLines(ruta).size());
+}
+
+} // namespace
+
+QDate FechaOpcion(const QString& texto, const QString& opcion)
+{
+    const QDate fecha = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
+    if (!fecha.isValid())
+        throw EOpcionBatch(QStringLiteral("%1: \"%2\" no es una fecha válida (AAAA-MM-DD).").arg(opcion, texto));
+    return fecha;
+}
+
+TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
+{
+    TOpcionesBatch o;
+    for (int i = 0; i < argumentos.size(); ++i) {
+        QString arg = argumentos.at(i);
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            o.Ayuda = true;
+            continue;
+        }
+        if (arg == QLatin1String("--demo")) {
+            o.Demo = true;
+            continue;
+        }
+        if (arg == QLatin1String("--quiet")) {
+            o.Silencioso = true;
+            continue;
+        }
+        if (!arg.startsWith(QLatin1String("--"))) {
+            if (!o.Comando.isEmpty())
+                throw EOpcionBatch(QStringLiteral("Argumento inesperado: \"%1\".").arg(arg));
+            if (arg != QLatin1String("init-db") && arg != QLatin1String("run"))
+                throw EOpcionBatch(QStringLiteral("Orden desconocida: \"%1\" (init-db o run).").arg(arg));
+            o.Comando = arg;
+            continue;
+        }
+        QString valor;
+        const int igual = arg.indexOf(QLatin1Char('='));
+        if (igual > 0) {
+            valor = arg.mid(igual + 1);
+            arg = arg.left(igual);
+        } else if (kOpcionesConValor.contains(arg)) {
+            if (i + 1 >= argumentos.size())
+                throw EOpcionBatch(QStringLiteral("%1 necesita un valor.").arg(arg));
+            valor = argumentos.at(++i);
+        }
+        if (!kOpcionesConValor.contains(arg))
+            throw EOpcionBatch(QStringLiteral("Opción desconocida: \"%1\".").arg(arg));
+        AsignarOpcion(o, arg, valor);
+    }
+    if (o.Ayuda)
+        return o;
+    if (o.Comando.isEmpty())
+        throw EOpcionBatch(QStringLiteral("Falta la orden: init-db o run (vea --help)."));
+    if (o.Comando == QLatin1String("run"))
+        ValidarEjecucion(o);
+    if (o.Demo && o.Comando != QLatin1String("init-db"))
+        throw EOpcionBatch(QStringLiteral("--demo solo vale con init-db."));
+    return o;
+}
+
+QString AyudaBatch()
+{
+    return QStringLiteral(
+        "Uso:\n"
+        "  vexora-batch init-db [--demo]\n"
+        "  vexora-batch run --kind BANCOS|CTS|AFP.Net|SUNAT [--process T|P] [--items LISTA|all]\n"
+        "               --from AAAA-MM-DD --to AAAA-MM-DD [--pay-date AAAA-MM-DD]\n"
+        "               [--payroll N,E,A,C,P,X,V,D] [--source P|A] [--group CODIGO]\n"
+        "               [--employees LISTA] [--output CODIGO=RUTA]...\n"
+        "Opciones comunes:\n"
+        "  --root DIR     carpeta que hace de \"C:\\Vexora\\\" (por omisión $VEXORA_ROOT, si no ~/Vexora)\n"
+        "  --db URL       base de datos (por omisión el archivo SQLite bajo la raíz)\n"
+        "  --company N    empresa (por omisión la primera)\n"
+        "  --user CODIGO  usuario de la sesión\n"
+        "  --quiet        sin progreso en la terminal\n"
+        "  --help         esta ayuda\n"
+        "Salida: 0 sin errores, 1 con errores de empleados, 2 cuando no se pudo ejecutar.\n");
+}
+
+// --- TDriverBatch ------------------------------------------------------------------------------
+
+TDriverBatch::TDriverBatch(QTextStream& salida, QTextStream& errores) : FSalida(salida), FErrores(errores) {}
+
+TDriverBatch::~TDriverBatch()
+{
+    Terminar();
+}
+
+void TDriverBatch::Linea(const QString& texto)
+{
+    FSalida << texto << '\n';
+    FSalida.flush();
+}
+
+void TDriverBatch::Error(const QString& texto)
+{
+    FErrores << "vexora-batch: " << texto << '\n';
+    FErrores.flush();
+}
+
+QString TDriverBatch::UsuarioSesion() const
+{
+    return FOpciones.Usuario.isEmpty() ? QStringLiteral("BATCH") : FOpciones.Usuario;
+}
+
+int TDriverBatch::Preparar(const QStringList& argumentos)
+{
+    try {
+        FOpciones = LeerOpcionesBatch(argumentos);
+        if (FOpciones.Ayuda) {
+            FSalida << AyudaBatch();
+            FSalida.flush();
+            return sbSinErrores;
+        }
+        if (!FOpciones.Raiz.isEmpty())
+            vx::SetRootFolder(QDir(FOpciones.Raiz).absolutePath());
+        if (FOpciones.Comando == QLatin1String("init-db"))
+            return CrearBaseDatos();
+        AbrirBaseDatos();
+        TFrmFormaProcesos::AsignarServidorSesion(FServidor.get());
+        vx::SinVentanas();
+        FSeam.defaultMessageAnswer = vx::mrOk;
+        FSeam.dialogAnswers.insert(QStringLiteral("TFrmDirect"), [this](const vx::UiRequest&, QVariantMap& data) {
+            QVariantList filas = data.value(QStringLiteral("filas")).toList();
+            for (QVariant& v : filas) {
+                QVariantMap fila = v.toMap();
+                const QString codigo = QString::number(fila.value(QStringLiteral("cod_magn")).toLongLong());
+                if (FOpciones.Salidas.contains(codigo))
+                    fila.insert(QStringLiteral("dir_fisi"), QFileInfo(FOpciones.Salidas.value(codigo)).absoluteFilePath());
+                v = fila;
+            }
+            data.insert(QStringLiteral("filas"), filas);
+            return int(vx::mrOk);
+        });
+        vx::SetUi(&FSeam);
+        return -1;
+    } catch (const EOpcionBatch& e) {
+        Error(e.Mensaje());
+    } catch (const std::exception& e) {
+        Error(QString::fromUtf8(e.what()));
+    }
+    return sbNoSePudo;
+}
+
+int TDriverBatch::CrearBaseDatos()
+{
+    const QString direccion = FOpciones.BaseDatos.isEmpty() ? vx::TAppServer::DefaultAddress() : FOpciones.BaseDatos;
+    const QString archivo = ArchivoSqlite(direccion);
+    if (!archivo.isEmpty())
+        vx::EnsureParentFolder(archivo);
+    FServidor = std::make_unique<vx::TAppServer>();
+    FServidor->Open(archivo.isEmpty() ? direccion : archivo);
+    FServidor->CreateSchema();
+    if (FOpciones.Demo)
+        FServidor->LoadDemo();
+    if (!FOpciones.Silencioso)
+        Linea(QStringLiteral("Base de datos creada%1: %2")
+                  .arg(FOpciones.Demo ? QStringLiteral(" con la empresa de demostración") : QString(), FServidor->Address()));
+    return sbSinErrores;
+}
+
+void TDriverBatch::AbrirBaseDatos()
+{
+    const QString direccion = FOpciones.BaseDatos.isEmpty() ? vx::TAppServer::DefaultAddress() : FOpciones.BaseDatos;
+    const QString archivo = ArchivoSqlite(direccion);
+    if (!archivo.isEmpty() && !QFileInfo::exists(archivo))
+        throw EOpcionBatch(QStringLiteral("No existe la base de datos \"%1\"; créela con: vexora-batch init-db [--demo]").arg(archivo));
+    FServidor = std::make_unique<vx::TAppServer>();
+    FServidor->Open(archivo.isEmpty() ? direccion : archivo);
+    try {
+        FServidor->Query(QStringLiteral("SELECT COUNT(*) FROM GN_EMPRE"));
+    } catch (const std::exception&) {
+        throw EOpcionBatch(QStringLiteral("La base de datos \"%1\" no tiene las tablas del módulo; créelas con: vexora-batch init-db")
+                               .arg(FServidor->Address()));
+    }
+}
+
+void TDriverBatch::Terminar()
+{
+    vx::SetUi(nullptr);
+    TFrmFormaProcesos::AsignarServidorSesion(nullptr);
+    FServidor.reset();
+}
+
+int TDriverBatch::Ejecutar(TFrmNmPemag& ventana)
+{
+    try {
+        ventana.CrearModeloProgreso = [this]() -> std::unique_ptr<TProgreso> {
+            if (FOpciones.Silencioso)
+                return std::make_unique<TProgreso>();
+            return std::make_unique<TProgresoConsola>(FErrores);
+        };
+        ElegirEmpresa(ventana);
+        ElegirTipo(ventana);
+        const QStringList items = ItemsElegidos(ventana);
+        for (auto it = FOpciones.Salidas.constBegin(); it != FOpciones.Salidas.constEnd(); ++it)
+            if (!items.contains(it.key()))
+                throw EOpcionBatch(QStringLiteral("--output %1: ese magnético no está entre los elegidos.").arg(it.key()));
+        int salida = sbSinErrores;
+        for (const QString& codigo : items)
+            if (!GenerarItem(ventana, codigo))
+                salida = sbConErrores;
+        return salida;
+    } catch (const EOpcionBatch& e) {
+        Error(e.Mensaje());
+    } catch (const std::exception& e) {
+        Error(QString::fromUtf8(e.what()));
+    }
+    return sbNoSePudo;
+}
+
+void TDriverBatch::ElegirEmpresa(TFrmNmPemag& ventana)
+{
+    if (ventana.cmbEmpresa->count() == 0)
+        throw EOpcionBatch(QStringLiteral("La base de datos no tiene empresas."));
+    if (FOpciones.Empresa.isEmpty())
+        return; // the window selected the first company
+    const QString pedida = QString::number(FOpciones.Empresa.toLongLong());
+    if (ventana.CodigoEmpresaSeleccionada() != pedida && !ventana.SeleccionarEmpresa(pedida))
+        throw EOpcionBatch(QStringLiteral("La empresa %1 no existe.").arg(pedida));
+}
+
+void TDriverBatch::ElegirTipo(TFrmNmPemag& ventana)
+{
+    ventana.RGTipoMagnetico->SetItemIndex(int(kTipos.indexOf(FOpciones.Tipo)));
+    ventana.RGTipoMagneticoClick(&ventana);
+    if (FOpciones.Tipo == QLatin1String("SUNAT")) {
+        ventana.RdGrpProcesoSunat->SetItemIndex(FOpciones.Proceso == QLatin1String("P") ? 1 : 0);
+        ventana.RdGrpProcesoSunatClick(&ventana);
+    }
+}
+
+QStringList TDriverBatch::ItemsElegidos(TFrmNmPemag& ventana)
+{
+    const QStringList disponibles = *ventana.FListCode;
+    if (disponibles.isEmpty())
+        throw EOpcionBatch(QStringLiteral("La empresa no tiene magnéticos de tipo %1.").arg(FOpciones.Tipo));
+    if (FOpciones.TodosLosItems)
+        return disponibles;
+    QStringList elegidos;
+    for (const QString& item : FOpciones.Items) {
+        if (!disponibles.contains(item))
+            throw EOpcionBatch(QStringLiteral("El magnético \"%1\" no está en la lista de %2 (hay: %3).")
+                                   .arg(item, FOpciones.Tipo, disponibles.join(QStringLiteral(", "))));
+        if (!elegidos.contains(item))
+            elegidos << item;
+    }
+    return elegidos;
+}
+
+void TDriverBatch::LlenarParametros(TFrmNmPemag& ventana)
+{
+    const auto escribirFecha = [&](QLineEdit* edit, void (TFrmNmPemag::*salir)(QObject*), const QString& opcion,
+                                   const QString& nombre) {
+        const QDate fecha = FechaOpcion(opcion, nombre);
+        edit->setText(vx::FormatDateTime(vx::FormatSettings().ShortDateFormat, vx::FromQDate(fecha)));
+        (ventana.*salir)(&ventana);
+    };
+    // A period after the row's default end is written end first, so that neither date check
+    // sees a reversed range on the way.
+    const bool finalPrimero = !ventana.EdtFecFina->text().isEmpty()
+                              && FechaOpcion(FOpciones.Desde, QStringLiteral("--from"))
+                                     > vx::ToQDate(vx::StrToDate(ventana.EdtFecFina->text()));
+    if (finalPrimero) {
+        escribirFecha(ventana.EdtFecFina, &TFrmNmPemag::EdtFecFinaExit, FOpciones.Hasta, QStringLiteral("--to"));
+        escribirFecha(ventana.EdtFecInic, &TFrmNmPemag::EdtFecInicExit, FOpciones.Desde, QStringLiteral("--from"));
+    } else {
+        escribirFecha(ventana.EdtFecInic, &TFrmNmPemag::EdtFecInicExit, FOpciones.Desde, QStringLiteral("--from"));
+        escribirFecha(ventana.EdtFecFina, &TFrmNmPemag::EdtFecFinaExit, FOpciones.Hasta, QStringLiteral("--to"));
+    }
+    if (!FOpciones.FechaAbono.isEmpty() && ventana.EdtFecApli->isEnabled())
+        escribirFecha(ventana.EdtFecApli, &TFrmNmPemag::EdtFecApliExit, FOpciones.FechaAbono, QStringLiteral("--pay-date"));
+
+    if (!FOpciones.Fuente.isEmpty()) {
+        ventana.RGFuenteDatos->SetItemIndex(FOpciones.Fuente == QLatin1String("A") ? 1 : 0);
+        ventana.RGFuenteDatosClick(&ventana);
+    }
+
+    if (FOpciones.Tipo == QLatin1String("SUNAT"))
+        return;
+    QStringList nominas = FOpciones.Nominas;
+    if (nominas.isEmpty())
+        nominas << (FOpciones.Tipo == QLatin1String("CTS") ? QStringLiteral("C") : QStringLiteral("N"));
+    const auto casillas = ventana.CasillasNomina();
+    for (const QString& letra : nominas) {
+        const QString campo = kCamposNomina.at(kLetrasNomina.indexOf(letra));
+        for (const auto& [casilla, nombre] : casillas) {
+            if (nombre != campo)
+                continue;
+            if (!casilla->isEnabled())
+                throw EOpcionBatch(QStringLiteral("El tipo de nómina %1 (%2) no se puede elegir para %3.")
+                                       .arg(letra, casilla->text(), FOpciones.Tipo));
+            casilla->setChecked(true);
+        }
+    }
+}
+
+void TDriverBatch::SeleccionarEmpleados(TFrmNmPemag& ventana)
+{
+    TVXDBQbe& qbe = *ventana.VXDBQbe1;
+    if (!FOpciones.Empleados.isEmpty()) {
+        QVariantList codigos;
+        for (const QString& e : FOpciones.Empleados)
+            codigos << e.toLongLong();
+        qbe.SetCondiciones({TCondicionQbe{QStringLiteral("cod_empl"), QStringLiteral("IN"), codigos}});
+    }
+    qbe.Ejecutar();
+    SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
+    for (const QString& e : FOpciones.Empleados)
+        if (!empleados.Locate(QStringLiteral("cod_empl"), e.toLongLong()))
+            throw EOpcionBatch(QStringLiteral("El empleado %1 no está en la selección de %2.").arg(e, FOpciones.Tipo));
+}
+
+bool TDriverBatch::GenerarItem(TFrmNmPemag& ventana, const QString& codigo)
+{
+    ventana.SpdBtnVerDatosClick(&ventana);
+    if (!FOpciones.Grupo.isEmpty() && !ventana.VxCmbGprot->SeleccionarCodigo(FOpciones.Grupo))
+        throw EOpcionBatch(QStringLiteral("El grupo de prototipos %1 no existe.").arg(FOpciones.Grupo));
+    const int indice = int(ventana.FListCode->indexOf(codigo));
+    ventana.ChckLstBxMagneticos->item(indice)->setCheckState(Qt::Checked);
+    LlenarParametros(ventana);
+    ventana.SpdBtnVerSeleccionClick(&ventana);
+    SeleccionarEmpleados(ventana);
+
+    const int antes = int(FSeam.asked.size());
+    if (!FOpciones.Silencioso)
+        Linea(QStringLiteral("Generando %1 (%2)...").arg(ventana.ChckLstBxMagneticos->item(indice)->text(), codigo));
+    ventana.BitBtnAceptaClick(&ventana);
+    bool conErrores = false;
+    bool terminado = false;
+    for (int i = antes; i < FSeam.asked.size(); ++i) {
+        const vx::UiRequest& r = FSeam.asked.at(i);
+        if (r.kind != QLatin1String("message"))
+            continue;
+        if (r.text == QLatin1String("Debe Seleccionar Empleados Antes de Continuar"))
+            throw EOpcionBatch(QStringLiteral("No hay empleados seleccionados para el magnético %1.").arg(codigo));
+        conErrores = conErrores || r.text.contains(QLatin1String("terminado con errores"));
+        terminado = terminado || r.text.contains(QLatin1String("ha terminado"));
+        Linea(SinMarcas(r.text));
+    }
+    if (!terminado)
+        throw EOpcionBatch(QStringLiteral("La generación del magnético %1 no terminó.").arg(codigo));
+    InformarResultado(ventana, antes);
+    return !conErrores;
+}
+
+void TDriverBatch::InformarResultado(TFrmNmPemag& ventana, int)
+{
+    for (const QVariant& v : ventana.FilasGeneracion()) {
+        const QString ruta = vx::MapPath(v.toMap().value(QStringLiteral("dir_fisi")).toString());
+        if (QFileInfo::exists(ruta))
+            Linea(QStringLiteral("Archivo: %1 (%2 líneas)").arg(ruta).arg(ContarLineas(ruta)));
+        else
+            Linea(QStringLiteral("Archivo: %1 (no se generó)").arg(ruta));
+    }
+    int incluidos = 0;
+    QStringList noIncluidos;
+    SClientDataSet* control = DtmMgEngine->CdsCntmg.get();
+    if (control && control->Active()) {
+        for (control->First(); !control->Eof(); control->Next()) {
+            if (control->FieldByName(QStringLiteral("est_liqu"))->AsString() == QLatin1String("S")) {
+                ++incluidos;
+                continue;
+            }
+            noIncluidos << QStringLiteral("  %1 %2: %3")
+                               .arg(control->FieldByName(QStringLiteral("cod_empl"))->AsString(),
+                                    control->FieldByName(QStringLiteral("nro_cont"))->AsString(),
+                                    SinMarcas(control->FieldByName(QStringLiteral("obs_erva"))->AsString()).trimmed());
+        }
+    }
+    Linea(QStringLiteral("Empleados incluidos: %1").arg(incluidos));
+    Linea(QStringLiteral("Empleados no incluidos: %1").arg(noIncluidos.size()));
+    for (const QString& n : noIncluidos)
+        Linea(n);
+    if (DtmGnLibre)
+        for (const QString& e : DtmGnLibre->LineasError())
+            Linea(QStringLiteral("Error: ") + SinMarcas(e));
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The headless runner's logic: its options, the database it opens, and the drive of the main
+// window through its own handlers (company, kind, items, period, payroll types, data source,
+// selection, Accept), answering the dialogs from the options. The program vexora-batch only
+// loads the module and calls the exports of module/DriverBatch.cpp, which call this.
+
+#include "host/VxUi.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+#include <stdexcept>
+
+namespace vx {
+class TAppServer;
+}
+class TFrmNmPemag;
+class TProgreso;
+
+// Exit codes of the runner.
+enum TSalidaBatch { sbSinErrores = 0, sbConErrores = 1, sbNoSePudo = 2 };
+
+// A refusal of the options or of the data they name: the run cannot start (exit 2).
+class EOpcionBatch : public std::runtime_error
+{
+public:
+    explicit EOpcionBatch(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
+    QString Mensaje() const { return QString::fromStdString(what()); }
+};
+
+struct TOpcionesBatch
+{
+    QString Comando;                 // "init-db" or "run"
+    bool Demo = false;               // init-db --demo
+    QString Tipo;                    // --kind: "BANCOS", "CTS", "AFP.Net", "SUNAT"
+    QString Proceso = QStringLiteral("T"); // --process T|P (SUNAT)
+    QStringList Items;               // --items; empty with TodosLosItems
+    bool TodosLosItems = true;
+    QString Desde, Hasta, FechaAbono; // --from, --to, --pay-date (YYYY-MM-DD)
+    QStringList Nominas;             // --payroll letters N,E,A,C,P,X,V,D
+    QString Fuente;                  // --source P|A
+    QString Grupo;                   // --group
+    QStringList Empleados;           // --employees
+    QMap<QString, QString> Salidas;  // --output CODE=PATH
+    QString Raiz;                    // --root
+    QString BaseDatos;               // --db
+    QString Empresa;                 // --company
+    QString Usuario;                 // --user
+    bool Silencioso = false;         // --quiet
+    bool Ayuda = false;              // --help
+};
+
+// Reads the arguments (without the program name). EOpcionBatch names the fault.
+TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos);
+QString AyudaBatch();
+// "YYYY-MM-DD" to a date; EOpcionBatch naming the option when it is not a real date.
+QDate FechaOpcion(const QString& texto, const QString& opcion);
+
+class TDriverBatch
+{
+public:
+    TDriverBatch(QTextStream& salida, QTextStream& errores);
+    ~TDriverBatch();
+
+    // Reads the options, sets the root folder, opens (init-db: creates) the database and
+    // readies the session for the load. Returns -1 when the module is to be loaded and
+    // Ejecutar called; otherwise the exit code (help, init-db, a refusal).
+    int Preparar(const QStringList& argumentos);
+    // Company and user for the load's session.
+    QString EmpresaSesion() const { return FOpciones.Empresa; }
+    QString UsuarioSesion() const;
+    // Drives the loaded main window; returns the exit code.
+    int Ejecutar(TFrmNmPemag& ventana);
+    // Releases the session's server.
+    void Terminar();
+
+    const TOpcionesBatch& Opciones() const { return FOpciones; }
+    vx::ScriptedUi& Seam() { return FSeam; }
+
+private:
+    int CrearBaseDatos();
+    void AbrirBaseDatos();
+    void ElegirEmpresa(TFrmNmPemag& ventana);
+    void ElegirTipo(TFrmNmPemag& ventana);
+    QStringList ItemsElegidos(TFrmNmPemag& ventana);
+    void LlenarParametros(TFrmNmPemag& ventana);
+    void SeleccionarEmpleados(TFrmNmPemag& ventana);
+    bool GenerarItem(TFrmNmPemag& ventana, const QString& codigo);
+    void InformarResultado(TFrmNmPemag& ventana, int mensajesAntes);
+    void Linea(const QString& texto);
+    void Error(const QString& texto);
+
+    QTextStream& FSalida;
+    QTextStream& FErrores;
+    TOpcionesBatch FOpciones;
+    std::unique_ptr<vx::TAppServer> FServidor;
+    vx::ScriptedUi FSeam;
+};
