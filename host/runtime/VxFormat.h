@@ -59,7 +59,7 @@ QString FormatFloat(const QString& pattern, extended value);
 QString FormatFloat(const QString& pattern, extended value, const TFormatSettings& fs);
 
 // General text of a number: up to 15 significant digits, the settings' decimal separator,
-// no grouping; exponent form ("1.5E20", "1E-7") only when fixed form would not hold it.
+// no grouping; exponent form ("1.5E20", "1E-7") beyond 15 whole digits or below 0.00001.
 QString FloatToStr(extended value);
 QString FloatToStr(extended value, const TFormatSettings& fs);
 
