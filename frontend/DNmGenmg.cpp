@@ -148,6 +148,9 @@ TDtmNmGenmg::TDtmNmGenmg(QObject* owner)
 
 TDtmNmGenmg::~TDtmNmGenmg()
 {
+    // The datasets outlive this body: nothing they signal while closing may reach us.
+    QryNmPemag1->disconnect(this);
+    QryNmPemag1->OnNewRecord = nullptr;
     if (DtmNmGenmg == this)
         DtmNmGenmg = nullptr;
 }

@@ -1,0 +1,212 @@
+#include "engine/DMgEngin_Control.h"
+#include "engine/DMgEngin_Errores.h"
+#include "host/VxUi.h"
+#include "host/data/SClientDataSet.h"
+#include "library/UGnLibre_Log.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// A small employee selection: the columns the control table takes from it.
+class Empleados
+{
+public:
+    explicit Empleados(bool conContrato = true)
+    {
+        ds.FieldDefs->Add(QStringLiteral("cod_empr"), ftSmallint);
+        ds.FieldDefs->Add(QStringLiteral("cod_empl"), ftFloat);
+        if (conContrato)
+            ds.FieldDefs->Add(QStringLiteral("nro_cont"), ftString, 12);
+        ds.CreateDataSet();
+    }
+    void Agregar(int empresa, double empleado, const QString& contrato)
+    {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("cod_empr"))->SetAsInteger(empresa);
+        ds.FieldByName(QStringLiteral("cod_empl"))->SetAsFloat(empleado);
+        if (TField* f = ds.FindField(QStringLiteral("nro_cont")))
+            f->SetAsString(contrato);
+        ds.Post();
+    }
+    SClientDataSet ds;
+};
+
+struct FilaControl
+{
+    int empresa;
+    double empleado;
+    QString contrato, estado, observacion;
+    bool operator==(const FilaControl&) const = default;
+};
+
+void PrintTo(const FilaControl& f, std::ostream* os)
+{
+    *os << f.empresa << "/" << f.empleado << "/" << f.contrato.toStdString() << "/"
+        << f.estado.toStdString() << "/" << f.observacion.toStdString();
+}
+
+QList<FilaControl> Filas(SClientDataSet& ds)
+{
+    QList<FilaControl> filas;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        filas.append({ds.FieldByName(QStringLiteral("cod_empr"))->AsInteger(),
+                      double(ds.FieldByName(QStringLiteral("cod_empl"))->AsFloat()),
+                      ds.FieldByName(QStringLiteral("nro_cont"))->AsString(),
+                      ds.FieldByName(QStringLiteral("est_liqu"))->AsString(),
+                      ds.FieldByName(QStringLiteral("obs_erva"))->AsString()});
+    return filas;
+}
+
+// Control rows as a run leaves them, one per employee in processing order.
+void GrabarEnOrden(TMgControl& control, Empleados& emp, const QList<QPair<QChar, QString>>& resultados)
+{
+    int i = 0;
+    for (emp.ds.First(); !emp.ds.Eof(); emp.ds.Next(), ++i)
+        control.GrabarControl(emp.ds, resultados[i].first, resultados[i].second);
+}
+
+const QString kNeto = QStringLiteral("Valor de Ingresos menos Egresos menor o igual a cero");
+
+} // namespace
+
+TEST(Control, UnaFilaPorEmpleadoEnOrdenConSuEstado)
+{
+    TMgControl control;
+    control.LimpiarTablaDeControl();
+    Empleados emp;
+    emp.Agregar(3, 15, QStringLiteral("C-01"));
+    emp.Agregar(3, 16, QStringLiteral("C-02"));
+    emp.Agregar(3, 9, QStringLiteral("C-01"));
+    GrabarEnOrden(control, emp, {{'S', QString()}, {'N', kNeto}, {'S', QString()}});
+
+    const QList<FilaControl> esperadas = {
+        {3, 15, QStringLiteral("C-01"), QStringLiteral("S"), QString()},
+        {3, 16, QStringLiteral("C-02"), QStringLiteral("N"), kNeto},
+        {3, 9, QStringLiteral("C-01"), QStringLiteral("S"), QString()},
+    };
+    EXPECT_EQ(Filas(*control.CdsCntmg), esperadas);
+    EXPECT_EQ(control.RegistrosDeControl(), 3);
+}
+
+TEST(Control, LimpiarDejaSoloLaSegundaDefinicion)
+{
+    TMgControl control;
+    EXPECT_EQ(control.RegistrosDeControl(), 0);
+    Empleados emp;
+    emp.Agregar(3, 15, QStringLiteral("C-01"));
+    emp.Agregar(3, 16, QStringLiteral("C-01"));
+
+    control.LimpiarTablaDeControl();
+    GrabarEnOrden(control, emp, {{'S', QString()}, {'S', QString()}});
+    control.LimpiarTablaDeControl();
+    emp.ds.Last();
+    control.GrabarControl(emp.ds, 'N', kNeto);
+
+    const QList<FilaControl> esperadas = {{3, 16, QStringLiteral("C-01"), QStringLiteral("N"), kNeto}};
+    EXPECT_EQ(Filas(*control.CdsCntmg), esperadas);
+    EXPECT_FALSE(control.LocalizarControl(15, QStringLiteral("C-01")));
+}
+
+TEST(Control, LocalizarPorEmpleadoYContrato)
+{
+    TMgControl control;
+    EXPECT_FALSE(control.LocalizarControl(15, QStringLiteral("C-01"))); // no table yet
+    control.LimpiarTablaDeControl();
+    Empleados emp;
+    emp.Agregar(3, 15, QStringLiteral("C-01"));
+    emp.Agregar(3, 15, QStringLiteral("C-02"));
+    GrabarEnOrden(control, emp, {{'S', QString()}, {'N', QStringLiteral("segundo")}});
+
+    ASSERT_TRUE(control.LocalizarControl(15, QStringLiteral("C-02")));
+    EXPECT_EQ(control.CdsCntmg->FieldByName(QStringLiteral("obs_erva"))->AsString(), QStringLiteral("segundo"));
+    EXPECT_FALSE(control.LocalizarControl(15, QStringLiteral("C-03")));
+    EXPECT_FALSE(control.LocalizarControl(16, QStringLiteral("C-01")));
+}
+
+TEST(Control, ReglaDeLaObservacion)
+{
+    TMgControl control;
+    control.LimpiarTablaDeControl();
+    Empleados emp;
+    emp.Agregar(3, 15, QStringLiteral("C-01"));
+    emp.Agregar(3, 16, QStringLiteral("C-01"));
+    emp.Agregar(3, 16, QStringLiteral("C-02"));
+    emp.Agregar(3, 17, QStringLiteral("C-01"));
+    emp.Agregar(3, 17, QStringLiteral("C-01")); // a second row of the same contract
+    GrabarEnOrden(control, emp, {{'S', QString()},
+                                 {'N', QStringLiteral("  ") + kNeto + QStringLiteral("  ")},
+                                 {'S', QStringLiteral("ignorada")},
+                                 {'N', QStringLiteral("primera")},
+                                 {'S', QString()}});
+
+    const QString defecto = QStringLiteral("No seleccionado o No Activo, o No Pensionado");
+    struct Caso { const char* nombre; double empleado; const char* contrato; QString esperada; };
+    const Caso casos[] = {
+        {"incluido en el archivo", 15, "C-01", QStringLiteral("NI")},
+        {"fallido muestra su error sin blancos", 16, "C-01", kNeto},
+        {"otro contrato del mismo empleado incluido", 16, "C-02", QStringLiteral("NI")},
+        {"la primera fila del contrato manda", 17, "C-01", QStringLiteral("primera")},
+        {"sin fila de control: observacion por defecto", 18, "C-01", defecto},
+        {"contrato sin fila: observacion por defecto", 15, "C-02", defecto},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(control.ObservacionNoIncluido(c.empleado, QString::fromUtf8(c.contrato), defecto), c.esperada);
+    }
+}
+
+TEST(Control, SinTablaTodosTienenLaObservacionPorDefecto)
+{
+    TMgControl control;
+    EXPECT_EQ(control.ObservacionNoIncluido(15, QStringLiteral("C-01"), QStringLiteral("No seleccionado")),
+              QStringLiteral("No seleccionado"));
+}
+
+TEST(Control, FallaAlGrabarAvisaYSigue)
+{
+    vx::ScriptedUi ui;
+    vx::SetUi(&ui);
+    TMgControl control;
+    control.LimpiarTablaDeControl();
+    Empleados sinContrato(false);
+    sinContrato.Agregar(3, 15, QString());
+
+    control.GrabarControl(sinContrato.ds, 'S', QString());
+
+    ASSERT_EQ(ui.asked.size(), 1);
+    EXPECT_EQ(ui.asked[0].text, QStringLiteral("Error al insertar Empleado en Control"));
+    EXPECT_EQ(ui.asked[0].msgKind, vx::MsgKind::Error);
+    EXPECT_EQ(control.RegistrosDeControl(), 0);
+    EXPECT_EQ(control.CdsCntmg->State(), dsBrowse);
+
+    Empleados emp;
+    emp.Agregar(3, 16, QStringLiteral("C-01"));
+    control.GrabarControl(emp.ds, 'S', QString());
+    EXPECT_EQ(control.RegistrosDeControl(), 1);
+    vx::SetUi(nullptr);
+}
+
+TEST(Errores, IniciarArchivoDeErroresReiniciaElIndicadorYLaLista)
+{
+    TGnLibreLog log;
+    log.InicLog_2();
+    log.GrabarLogCli(15, QStringLiteral("falla anterior"));
+    ASSERT_TRUE(log.gBoIndErro);
+    ASSERT_EQ(log.LineasError().size(), 1);
+
+    TMgErrores errores(&log);
+    errores.IniciarArchivoDeErrores();
+    EXPECT_FALSE(log.gBoIndErro);
+    EXPECT_TRUE(log.LineasError().isEmpty());
+}
+
+TEST(Errores, SinLibreriaGeneralEsUnError)
+{
+    TMgErrores errores;
+    EXPECT_THROW(errores.IniciarArchivoDeErrores(), vx::EVxError);
+}
