@@ -105,6 +105,9 @@ const Caso kCasos[] = {
     {"fourth-category receipts, other employers' income, hours and SCTR bases",
      "SELECT (SELECT COUNT(*) FROM NM_MAPPE) * (SELECT COUNT(*) FROM NM_ECSRI) * (SELECT COUNT(*) FROM NM_MAHPE) "
      "* (SELECT COUNT(*) FROM NM_PROPA WHERE COD_PROV = 2)", 1},
+    {"every residence is found in the political division",
+     "SELECT 1 - COUNT(*) FROM BI_EMPLE e WHERE NOT EXISTS (SELECT 1 FROM GN_LOCAL l WHERE l.COD_PAIS = e.PAI_RESI "
+     "AND l.COD_DPTO = e.DTO_RESI AND l.COD_MPIO = e.MPI_RESI AND l.COD_LOCA = e.LOC_RESI)", 1},
     {"an employee of the SUNAT selection needs a health account",
      "SELECT COUNT(*) FROM NM_CUENT WHERE TIP_ENTI = 'EPS'", 40},
 };

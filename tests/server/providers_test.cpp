@@ -316,6 +316,51 @@ TEST_P(ProvidersTest, DefaultSelectionKeepsContractsLeftInsideThePeriod)
     EXPECT_FALSE(empleados.contains(QStringLiteral("43578102"))) << "left on 15 October";
 }
 
+// Rows the module posts through a provider reach its table; the table's key refuses a
+// second copy of the same row.
+TEST_P(ProvidersTest, PostedRowsReachTheirTable)
+{
+    const QDateTime hora(QDate(2026, 11, 30), QTime(10, 5, 7));
+    const QVariantHash periodo = {{"ACT_USUA", "SCHEMA"}, {"ACT_HORA", hora}, {"ACT_ESTA", "A"},
+                                  {"COD_EMPR", 1}, {"COD_EMPL", kQuispe}, {"NRO_CONT", "1"},
+                                  {"FEC_INIC", kInicio}, {"FEC_FINA", kFin}, {"TIP_PLAN", "N"}};
+    struct Caso
+    {
+        const char* provider;
+        QVariantHash extra;
+        bool unico;
+    };
+    const Caso casos[] = {
+        {"SPrvdrNmHiass", {{"TIP_REGI", 7}, {"REL_EMPL", "41520367"}, {"DOM_ILIA", "1"}}, true},
+        {"SPrvdrNmDhass", {{"TIP_REGI", 18}, {"COD_CONC", 1}, {"MON_DEVE", 2500.0}, {"MON_PADE", 2500.0}}, true},
+        {"SPrvdrNmDhsdn", {{"TIP_REGI", 15}, {"TIP_SURL", "21"}, {"FEC_INIS", kInicio}, {"NUM_DISU", 3}}, true},
+        {"DtsPNmCheGi", {{"TIP_ENTI", "BAN"}, {"COD_ENTI", 1}, {"COD_SUCU", 1}, {"NUM_CHEQ", 1910245},
+                         {"VAL_PAGA", 2130.25}, {"FEC_IMPR", kFin}, {"EST_CHEQ", "N"}, {"COD_CCOS", 100}}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.provider);
+        QVariantHash fila = periodo;
+        for (auto it = c.extra.cbegin(); it != c.extra.cend(); ++it)
+            fila.insert(it.key(), it.value());
+        const QString provider = QString::fromLatin1(c.provider);
+        ASSERT_NO_THROW(Server().ApplyUpdate(provider, vx::UpdateKind::Insert, fila, {}));
+        if (c.unico)
+            EXPECT_THROW(Server().ApplyUpdate(provider, vx::UpdateKind::Insert, fila, {}), vx::EDatabaseError);
+        const RowSet rows = Server().OpenProvider(provider, {});
+        ASSERT_EQ(rows.rows.size(), 1);
+        EXPECT_EQ(Columna(rows, "ACT_USUA"), QStringList({"SCHEMA"}));
+    }
+    // The error log numbers its rows itself.
+    const QVariantHash error = {{"ACT_USUA", "SCHEMA"}, {"ACT_HORA", hora}, {"ACT_ESTA", "A"}, {"COD_EMPR", 1},
+                                {"RMT_LOGP", 31}, {"COD_USUA", "SCHEMA"}, {"COD_PROG", "VNmPemag"},
+                                {"FEC_PROC", hora}, {"RMT_THRD", 0}, {"TXT_ERRO", "<b>1:</b>  prueba"}};
+    Server().ApplyUpdate(QStringLiteral("DtsPGnDloge"), vx::UpdateKind::Insert, error, {});
+    Server().ApplyUpdate(QStringLiteral("DtsPGnDloge"), vx::UpdateKind::Insert, error, {});
+    const RowSet log = Abrir("SPrvdrGnDloge", {1, 31});
+    ASSERT_EQ(log.rows.size(), 2);
+    EXPECT_NE(Columna(log, "RMT_ERRO").value(0), Columna(log, "RMT_ERRO").value(1));
+}
+
 VX_INSTANTIATE_ENGINES(ProvidersTest);
 
 } // namespace
