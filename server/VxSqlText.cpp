@@ -345,10 +345,10 @@ RowSet ReadRows(QSqlQuery& query, bool sqlite)
             column.type = QMetaType::QDateTime; // one date kind for the datasets
         if (column.type == QMetaType::Short)
             column.type = QMetaType::Int;
-        const bool convert = sqlite || column.type == QMetaType::QDateTime || column.type == QMetaType::Double;
-        if (convert)
-            for (QVariantList& row : rows.rows)
-                row[i] = ConvertRead(row[i], column.type);
+        // Drivers hand some kinds over in a neighbouring type (PostgreSQL's int8 as unsigned):
+        // every value takes its column's type so that rows compare alike.
+        for (QVariantList& row : rows.rows)
+            row[i] = ConvertRead(row[i], column.type);
     }
     return rows;
 }

@@ -23,6 +23,8 @@ QString KeyPart(const QVariant& v, bool folded)
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::Double:
     case QMetaType::Bool:
@@ -1062,12 +1064,16 @@ void SDataSet::Post()
         const QVariantList before = d->rows[pos].values;
         d->rows[pos].values = std::move(d->buffer);
         d->IndexChanged(pos, before, changed);
+        // A calculated field may follow any data field.
+        auto touches = [&](int f) {
+            return changed.contains(f) || (!changed.isEmpty() && m_fields[f]->FieldKind() == fkCalculated);
+        };
         bool viewTouched = false;
         if (d->filter)
             for (int f : d->filter->ReferencedFields())
-                viewTouched = viewTouched || changed.contains(f);
+                viewTouched = viewTouched || touches(f);
         for (int f : d->sortFields)
-            viewTouched = viewTouched || changed.contains(f);
+            viewTouched = viewTouched || touches(f);
         if (viewTouched)
             d->viewDirty = true;
     }

@@ -302,6 +302,8 @@ bool IsNumeric(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
     case QMetaType::Double:
     case QMetaType::Short:
     case QMetaType::Bool:
