@@ -168,6 +168,7 @@ private:
     void FiltrarGrupos(const QString& pStGenInte);
     void LimpiarFiltroGrupos();
     void CargarNetos();
+    bool CuentaDeLaEntidad(SClientDataSet& pEmpleados) const;
     void ProcesarEmpleado(const QList<short>& pGruposExtra);
     void GrabarListadoEmpleado();
     bool UbicarArchivos();

@@ -30,13 +30,11 @@ vx::extended NetoDeFilas(const QList<TFilaNeto>& filas)
     if (filas.isEmpty())
         throw vx::EVxError(QStringLiteral("Empleado no liquidado en esta fecha de acumulado"));
     vx::extended neto = 0;
-    int signo = 1;
     for (const TFilaNeto& fila : filas) {
         if (fila.TipConc.startsWith(QLatin1Char('E')))
-            signo = -1;
+            neto -= fila.SumAcum;
         else if (fila.TipConc.startsWith(QLatin1Char('I')))
-            signo = 1;
-        neto += signo * fila.SumAcum;
+            neto += fila.SumAcum;
     }
     if (neto <= 0)
         throw vx::EVxError(
@@ -309,15 +307,24 @@ void TDtmMgEngine::CalcularArchivoTemporal()
         Progreso().EmpleadoActual(Campo(s, "nom_empl").trimmed() + QLatin1Char(' ') +
                                       Campo(s, "ape_empl").trimmed(),
                                   s.FieldByName(QStringLiteral("cod_empl"))->AsFloat());
-        const bool otraEntidad =
-            s.FieldByName(QStringLiteral("cod_enti"))->AsInteger() != FDefinicion.CodEnti;
-        if (!otraEntidad || Campo(s, "tip_enti") == QLatin1String("AFP"))
+        if (CuentaDeLaEntidad(s))
             ProcesarEmpleado(extras);
         Progreso().EmpleadoActualTerminado();
         s.Next();
     }
     FArchivoPreCalculoEmpleados->Cerrar();
     TotalesMagnetico.NL += int(std::lround(double(TotalesMagnetico.CE) / FDefinicion.RegLine));
+}
+
+// The account must be with the definition's entity, named by type and code: a bank and a
+// cooperative may share a code. Pension files take every pension fund's accounts.
+bool TDtmMgEngine::CuentaDeLaEntidad(SClientDataSet& pEmpleados) const
+{
+    const QString tipEnti = Campo(pEmpleados, "tip_enti");
+    if (tipEnti == QLatin1String("AFP"))
+        return true;
+    return tipEnti == FDefinicion.TipEnti &&
+           pEmpleados.FieldByName(QStringLiteral("cod_enti"))->AsInteger() == FDefinicion.CodEnti;
 }
 
 void TDtmMgEngine::ProcesarEmpleado(const QList<short>& pGruposExtra)

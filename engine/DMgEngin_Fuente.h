@@ -29,10 +29,11 @@ QString ListaTiposNomina(const TTiposNomina& tipos);
 // One grouped payroll row of an employee: the concept type and the sum of its amounts.
 struct TFilaNeto
 {
-    QString TipConc;       // "I..." income, "E..." deduction, others take the sign before
+    QString TipConc;       // "I..." income, "E..." deduction; other types are not net pay
     vx::extended SumAcum = 0;
 };
-// Income minus deductions in the order given. Raises "Empleado no liquidado en esta fecha de
+// Income minus deductions. Rows of other concept types (employer contributions "A") do not
+// change the net amount: they are not paid to the employee. Raises "Empleado no liquidado en esta fecha de
 // acumulado" for no rows and "Valor de Ingresos menos Egresos menor o igual a cero" for a
 // result of zero or less.
 vx::extended NetoDeFilas(const QList<TFilaNeto>& filas);

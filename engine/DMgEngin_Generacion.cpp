@@ -167,6 +167,7 @@ void TDtmMgEngine::Magnetico()
         QryNmCaban->First();
     if (!UbicarArchivos())
         return;
+    AsignarLog(&LogGeneral());
     IniciarArchivoDeErrores();
     CrearArchivoListado();
     bool huboErrores = false;
@@ -209,6 +210,7 @@ void TDtmMgEngine::GenerarFilaCorrida()
 void TDtmMgEngine::GenerarMagnetico()
 {
     try {
+        AsignarLog(&LogGeneral());
         IniciarArchivoDeErrores();
         LimpiarMemorias();
         LeerDefinicion();

@@ -1,7 +1,7 @@
 // The field formatter over values: every value code, fitting, amounts, delimited layouts.
 
 #include "engine/DMgEngin_Registro.h"
-#include "support/ImprimirQt.h"
+#include "engine/support/ImprimirQt.h"
 
 #include <gtest/gtest.h>
 

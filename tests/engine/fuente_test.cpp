@@ -1,0 +1,87 @@
+// The pure pieces of the payment source: data source, payroll types, net amount, control sum.
+
+#include "engine/DMgEngin_Fuente.h"
+#include "engine/support/ImprimirQt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Mensaje(const QList<TFilaNeto>& filas)
+{
+    try {
+        NetoDeFilas(filas);
+    } catch (const vx::EVxError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+TEST(NetoDeFilas, IngresosMenosEgresos)
+{
+    EXPECT_EQ(NetoDeFilas({{"I", 1000}, {"E", 200}}), 800);
+    EXPECT_EQ(NetoDeFilas({{"E", 200}, {"I", 600}, {"I", 400}}), 800);
+    EXPECT_EQ(NetoDeFilas({{"I", 1000}, {"A", 90}, {"E", 200}}), 800) << "aporte del empleador";
+    EXPECT_EQ(NetoDeFilas({{"A", 90}, {"I", 10}}), 10) << "aporte al inicio";
+}
+
+TEST(NetoDeFilas, ErroresDelEmpleado)
+{
+    EXPECT_EQ(Mensaje({}), QStringLiteral("Empleado no liquidado en esta fecha de acumulado"));
+    EXPECT_EQ(Mensaje({{"I", 200}, {"E", 200}}),
+              QStringLiteral("Valor de Ingresos menos Egresos menor o igual a cero"));
+    EXPECT_EQ(Mensaje({{"I", 200}, {"E", 300}}),
+              QStringLiteral("Valor de Ingresos menos Egresos menor o igual a cero"));
+    EXPECT_EQ(Mensaje({{"A", 200}}),
+              QStringLiteral("Valor de Ingresos menos Egresos menor o igual a cero"));
+}
+
+TEST(SumarControlCuenta, UltimosDiezDigitosYReinicio)
+{
+    struct TCaso
+    {
+        const char* nombre;
+        long double antes;
+        const char* cuenta;
+        long double despues;
+    } casos[] = {
+        {"cuenta corta", 0, "123", 123},
+        {"suma a lo anterior", 100, "23", 123},
+        {"solo los diez ultimos digitos", 0, "1910245687023", 245687023},
+        {"ceros a la izquierda", 5, "0000000007", 12},
+        {"letras reinician en cero", 500, "CTA-4521-AX", 0},
+        {"vacia reinicia en cero", 500, "", 0},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(SumarControlCuenta(c.antes, QString::fromLatin1(c.cuenta)), c.despues) << c.nombre;
+}
+
+TEST(ListaTiposNomina, LetrasEntreComillasEnOrdenFijo)
+{
+    TTiposNomina t;
+    EXPECT_EQ(ListaTiposNomina(t), QString());
+    t.nom_vaca = QStringLiteral("S");
+    t.nom_norm = QStringLiteral("S");
+    EXPECT_EQ(ListaTiposNomina(t), QStringLiteral("'N', 'V'"));
+    t.nom_defi = QStringLiteral("S");
+    t.nom_prix = QStringLiteral("S");
+    t.nom_vaca = QStringLiteral("N");
+    EXPECT_EQ(ListaTiposNomina(t), QStringLiteral("'N', 'X', 'D'"));
+}
+
+TEST(FuenteDatosDe, PrenominaAcumuladosYError)
+{
+    EXPECT_EQ(FuenteDatosDe(QStringLiteral("P")).Tabla, QStringLiteral("NM_PRENO"));
+    EXPECT_EQ(FuenteDatosDe(QStringLiteral("P")).Descripcion, QStringLiteral("Prenómina"));
+    EXPECT_EQ(FuenteDatosDe(QStringLiteral("A")).Tabla, QStringLiteral("NM_ACUMU"));
+    EXPECT_EQ(FuenteDatosDe(QStringLiteral("A")).Descripcion, QStringLiteral("Acumulados"));
+    EXPECT_THROW(FuenteDatosDe(QStringLiteral("X")), vx::EVxError);
+    try {
+        FuenteDatosDe(QString());
+        ADD_FAILURE() << "una fuente vacía debe fallar";
+    } catch (const vx::EVxError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Fuente de Datos no válida"));
+    }
+}
+
+} // namespace

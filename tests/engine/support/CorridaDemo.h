@@ -1,0 +1,86 @@
+#pragma once
+// A layout run over the demo company, wired the way the main window wires it: the
+// generation parameters, the engine on a connection to the test database, the general
+// library, a scripted UI seam, the root folder in a temporary directory and a fixed clock
+// (27/11/2026 10:15:30). Files are read back as bytes.
+
+#include "engine/DMgEngin.h"
+#include "frontend/DNmGenmg.h"
+#include "host/VxUi.h"
+#include "host/data/SClientDataSet.h"
+#include "host/data/SDCOMConnection.h"
+#include "library/UGnLibre.h"
+#include "server/VxAppServer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vx::test {
+
+struct TParametrosCorrida
+{
+    TDateTime FecInic = EncodeDate(2026, 11, 1);
+    TDateTime FecFina = EncodeDate(2026, 11, 30);
+    TDateTime FecApli = EncodeDate(2026, 11, 28);
+    QString FntData = QStringLiteral("P");
+    QString Nominas = QStringLiteral("N");   // letters of the ticked payroll types
+};
+
+struct TFilaControl
+{
+    qint64 CodEmpl = 0;
+    QString NroCont;
+    QString Estado;
+    QString Observacion;
+};
+
+class TCorridaDemo
+{
+public:
+    // pStTipo: "BAN", "AFC" or "AFP".
+    TCorridaDemo(TAppServer& servidor, const QString& pStTipo,
+                 const TParametrosCorrida& parametros = {});
+    ~TCorridaDemo();
+    TCorridaDemo(const TCorridaDemo&) = delete;
+    TCorridaDemo& operator=(const TCorridaDemo&) = delete;
+
+    // One run row per definition, in the order given; then opens the employee selection.
+    void Definiciones(const QList<short>& codigos);
+    void Correr() { Engine.Magnetico(); }
+
+    QString Ruta(short codMagn) const;            // dir_fisi of the row, mapped
+    QByteArray Archivo(short codMagn) const;      // bytes of the row's file ("" when missing)
+    QByteArray Listado() const;
+    QStringList Errores() const;                  // the local error list
+    QList<TFilaControl> Control() const;          // the control table, in order
+    QString CarpetaRaiz() const { return FCarpeta.path(); }
+
+    SDCOMConnection Conexion;
+    TDtmGnLibre Libreria;
+    TDtmNmGenmg Genmg;
+    TDtmMgEngine Engine;
+    ScriptedUi Ui;
+
+private:
+    void AbrirDefiniciones();
+    void LlenarParametros();
+    void AbrirEmpleados();
+
+    QTemporaryDir FCarpeta;
+    TAppServer& FServidor;
+    QString FStTipo;
+    TParametrosCorrida FParametros;
+    TDtmGnLibre* FLibreriaAnterior;
+};
+
+// What the engine's golden files need beyond the demo company: the fixed-width bank
+// definition 1 gets today's date (FP) at the end of its header record.
+void CompletarDemo(TAppServer& servidor);
+
+// Bytes of a golden file under tests/engine/golden. With VX_GRABAR_GOLDEN=1 in the
+// environment, a non-empty `actual` is written there first (a new golden is checked by hand before it
+// is committed).
+QByteArray Golden(const QString& nombre, const QByteArray& actual = {});
+
+} // namespace vx::test
