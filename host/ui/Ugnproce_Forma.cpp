@@ -84,6 +84,7 @@ TFrmFormaProcesos::TFrmFormaProcesos(QWidget* parent) : QMainWindow(parent)
 
     CdsTemporal = new SClientDataSet(this);
     CdsTemporal->setObjectName(QStringLiteral("CdsTemporal"));
+    CdsTemporal->ProviderName = QStringLiteral("DtsPTemporal");
     CdsTemporal->RemoteServer = DCOMCnction;
 
     auto* central = new QWidget(this);

@@ -68,7 +68,7 @@ public:
 
     // Inherited components.
     SDCOMConnection* DCOMCnction = nullptr; // the session's connection to the application server
-    SClientDataSet* CdsTemporal = nullptr;  // scratch dataset on DCOMCnction
+    SClientDataSet* CdsTemporal = nullptr;  // scratch dataset on DCOMCnction ("DtsPTemporal": own statements)
     TVXDBQbe* VXDBQbe1 = nullptr;           // query by example over the derived window's dataset
     QPushButton* BitBtnAcepta = nullptr;    // "&Aceptar"
     TVxCmbCodigo* cmbEmpresa = nullptr;     // companies of gn_empre: "code - name" shown, code kept
