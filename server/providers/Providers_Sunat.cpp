@@ -112,13 +112,15 @@ QList<ProviderDef> SunatProviders()
                     "SELECT COD_EMPR, NOM_EMPR, INI_EMPR, NIT_EMPR, PAI_EMPR, DIR_EMPR, TEL_EMPR\n"
                     "  FROM GN_EMPRE ORDER BY COD_EMPR");
 
-    // Declaration history; rows are appended through these datasets and deleted with
-    // EjecutarSQL per employee, period and structure.
-    list << Escritura("SPrvdrNmHiass", "SELECT * FROM NM_HIASS", "NM_HIASS",
+    // Declaration history. The runs only append rows here (deletions go through EjecutarSQL
+    // per employee, period and structure), and every structure reopens these datasets, so
+    // they bring the columns and no rows: opening them costs the same however long the
+    // history grows.
+    list << Escritura("SPrvdrNmHiass", "SELECT * FROM NM_HIASS WHERE 1 = 0", "NM_HIASS",
                       "COD_EMPR;COD_EMPL;NRO_CONT;FEC_INIC;FEC_FINA;TIP_REGI;TIP_PLAN");
-    list << Escritura("SPrvdrNmDhass", "SELECT * FROM NM_DHASS", "NM_DHASS",
+    list << Escritura("SPrvdrNmDhass", "SELECT * FROM NM_DHASS WHERE 1 = 0", "NM_DHASS",
                       "COD_EMPR;COD_EMPL;NRO_CONT;FEC_INIC;FEC_FINA;TIP_REGI;TIP_PLAN;COD_CONC");
-    list << Escritura("SPrvdrNmDhsdn", "SELECT * FROM NM_DHSDN", "NM_DHSDN",
+    list << Escritura("SPrvdrNmDhsdn", "SELECT * FROM NM_DHSDN WHERE 1 = 0", "NM_DHSDN",
                       "COD_EMPR;COD_EMPL;NRO_CONT;FEC_INIC;FEC_FINA;TIP_REGI;TIP_PLAN;TIP_SURL;FEC_INIS");
 
     // Provisions: the holder of the chosen provision and the SCTR bases of one provision.

@@ -328,7 +328,7 @@ TEST_P(ProvidersTest, PostedRowsReachTheirTable)
     {
         const char* provider;
         QVariantHash extra;
-        bool unico;
+        bool historia; // keyed, and its dataset only appends
     };
     const Caso casos[] = {
         {"SPrvdrNmHiass", {{"TIP_REGI", 7}, {"REL_EMPL", "41520367"}, {"DOM_ILIA", "1"}}, true},
@@ -344,11 +344,12 @@ TEST_P(ProvidersTest, PostedRowsReachTheirTable)
             fila.insert(it.key(), it.value());
         const QString provider = QString::fromLatin1(c.provider);
         ASSERT_NO_THROW(Server().ApplyUpdate(provider, vx::UpdateKind::Insert, fila, {}));
-        if (c.unico)
+        if (c.historia)
             EXPECT_THROW(Server().ApplyUpdate(provider, vx::UpdateKind::Insert, fila, {}), vx::EDatabaseError);
-        const RowSet rows = Server().OpenProvider(provider, {});
-        ASSERT_EQ(rows.rows.size(), 1);
+        const ProviderDef& def = Server().Provider(provider);
+        const RowSet rows = Server().Query(QStringLiteral("SELECT ACT_USUA FROM %1").arg(def.table));
         EXPECT_EQ(Columna(rows, "ACT_USUA"), QStringList({"SCHEMA"}));
+        EXPECT_EQ(Server().OpenProvider(provider, {}).rows.isEmpty(), c.historia);
     }
     // The error log numbers its rows itself.
     const QVariantHash error = {{"ACT_USUA", "SCHEMA"}, {"ACT_HORA", hora}, {"ACT_ESTA", "A"}, {"COD_EMPR", 1},
