@@ -2,7 +2,9 @@
 #include "engine/DMgEngin_Errores.h"
 #include "host/VxUi.h"
 #include "host/data/SClientDataSet.h"
+#include "host/data/SDCOMConnection.h"
 #include "library/UGnLibre_Log.h"
+#include "support/VxTestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,43 @@ TEST(Control, FallaAlGrabarAvisaYSigue)
     EXPECT_EQ(control.RegistrosDeControl(), 1);
     vx::SetUi(nullptr);
 }
+
+// The not-included report walks QryNoInclud and asks the observation of each row.
+class ControlNoIncluidos : public vx::test::DatabaseTest
+{
+protected:
+    vx::test::Content DatabaseContent() const override { return vx::test::Content::Schema; }
+};
+
+TEST_P(ControlNoIncluidos, ObservacionDeCadaFilaDelProveedor)
+{
+    auto& s = Server();
+    for (int empleado : {15, 16, 17}) {
+        s.Execute(QStringLiteral("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL) VALUES (3, :C, 'A', 'B')"),
+                  {{QStringLiteral("C"), {}, empleado}});
+        s.Execute(QStringLiteral("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, COD_TNOM, IND_ACTI, FEC_INGR, FOR_PAGO)"
+                                 " VALUES (3, :C, 'C-01', 1, 'A', :F, 'G')"),
+                  {{QStringLiteral("C"), {}, empleado}, {QStringLiteral("F"), {}, QDate(2020, 1, 1)}});
+    }
+    TMgControl control;
+    control.LimpiarTablaDeControl();
+    Empleados emp;
+    emp.Agregar(3, 15, QStringLiteral("C-01"));
+    emp.Agregar(3, 16, QStringLiteral("C-01"));
+    GrabarEnOrden(control, emp, {{'S', QString()}, {'N', kNeto}});
+
+    SDCOMConnection conexion;
+    conexion.SetAppServer(&s);
+    control.ConectarControl(&conexion);
+    control.QryNoInclud->ParamByName(QStringLiteral("PSM_COD_EMPR"))->SetValue(3);
+    control.QryNoInclud->Open();
+    QStringList observaciones;
+    for (control.QryNoInclud->First(); !control.QryNoInclud->Eof(); control.QryNoInclud->Next())
+        observaciones << control.ObservacionNoIncluido(QStringLiteral("No seleccionado"));
+    EXPECT_EQ(observaciones, (QStringList{QStringLiteral("NI"), kNeto, QStringLiteral("No seleccionado")}));
+}
+
+VX_INSTANTIATE_ENGINES(ControlNoIncluidos);
 
 TEST(Errores, IniciarArchivoDeErroresReiniciaElIndicadorYLaLista)
 {
