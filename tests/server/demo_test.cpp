@@ -100,6 +100,11 @@ const Caso kCasos[] = {
     {"a dependant without SUNAT parameters",
      "SELECT COUNT(*) FROM BI_FAMIL f WHERE NOT EXISTS (SELECT 1 FROM NM_DDSUF d WHERE d.COD_EMPR = f.COD_EMPR "
      "AND d.COD_EMPL = f.COD_EMPL AND d.COD_FAMI = f.COD_FAMI)", 1},
+    {"a dependant who leaves in the period",
+     "SELECT COUNT(*) FROM BI_FAMIL WHERE FEC_BAJA BETWEEN '2026-11-01' AND '2026-11-30' AND MOT_BAJA IS NOT NULL", 1},
+    {"a pensioner with a pensioner type",
+     "SELECT COUNT(*) FROM NM_CONTR c, NM_PESUN s WHERE c.IND_ACTI = 'P' AND s.TIP_PENS IS NOT NULL "
+     "AND s.COD_EMPR = c.COD_EMPR AND s.COD_EMPL = c.COD_EMPL AND s.NRO_CONT = c.NRO_CONT", 1},
     {"dependants of every relationship",
      "SELECT COUNT(DISTINCT TIP_RELA) FROM BI_FAMIL", 4},
     {"fourth-category receipts, other employers' income, hours and SCTR bases",
