@@ -1,0 +1,221 @@
+// How a run handles what goes wrong: failing employees, a definition that cannot be
+// generated, the file-location dialog, the stop button.
+
+#include "engine/support/CorridaDemo.h"
+#include "engine/support/ImprimirQt.h"
+
+#include "engine/Progreso.h"
+#include "support/VxTestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vx::test::Golden;
+using vx::test::TCorridaDemo;
+
+class Corrida : public vx::test::DemoDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoDatabaseTest::SetUp();
+        if (!HasFatalFailure() && !IsSkipped())
+            vx::test::CompletarDemo(Server());
+    }
+};
+
+QList<QByteArray> Lineas(const QByteArray& bytes)
+{
+    QList<QByteArray> lineas = bytes.split('\n');
+    if (!lineas.isEmpty() && lineas.last().isEmpty())
+        lineas.removeLast();
+    return lineas;
+}
+
+TEST_P(Corrida, EmpleadosQueFallanVanAlLogYAlControlYLaCorridaSigue)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    corrida.Correr();
+
+    EXPECT_EQ(corrida.Errores(),
+              QStringList({QStringLiteral("<b>44120358:</b>  Valor de Ingresos menos Egresos menor o igual a cero"),
+                           QStringLiteral("<b>45236781:</b>  Empleado no liquidado en esta fecha de acumulado")}));
+    EXPECT_TRUE(corrida.Libreria.gBoIndErro);
+    EXPECT_EQ(corrida.Engine.FInContadorErrores, 2);
+
+    int incluidos = 0;
+    for (const auto& fila : corrida.Control()) {
+        if (fila.CodEmpl == 44120358 || fila.CodEmpl == 45236781) {
+            EXPECT_EQ(fila.Estado, QStringLiteral("N")) << fila.CodEmpl;
+            EXPECT_FALSE(fila.Observacion.isEmpty()) << fila.CodEmpl;
+        } else {
+            EXPECT_EQ(fila.Estado, QStringLiteral("S")) << fila.CodEmpl;
+            EXPECT_EQ(fila.Observacion, QString()) << fila.CodEmpl;
+            ++incluidos;
+        }
+    }
+    EXPECT_EQ(incluidos, 27);
+    EXPECT_EQ(corrida.Archivo(1), Golden(QStringLiteral("banco_aurora_pen.txt")));
+}
+
+TEST_P(Corrida, ElTemporalGuardaLasLineasDeEmpleadosQueSeCopian)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    corrida.Correr();
+    QFile temporal(vx::MapPath(TDtmMgEngine::kArchivoTemporal));
+    ASSERT_TRUE(temporal.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineasTemporal = Lineas(temporal.readAll());
+    const QList<QByteArray> lineasArchivo = Lineas(corrida.Archivo(1));
+    ASSERT_EQ(lineasTemporal.size(), 27);
+    EXPECT_EQ(lineasTemporal, lineasArchivo.mid(1, 27));
+}
+
+TEST_P(Corrida, GrupoDeDetalleSinCamposHaceFallarACadaEmpleado)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({7});
+    corrida.Correr();
+    const QStringList errores = corrida.Errores();
+    ASSERT_EQ(errores.size(), 4);
+    for (const QString& e : errores)
+        EXPECT_TRUE(e.endsWith(QStringLiteral(":</b>  La descripción del registro 2 no existe."))) << e.toStdString();
+    for (const auto& fila : corrida.Control())
+        EXPECT_EQ(fila.Estado, QStringLiteral("N"));
+    // The totals were taken before the line failed: the header still counts them.
+    EXPECT_EQ(corrida.Archivo(7), QByteArray("CAB00004\r\nTOT00000000750090\r\n"));
+}
+
+TEST_P(Corrida, DefinicionConMenosDeUnRegistroPorLineaSeRechazaSinArchivo)
+{
+    Server().Execute(QStringLiteral("UPDATE NM_CABAN SET REG_LINE = 0 WHERE COD_EMPR = 1 AND COD_MAGN = 1"));
+    {
+        TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+        corrida.Definiciones({1});
+        corrida.Correr();
+        EXPECT_FALSE(QFile::exists(corrida.Ruta(1)));
+        EXPECT_EQ(corrida.Errores(),
+                  QStringList(QStringLiteral("<b>1:</b>  La definición de magnético 1 (BANCO AURORA SOLES) tiene 0 "
+                                             "registros por línea; debe tener al menos 1. No se generó el archivo.")));
+        EXPECT_TRUE(corrida.Libreria.gBoIndErro);
+    }
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1, 3});
+    corrida.Correr();
+    EXPECT_FALSE(QFile::exists(corrida.Ruta(1)));
+    EXPECT_EQ(corrida.Archivo(3), Golden(QStringLiteral("banco_pacifico_doble.txt")));
+    EXPECT_TRUE(corrida.Libreria.gBoIndErro) << "the refused definition keeps the run in error";
+}
+
+TEST_P(Corrida, FuenteDeDatosNoValidaTerminaLaDefinicion)
+{
+    vx::test::TParametrosCorrida parametros;
+    parametros.FntData = QStringLiteral("X");
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"), parametros);
+    corrida.Definiciones({1});
+    corrida.Correr();
+    EXPECT_EQ(corrida.Errores(), QStringList(QStringLiteral("Fuente de Datos no válida")));
+    EXPECT_FALSE(QFile::exists(corrida.Ruta(1)));
+}
+
+TEST_P(Corrida, DefinicionQueNoEstaEnLaListaSeRegistraConSuCodigo)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    SClientDataSet& filas = *corrida.Genmg.QryNmPemag;
+    filas.First();
+    filas.Edit();
+    filas.FieldByName(QStringLiteral("cod_magn"))->SetAsInteger(99);
+    filas.Post();
+    corrida.Correr();
+    EXPECT_EQ(corrida.Errores(),
+              QStringList(QStringLiteral("<b>99:</b>  No pudo ser localizada la definición de magnético")));
+    EXPECT_TRUE(corrida.Libreria.gBoIndErro);
+}
+
+TEST_P(Corrida, CancelarLaUbicacionNoEscribeNada)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    const QString listado = vx::MapPath(TMgListado::RutaArchivoListado());
+    QDir().mkpath(QFileInfo(listado).path());
+    vx::WriteTextLines(listado, {QStringLiteral("corrida anterior")});
+    corrida.Ui.dialogAnswers[QStringLiteral("TFrmDirect")] = [](const vx::UiRequest&, QVariantMap&) {
+        return int(vx::mrCancel);
+    };
+    corrida.Correr();
+    EXPECT_FALSE(QFile::exists(corrida.Ruta(1)));
+    EXPECT_FALSE(QFile::exists(vx::MapPath(TDtmMgEngine::kArchivoTemporal)));
+    EXPECT_EQ(corrida.Listado(), QByteArray("corrida anterior\r\n"));
+    EXPECT_EQ(corrida.Errores(), QStringList());
+}
+
+TEST_P(Corrida, LaRutaElegidaEnElDialogoEsLaDelArchivo)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1, 3});
+    const QString elegida = QDir(corrida.CarpetaRaiz()).filePath(QStringLiteral("elegidos/PACIFICO-NOV.TXT"));
+    QString preguntado;
+    corrida.Ui.dialogAnswers[QStringLiteral("TFrmDirect")] = [&](const vx::UiRequest& pedido, QVariantMap& datos) {
+        preguntado = pedido.caption;
+        QVariantList filas = datos.value(QStringLiteral("filas")).toList();
+        QVariantMap segunda = filas.at(1).toMap();
+        segunda[QStringLiteral("dir_fisi")] = elegida;
+        filas[1] = segunda;
+        datos[QStringLiteral("filas")] = filas;
+        return int(vx::mrOk);
+    };
+    corrida.Correr();
+    EXPECT_EQ(preguntado, QStringLiteral("Ubicación de Archivos"));
+    EXPECT_EQ(corrida.Ruta(3), elegida);
+    QFile archivo(elegida);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archivo.readAll(), Golden(QStringLiteral("banco_pacifico_doble.txt")));
+    EXPECT_EQ(corrida.Archivo(1), Golden(QStringLiteral("banco_aurora_pen.txt")));
+}
+
+// Asks to stop once a number of employees is finished, as the "Detener Proceso" button does.
+class TProgresoQueSeDetiene : public TProgreso
+{
+public:
+    explicit TProgresoQueSeDetiene(int despues) : FDespues(despues) {}
+    void EmpleadoActualTerminado() override
+    {
+        TProgreso::EmpleadoActualTerminado();
+        if (++FTerminados == FDespues)
+            DetenerProceso();
+    }
+
+private:
+    int FDespues;
+    int FTerminados = 0;
+};
+
+TEST_P(Corrida, DetenerTerminaElCicloDeEmpleadosYLaCorridaEscribeLoHecho)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1, 3});
+    TProgresoQueSeDetiene progreso(2);
+    progreso.Inicializar(10, true);
+    corrida.Engine.AsignarProgreso(&progreso);
+    corrida.Correr();
+
+    const QList<QByteArray> aurora = Lineas(corrida.Archivo(1));
+    const QList<QByteArray> completo = Lineas(Golden(QStringLiteral("banco_aurora_pen.txt")));
+    ASSERT_EQ(aurora.size(), 4);
+    EXPECT_EQ(aurora.at(1), completo.at(1));
+    EXPECT_EQ(aurora.at(2), completo.at(2));
+    EXPECT_TRUE(aurora.at(0).startsWith("1PLANILLA  20261128000002")) << aurora.at(0).constData();
+    // The next definition still runs, with no employee left to take: header and totals only.
+    EXPECT_EQ(corrida.Archivo(3), QByteArray("CAB2811260000000000000000000000\r\nTOT000020000000000000000002\r\n"));
+    EXPECT_EQ(corrida.Errores(), QStringList());
+}
+
+VX_INSTANTIATE_ENGINES(Corrida);
+
+} // namespace
