@@ -427,6 +427,20 @@ QString TDtmNmGenmg::CadenaDeNominaSeleccionados() const
     return CadenaDeNominas(FDatos);
 }
 
+QStringList TDtmNmGenmg::NombresGruposPrototipo() const
+{
+    QStringList nombres;
+    SClientDataSet& grupos = *QryNmGprot;
+    if (!grupos.Active())
+        return nombres;
+    const TBookmark marca = grupos.GetBookmark();
+    for (grupos.First(); !grupos.Eof(); grupos.Next())
+        nombres << Campo(grupos, "NOM_GPRO")->AsString().trimmed();
+    if (marca && grupos.BookmarkValid(marca))
+        grupos.GotoBookmark(marca);
+    return nombres;
+}
+
 // --- Lookups on the scratch dataset -------------------------------------------------------
 
 bool TDtmNmGenmg::Buscar(const QString& pStSentencia, const QVariantList& pValores,

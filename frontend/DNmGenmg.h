@@ -92,6 +92,9 @@ public:
     void InsertaRegistroMagnetico(SClientDataSet& pDataset, int pSmCodMagn,
                                   const QString& pStNomFisi,
                                   SClientDataSet* pDefiniciones = nullptr);
+    // NOM_GPRO of every prototype group in QryNmGprot, in its order (empty when closed): the
+    // listing reports print them when the main window's choice is "TODOS".
+    QStringList NombresGruposPrototipo() const;
     // "Normal, CTS": names of the ticked payroll types of the parameter row, in fixed order.
     QString CadenaDeNominaSeleccionados() const;
     // Same rule on explicit flags (nom_norm .. nom_defi order as in TDatosGenmg).

@@ -403,4 +403,18 @@ TEST_P(GenmgBuscar, BuscarConParametrosEnOrden)
     EXPECT_TRUE(resultado.isNull());
 }
 
+TEST_P(GenmgBuscar, NombresDeLosGruposPrototipoEnSuOrden)
+{
+    EXPECT_TRUE(g.NombresGruposPrototipo().isEmpty()) << "closed dataset";
+    const QString sql = QStringLiteral("INSERT INTO NM_GPROT (COD_EMPR, COD_GPRO, NOM_GPRO) VALUES (:E, :C, :N)");
+    Server().Execute(sql, {{QStringLiteral("E"), {}, 3}, {QStringLiteral("C"), {}, 2}, {QStringLiteral("N"), {}, QStringLiteral("Administración")}});
+    Server().Execute(sql, {{QStringLiteral("E"), {}, 3}, {QStringLiteral("C"), {}, 1}, {QStringLiteral("N"), {}, QStringLiteral("Planta")}});
+    Server().Execute(sql, {{QStringLiteral("E"), {}, 4}, {QStringLiteral("C"), {}, 1}, {QStringLiteral("N"), {}, QStringLiteral("Otra empresa")}});
+    g.QryNmGprot->ParamByName(QStringLiteral("PSM_COD_EMPR"))->SetValue(3);
+    g.QryNmGprot->Open();
+    g.QryNmGprot->Last();
+    EXPECT_EQ(g.NombresGruposPrototipo(), (QStringList{QStringLiteral("Planta"), QStringLiteral("Administración")}));
+    EXPECT_EQ(g.QryNmGprot->RecNo(), 2) << "the current group stays";
+}
+
 VX_INSTANTIATE_ENGINES(GenmgBuscar);
