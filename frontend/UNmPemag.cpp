@@ -346,6 +346,9 @@ bool TFrmNmPemag::Ejecutar(const std::function<void()>& accion)
 
 void TFrmNmPemag::ConectarDatasets()
 {
+    // The scratch dataset runs the statements of the lookups (Buscar, BuscarDato).
+    if (CdsTemporal->ProviderName.isEmpty())
+        CdsTemporal->ProviderName = QStringLiteral("DtsPTemporal");
     DtmNmGenmg->AsignarTemporal(CdsTemporal);
     DtmNmGenmg->AsignarConexion(DCOMCnction);
     DtmMgEngine->Conectar(DCOMCnction);

@@ -93,6 +93,8 @@ public:
     // Department, municipality and locality names of the current employee row.
     void CalcularCamposEmpleado(SDataSet* pDataset);
 
+    // Indexes of the ticked items of the check list.
+    QList<int> ItemsMarcados() const;
     // The generation rows as the dialogs take them: maps with cod_magn, nom_magn, dir_fisi.
     QVariantList FilasGeneracion() const;
 
@@ -178,7 +180,6 @@ private:
     void LlenarListaDefiniciones();
     void LlenarListaSunat();
     void LlenarGruposPrototipo();
-    QList<int> ItemsMarcados() const;
 
     // Selection look of the employee grid.
     void AspectoGrilla(bool pBoSeleccion);

@@ -72,6 +72,7 @@ public:
     void Refrescar();
 private:
     SDataSource* FDataSource = nullptr;
+    bool FRefrescando = false;
     QStringList FCampos;
     QStringList FTitulos;
 };

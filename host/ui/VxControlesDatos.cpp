@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 // --- TVxFecha ------------------------------------------------------------------------------
@@ -147,6 +148,11 @@ void TVexoraDBgrid::SetColumnas(const QStringList& campos, const QStringList& ti
 
 void TVexoraDBgrid::Refrescar()
 {
+    // Reading the rows moves the dataset, which signals again: one refresh at a time.
+    if (FRefrescando)
+        return;
+    FRefrescando = true;
+    const auto fin = qScopeGuard([this] { FRefrescando = false; });
     static_cast<TModeloDataset*>(model())->Cargar(FDataSource ? FDataSource->DataSet() : nullptr,
                                                   FCampos, FTitulos);
 }

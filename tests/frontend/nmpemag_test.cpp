@@ -1,0 +1,287 @@
+// The main window's rules, driven through its handlers with the demo company loaded.
+#include "support/VentanaPrueba.h"
+
+#include "engine/DMgEngin.h"
+#include "frontend/DNmGenmg.h"
+#include "frontend/UNmPemag.h"
+#include "host/data/SClientDataSet.h"
+#include "host/ui/VxControles.h"
+#include "host/ui/VxDBQbe.h"
+#include "library/UGnLibre.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+using Ventanas = VentanaPrincipalTest;
+
+QStringList CasillasHabilitadas(TFrmNmPemag& v)
+{
+    QStringList habilitadas;
+    for (const auto& [casilla, campo] : v.CasillasNomina())
+        if (casilla->isEnabled())
+            habilitadas << campo;
+    return habilitadas;
+}
+
+const QStringList kTodasMenosCts = {"nom_norm", "nom_extr", "nom_adic", "nom_prim", "nom_prix", "nom_vaca", "nom_defi"};
+
+TEST_P(Ventanas, ElTipoDecideCasillasPanelesYBotones)
+{
+    struct Caso
+    {
+        const char* nombre;
+        int indice;
+        QString codigo;
+        QStringList casillas;
+        bool grupoHabilitado, procesoSunatVisible, fechaAbono, aceptar, listado;
+    };
+    const Caso casos[] = {
+        {"BancosTodasMenosCts", 0, "BAN", kTodasMenosCts, true, false, true, false, true},
+        {"CtsSoloLaDeCts", 1, "AFC", {"nom_cesa"}, false, false, true, false, true},
+        {"AfpTodasMenosCts", 2, "AFP", kTodasMenosCts, true, false, true, false, true},
+        {"SunatNinguna", 3, "SUNAT", {}, false, true, false, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ElegirTipo(c.indice);
+        TFrmNmPemag& v = Ventana();
+        EXPECT_EQ(v.TipoMagnetico(), c.codigo);
+        EXPECT_EQ(CasillasHabilitadas(v), c.casillas);
+        EXPECT_EQ(v.VxCmbGprot->isEnabled(), c.grupoHabilitado);
+        EXPECT_EQ(!v.RdGrpProcesoSunat->isHidden(), c.procesoSunatVisible);
+        EXPECT_EQ(!v.PnlGrupoPrototipos->isHidden(), !c.procesoSunatVisible);
+        EXPECT_EQ(v.EdtFecApli->isEnabled(), c.fechaAbono);
+        EXPECT_EQ(v.BitBtnAcepta->isEnabled(), c.aceptar);
+        EXPECT_EQ(v.BtnListado->isEnabled(), c.listado);
+        EXPECT_EQ(v.ChckLstBxMagneticos->count(), v.FListCode->size());
+        EXPECT_GT(v.ChckLstBxMagneticos->count(), 0);
+    }
+}
+
+TEST_P(Ventanas, LaListaDeBancosTraeSoloBancosYCooperativasDeLaEmpresa)
+{
+    ElegirTipo(0);
+    // Demo company 1: banks 1, 2, 3, cooperatives 4 and 7; 5 is CTS, 6 AFP.Net.
+    EXPECT_EQ(*Ventana().FListCode, QStringList({"1", "2", "3", "4", "7"}));
+    EXPECT_EQ(Ventana().ChckLstBxMagneticos->item(0)->text(), QStringLiteral("BANCO AURORA SOLES"));
+}
+
+TEST_P(Ventanas, VerSeleccionSinMagneticoNiNominaVuelveAVerDatos)
+{
+    struct Caso
+    {
+        const char* nombre;
+        QStringList marcados;
+        bool nominaNormal;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"NingunMagnetico", {}, true, "No Existe Selección de Magneticos para proceso!!!!"},
+        {"NingunaNomina", {"1"}, false, "Debe Seleccionar Al Menos Un Tipo de Nómina!!!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ElegirTipo(0);
+        Marcar(c.marcados);
+        Ventana().ChkNomNorm->setChecked(c.nominaNormal);
+        Ui().asked.clear();
+        EXPECT_FALSE(Ventana().Ejecutar([&] { Ventana().SpdBtnVerSeleccionClick(); }));
+        EXPECT_EQ(Ui().messageTexts(), QStringList{c.mensaje});
+        EXPECT_TRUE(Ventana().SpdBtnVerDatos->isChecked());
+        EXPECT_FALSE(Ventana().SpdBtnVerSeleccion->isChecked());
+        EXPECT_FALSE(Ventana().BitBtnAcepta->isEnabled());
+        EXPECT_TRUE(Ventana().GrpFechas->isEnabled());
+    }
+}
+
+TEST_P(Ventanas, VerSeleccionEscribeUnaFilaPorMagneticoYElTituloCuenta)
+{
+    ElegirTipo(0);
+    Marcar({"1", "3"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+
+    SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
+    ASSERT_EQ(corrida.RecordCount(), 2);
+    corrida.First();
+    EXPECT_EQ(corrida.FieldByName("cod_magn")->AsInteger(), 1);
+    EXPECT_EQ(corrida.FieldByName("nom_norm")->AsString(), QStringLiteral("S"));
+    const int empleados = DtmNmGenmg->QryEmpleados->RecordCount();
+    EXPECT_GT(empleados, 0);
+    EXPECT_EQ(Ventana().LblSeleccion->text(), QStringLiteral(" Selección de Empleados (%1 Reg.) ").arg(empleados));
+    EXPECT_TRUE(Ventana().BitBtnAcepta->isEnabled());
+    EXPECT_FALSE(Ventana().GrpFechas->isEnabled());
+}
+
+TEST_P(Ventanas, LaSeleccionDeBancosSoloTraeTransferenciasABancosYCooperativas)
+{
+    // One contract paid in cash with a bank account must stay out.
+    Server().Execute("UPDATE NM_CONTR SET FOR_PAGO = 'E' WHERE COD_EMPR = 1 AND COD_EMPL = 41520367");
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    SClientDataSet& e = *DtmNmGenmg->QryEmpleados;
+    ASSERT_GT(e.RecordCount(), 0);
+    for (e.First(); !e.Eof(); e.Next()) {
+        EXPECT_NE(e.FieldByName("cod_empl")->AsLargeInt(), 41520367);
+        EXPECT_GT(e.FieldByName("cod_empl")->AsLargeInt(), 0); // the client filter hides code 0
+        const QString entidad = e.FieldByName("tip_enti")->AsString();
+        EXPECT_TRUE(entidad == "BAN" || entidad == "COR") << entidad.toStdString();
+        EXPECT_EQ(e.FieldByName("cod_empr")->AsInteger(), 1);
+    }
+}
+
+TEST_P(Ventanas, UnContratoRetiradoAntesDelPeriodoQuedaFuera)
+{
+    Server().Execute("UPDATE NM_CONTR SET IND_ACTI = 'I', FEC_DEJA = '2026-10-31' "
+                     "WHERE COD_EMPR = 1 AND COD_EMPL = 42687105");
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    EXPECT_FALSE(DtmNmGenmg->QryEmpleados->Locate("cod_empl", 42687105LL));
+    EXPECT_TRUE(DtmNmGenmg->QryEmpleados->Locate("cod_empl", 41520367LL));
+}
+
+TEST_P(Ventanas, LaConsultaPorEjemploAcotaConValoresEnlazados)
+{
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    Ventana().SpdBtnVerSeleccionClick();
+    // A value that would break a statement spliced into the text.
+    Ventana().VXDBQbe1->SetCondiciones({{"nom_empl", "=", "x' OR '1'='1"}});
+    Ventana().VXDBQbe1->Ejecutar();
+    EXPECT_EQ(DtmNmGenmg->QryEmpleados->RecordCount(), 0);
+    Ventana().VXDBQbe1->SetCondiciones({{"cod_empl", "IN", QVariantList{41520367, 42687105}}});
+    Ventana().VXDBQbe1->Ejecutar();
+    EXPECT_EQ(DtmNmGenmg->QryEmpleados->RecordCount(), 2);
+    EXPECT_EQ(Ventana().LblSeleccion->text(), QStringLiteral(" Selección de Empleados (2 Reg.) "));
+    EXPECT_THROW(Ventana().VXDBQbe1->SetCondiciones({{"TIP_RETE", "=", "N"}}), std::exception);
+}
+
+TEST_P(Ventanas, AceptarSinEmpleadosSoloAvisa)
+{
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    Ventana().SpdBtnVerSeleccionClick(); // the query by example never ran: nothing selected
+    Ui().asked.clear();
+    Ventana().BitBtnAceptaClick();
+    ASSERT_EQ(Ui().asked.size(), 1);
+    EXPECT_EQ(Ui().asked.first().text, QStringLiteral("Debe Seleccionar Empleados Antes de Continuar"));
+    EXPECT_EQ(Ui().asked.first().msgKind, vx::MsgKind::Warning);
+    EXPECT_FALSE(Ventana().BtnMagnetico->isEnabled());
+    EXPECT_FALSE(Ventana().BtnErrores->isEnabled());
+    EXPECT_EQ(Ventana().FrmInfoP50, nullptr);
+}
+
+TEST_P(Ventanas, UnaGeneracionLimpiaDeshabilitaErroresYHabilitaLoDemas)
+{
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    Ventana().SpdBtnVerSeleccionClick();
+    // Two employees paid without fault (the demo keeps others with faults on purpose).
+    Ventana().VXDBQbe1->SetCondiciones({{"cod_empl", "IN", QVariantList{41520367, 42687105}}});
+    Ventana().VXDBQbe1->Ejecutar();
+    Ui().asked.clear();
+    Ventana().BitBtnAceptaClick();
+    EXPECT_EQ(Ui().messageTexts().last(), QStringLiteral("La generación del magnético ha terminado exitosamente."))
+        << DtmGnLibre->LineasError().join('\n').toStdString();
+    EXPECT_FALSE(Ventana().BtnErrores->isEnabled());
+    for (QPushButton* b : {Ventana().BtnMagnetico, Ventana().BtnListado, Ventana().BtnRegistro, Ventana().BtnNoIncluidos})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    // The window is back at its start: no ticks, no payroll box.
+    EXPECT_TRUE(Ventana().ItemsMarcados().isEmpty());
+    EXPECT_FALSE(Ventana().ChkNomNorm->isChecked());
+    EXPECT_TRUE(QFileInfo::exists(Raiz() + "/Ruda/nm/wrk/AURORA_PEN.TXT"));
+}
+
+TEST_P(Ventanas, UnaGeneracionConErroresHabilitaErroresYPregunta)
+{
+    ElegirTipo(0);
+    Marcar({"7"}); // a cooperative definition without field rows
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    Ui().asked.clear();
+    Ui().messageAnswers = {vx::mrNo};
+    Ventana().BitBtnAceptaClick();
+    QList<vx::UiRequest> mensajes;
+    for (const vx::UiRequest& r : Ui().asked)
+        if (r.kind == "message")
+            mensajes << r;
+    ASSERT_EQ(mensajes.size(), 1);
+    const vx::UiRequest& pregunta = mensajes.first();
+    EXPECT_EQ(pregunta.text,
+              QStringLiteral("La generación del magnético ha terminado con errores\r¿Desea Ver el reporte de errores?"));
+    EXPECT_EQ(pregunta.buttons, vx::mbYes | vx::mbNo);
+    EXPECT_TRUE(Ventana().BtnErrores->isEnabled());
+    EXPECT_TRUE(Ventana().BtnMagnetico->isEnabled());
+    EXPECT_FALSE(Ventana().FBoErrorGeneracion); // cleared for the next run
+}
+
+TEST_P(Ventanas, UnaFechaMalEscritaSeDeshaceConSuMensaje)
+{
+    ElegirTipo(0);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    Ventana().EdtFecInic->setText("31/02/2026");
+    Ui().asked.clear();
+    EXPECT_FALSE(Ventana().Ejecutar([&] { Ventana().EdtFecInicExit(); }));
+    EXPECT_EQ(Ui().messageTexts(), QStringList{"Formato de fecha no valido"});
+    EXPECT_EQ(Ventana().EdtFecInic->text(), QStringLiteral("01/11/2026"));
+    EXPECT_EQ(DtmNmGenmg->QryNmPemag1->FieldByName("fec_inic")->AsDateTime(), vx::EncodeDate(2026, 11, 1));
+    EXPECT_EQ(Ventana().FDtFechaInicial, vx::EncodeDate(2026, 11, 1));
+}
+
+TEST_P(Ventanas, SeleccionarTodoSoloObedeceAlRaton)
+{
+    ElegirTipo(0);
+    TFrmNmPemag& v = Ventana();
+    v.chkTodos->setChecked(true);
+    v.chkTodosClick(); // no mouse press before: a change made by the program
+    EXPECT_TRUE(v.ItemsMarcados().isEmpty());
+
+    v.chkTodosMouseDown();
+    v.chkTodosClick();
+    for (int i = 0; i < v.ChckLstBxMagneticos->count(); ++i)
+        EXPECT_EQ(v.ChckLstBxMagneticos->item(i)->checkState(), Qt::Checked);
+
+    v.ChckLstBxMagneticos->item(0)->setCheckState(Qt::Unchecked); // the list's own click
+    EXPECT_FALSE(v.chkTodos->isChecked());
+}
+
+VX_INSTANTIATE_ENGINES(Ventanas);
+
+TEST(VentanaTeclas, LasFechasSoloAceptanDigitosSeparadorYControles)
+{
+    const struct
+    {
+        const char* nombre;
+        QChar tecla;
+        bool aceptada;
+    } casos[] = {
+        {"Digito", '7', true},       {"Separador", '/', true},   {"Retroceso", '\b', true},
+        {"Tabulador", '\t', true},   {"Retorno", '\r', true},    {"Campana", '\a', true},
+        {"Letra", 'a', false},       {"Guion", '-', false},      {"Espacio", ' ', false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TFrmNmPemag::TeclaFechaPermitida(c.tecla), c.aceptada) << c.nombre;
+}
+
+} // namespace
