@@ -147,6 +147,53 @@ INSERT INTO NM_SUREL (COD_EMPR, TIP_ENTI, COD_ENTI, COD_SUCU, COD_RELA) VALUES (
 INSERT INTO NM_SUREL (COD_EMPR, TIP_ENTI, COD_ENTI, COD_SUCU, COD_RELA) VALUES (1, 'COR', 1, 1, 'C900');
 INSERT INTO NM_SUREL (COD_EMPR, TIP_ENTI, COD_ENTI, COD_SUCU, COD_RELA) VALUES (1, 'AFC', 1, 1, 'T55');
 
+-- Who is who (company 1):
+--           0  PLANTILLA, EMPLEADO              template record of the suite; the filter of the selection hides it
+--    41520367  QUISPE HUAMAN, MARIA ELENA       bank in soles, CTS, AFP; pay on the first and last day; two SUNAT addresses
+--    42687105  FLORES CCAHUANA, JUAN CARLOS     bank branch 2; overtime still only in the pre-payroll; no district in SUNAT address
+--    40315982  RAMIREZ DE LA CRUZ, LUIS ALBERTO current account; CTS at the other CTS entity; fifth-category tax; completed studies
+--    43861274  NUÑEZ PAREDES, ANA LUCIA         surname with the letter Ñ
+--    44120358  TORRES VILCA, PEDRO              an advance larger than the pay: deductions exceed income (CTS still positive)
+--    45236781  CHAVEZ ROJAS, CARMEN ROSA        active but not paid in the period
+--    40987256  MENDOZA SALAS, JORGE             left on 20 November (pension movement 2); final settlement
+--    46712039  GUTIERREZ LAZO, ROCIO            hired on 10 November (pension movement 1); partner as dependant
+--    41098763  ESPINOZA BARRIOS, MIGUEL ANGEL   contract in state B: paid to the guardian of the active substitute
+--    47325610  CASTILLO MORE, DIANA             account number with letters (control sum restarts)
+--    42013876  HUERTA PALOMINO, RICARDO         account number of 22 characters
+--    43578102  SALAZAR YUPANQUI, GLADYS         left on 15 October: outside every run
+--    40651237  VARGAS CONDORI, ELMER            left on 31 October, settlement accumulated in November: SUNAT only
+--    44789021  ALVAREZ TICONA, SONIA            holidays from 16 November into December (pension movement 4)
+--    41236590  PAREDES OSORIO, FERNANDO         bank account and CTS in dollars; fifth-category tax
+--    45890312  LEON BACA, PATRICIA              bank in dollars; CTS at the other CTS entity
+--    42567893  ROJAS INFANTE, HUGO              two contracts: dollars and soles
+--     1234567  MORALES QUISPE, TERESA           foreigner card, document number with a leading zero kept in REL_EMPL
+--    43012457  SOTO CARDENAS, WALTER            second bank, two records per line
+--    46123098  DIAZ PINEDA, MILAGROS            second bank; account opened after the payment date
+--    41987630  REYES HUAMANI, OSCAR             second bank, dollars
+--    44501236  CRUZ ACOSTA, ELIZABETH           cooperative, savings
+--    42098761  INFANTES LOPEZ, RAUL             cooperative, current account
+--   987654321  POMA CAHUANA, LIDIA              cooperative; passport
+--    40876123  BENITES ARCE, CESAR              cooperative; detachable-document account
+--    41345098  ZAVALA MEZA, ROBERTO             paid by cheque; AFP
+--    45012983  CABRERA NIETO, SILVIA            paid by cheque
+--    43298710  PALACIOS RIVAS, TOMAS            paid in cash: left out of AFP.Net
+--    46980123  OCHOA VALDIVIA, ANDREA           incapacity from 25 November into December (pension movement 3)
+--    44012398  LAZARO CHUQUI, FREDDY            incapacity from October to 8 November (pension movement 6)
+--    45678120  VILLANUEVA ORE, KARINA           holiday absence from 23 November (pension movement 5)
+--    47123409  HUAMAN SEGURA, ISAAC             CAS worker type 67 (code 0121 declared as 2039)
+--    72345610  CARRASCO LUNA, VERONICA          trainee with trainee pension plan
+--    72456187  ARANDA POLO, JULIO               trainee without pension plan
+--    41827365  GAMARRA TELLO, NANCY             fourth-category provider with a receipt, worker type 98
+--    40123876  SILVA ORTIZ, ERNESTO             service-provider condition L, not domiciled
+--    43765012  MEJIA CORNEJO, SARA              service-provider condition L, domiciled
+--    42390187  PRADO ALCANTARA, VICTOR          hired on 2 November, missing from the SUNAT worker parameters
+--    44876509  RIOS FALCON, IRMA                fishing worker type 36; SCTR health with a base
+--    43109876  CUEVA MALLMA, ALBERTO            hours 8 h 75 min and 2 h overtime; SCTR with a null base
+--    45309812  ROMERO IZQUIERDO, PAOLA          dependants: spouse leaving in November, two children entered in November
+--    46501278  FARFAN QUINTO, DANIEL            hired on 3 November at an unknown work centre; a dependant without SUNAT parameters
+--    41765430  LUNA BERROCAL, MARCO             income from another employer
+--    20456178  ACOSTA VELA, HERMINIA            pensioned
+
 -- Persons and organisations (guardian of a substitute payee)
 INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, TIP_TERC, NOM_TERC, APE_TERC, DIR_TERC, TEL_TERC) VALUES (1, 10450023, 'C', 'TERESA', 'SOTO DE ESPINOZA', 'AV. GRAU 455, BARRANCO', '012478899');
 INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, TIP_TERC, NOM_TERC, APE_TERC, DIR_TERC, TEL_TERC) VALUES (1, 20555012340, 'R', 'INDUSTRIAS', 'COSTA VERDE S.A.', 'AV. ARGENTINA 2990, CALLAO', '014501010');
