@@ -1,6 +1,7 @@
 -- Demo company: invented names, documents and RUCs. One month of payroll (November 2026),
 -- file definitions for banks, a cooperative, CTS and AFP.Net, and the SUNAT catalogue.
--- Rows are only ever appended here: generated files of the tests depend on them.
+-- Written by generar_demo.py; rows are only ever appended: generated files of the tests
+-- depend on them.
 
 -- Countries, country parameters and political division
 INSERT INTO GN_PAISE (COD_PAIS, NOM_PAIS, ABR_PAIS, IND_PAIS) VALUES (6, 'PERU', 'PE', '604');
