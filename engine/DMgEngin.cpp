@@ -147,7 +147,6 @@ TDtmMgEngine::TDtmMgEngine(QObject* owner, TDtmNmGenmg* pGenmg)
     : QObject(owner), FGenmg(pGenmg ? pGenmg : DtmNmGenmg)
 {
     setObjectName(QStringLiteral("DtmMgEngine"));
-    FLstMagneticos = new QStringList;
     FArchivoMagnetico = std::make_unique<TArchivoTexto>();
     FArchivoPreCalculoEmpleados = std::make_unique<TArchivoTexto>();
     FArchivoMagneticoAbierto = false;
@@ -157,10 +156,7 @@ TDtmMgEngine::TDtmMgEngine(QObject* owner, TDtmNmGenmg* pGenmg)
     CrearDatasets();
 }
 
-TDtmMgEngine::~TDtmMgEngine()
-{
-    delete FLstMagneticos;
-}
+TDtmMgEngine::~TDtmMgEngine() = default;
 
 void TDtmMgEngine::CrearDatasets()
 {

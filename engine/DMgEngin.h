@@ -133,7 +133,7 @@ public:
     static inline const QString kArchivoTemporal =
         QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.tmp");
 
-    QStringList* FLstMagneticos = nullptr;   // the main window's list of files / structures
+    QStringList* FLstMagneticos = &FLstMagneticosPropia; // the main window's list of files / structures
     QString FStActUsua;                      // audit user of the rows the module stores
     // The identification mask of NI: the main window's text of IDE_NDIG zeros (empty: none).
     QString FStMascaraIdentificacion;
@@ -195,6 +195,7 @@ private:
     TGnLibreDatasets FDatasets;                   // ReConsultar
     std::unique_ptr<TConsultas> FConsultas;
     TDefinicionMagnetico FDefinicion;
+    QStringList FLstMagneticosPropia;
 
     // Net-pay rows of every contract for the current definition, by KeyContrato.
     QHash<QString, QList<TFilaNeto>> FNetos;

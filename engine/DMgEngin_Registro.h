@@ -88,7 +88,7 @@ class IConsultasRegistro
 {
 public:
     virtual ~IConsultasRegistro() = default;
-    virtual QString AtributoEmpresa() = 0;                               // LE
+    virtual QString AtributoEmpresa() = 0;   // LE: the company's RUC (NIT_EMPR), trimmed
     virtual QString CodigoSucursalEntidad(const TDatosEmpleado& e) = 0;  // EC
     virtual TMovimientoAfp Movimiento(const TDatosEmpleado& e) = 0;      // MO, FM
 };

@@ -155,11 +155,14 @@ TEST_P(Corrida, CancelarLaUbicacionNoEscribeNada)
     EXPECT_EQ(corrida.Errores(), QStringList());
 }
 
-TEST_P(Corrida, LaRutaElegidaEnElDialogoEsLaDelArchivo)
+TEST_P(Corrida, LaRutaElegidaEnElDialogoEsLaDelArchivoYSeSobrescribe)
 {
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
     corrida.Definiciones({1, 3});
     const QString elegida = QDir(corrida.CarpetaRaiz()).filePath(QStringLiteral("elegidos/PACIFICO-NOV.TXT"));
+    // A longer file of an earlier run is overwritten, not appended to nor left with a tail.
+    QDir().mkpath(QFileInfo(elegida).path());
+    vx::WriteTextLines(elegida, QStringList(QString(400, QLatin1Char('X'))) << QStringLiteral("cola"));
     QString preguntado;
     corrida.Ui.dialogAnswers[QStringLiteral("TFrmDirect")] = [&](const vx::UiRequest& pedido, QVariantMap& datos) {
         preguntado = pedido.caption;
