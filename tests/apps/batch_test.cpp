@@ -1,0 +1,133 @@
+// vexora-batch as schedulers call it: a process on a fresh SQLite database with the demo
+// company under a temporary root; the files it writes are compared on their bytes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Resultado
+{
+    int codigo = -1;
+    QString salida;
+    QString errores;
+};
+
+Resultado Ejecutar(const QStringList& argumentos)
+{
+    QProcess proceso;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("VEXORA_ROOT"));
+    entorno.remove(QStringLiteral("VEXORA_DB"));
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(QStringLiteral(VX_BIN_DIR "/vexora-batch"), argumentos);
+    if (!proceso.waitForFinished(240000))
+        proceso.kill();
+    Resultado r;
+    r.codigo = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+    r.salida = QString::fromUtf8(proceso.readAllStandardOutput());
+    r.errores = QString::fromUtf8(proceso.readAllStandardError());
+    return r;
+}
+
+QByteArray Bytes(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The engine's own golden files: the runner's run of these definitions is the same run.
+QByteArray Golden(const char* nombre)
+{
+    const QByteArray bytes = Bytes(QStringLiteral(VX_TESTS_DIR "/engine/golden/") + QLatin1String(nombre));
+    EXPECT_FALSE(bytes.isEmpty()) << "falta el archivo golden " << nombre;
+    return bytes;
+}
+
+const QStringList kPeriodo = {"--from", "2026-11-01", "--to", "2026-11-30", "--pay-date", "2026-11-28"};
+
+class Batch : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_raiz = new QTemporaryDir;
+        ASSERT_TRUE(s_raiz->isValid());
+        const Resultado r = Ejecutar({"init-db", "--demo", "--root", s_raiz->path(), "--quiet"});
+        ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_raiz;
+        s_raiz = nullptr;
+    }
+    static QString Raiz() { return s_raiz->path(); }
+    static QString Trabajo(const char* archivo) { return Raiz() + QStringLiteral("/Ruda/nm/wrk/") + QLatin1String(archivo); }
+    static Resultado Correr(const QStringList& extra)
+    {
+        return Ejecutar(QStringList{"run", "--root", Raiz(), "--quiet", "--kind", "BANCOS"} + kPeriodo + extra);
+    }
+
+    static QTemporaryDir* s_raiz;
+};
+QTemporaryDir* Batch::s_raiz = nullptr;
+
+TEST_F(Batch, UnaCorridaLimpiaEscribeLosArchivosYTerminaEnCero)
+{
+    const Resultado r = Correr({"--items", "3,4"});
+    ASSERT_EQ(r.codigo, 0) << r.salida.toStdString() << r.errores.toStdString();
+    EXPECT_EQ(Bytes(Trabajo("PACIFICO.TXT")), Golden("banco_pacifico_doble.txt"));
+    EXPECT_EQ(Bytes(Trabajo("COOP_SC.TXT")), Golden("cooperativa_san_cristobal.txt"));
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Archivo: %1 (4 líneas)").arg(Trabajo("PACIFICO.TXT"))))
+        << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Empleados no incluidos: 0")));
+}
+
+TEST_F(Batch, LaRutaDeSalidaElegidaReemplazaLaDeLaDefinicion)
+{
+    const QString destino = Raiz() + QStringLiteral("/elegida/pacifico.txt");
+    const Resultado r = Correr({"--items", "3", "--output", "3=" + destino});
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    EXPECT_EQ(Bytes(destino), Golden("banco_pacifico_doble.txt"));
+}
+
+TEST_F(Batch, EmpleadosConErroresTerminanEnUnoYSeInforman)
+{
+    const Resultado r = Correr({"--items", "1"});
+    EXPECT_EQ(r.codigo, 1) << r.errores.toStdString();
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Empleados no incluidos: 2"))) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("44120358 1: Valor de Ingresos menos Egresos menor o igual a cero")));
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Error: 45236781:  Empleado no liquidado en esta fecha de acumulado")));
+    EXPECT_TRUE(QFile::exists(Trabajo("AURORA_PEN.TXT")));
+}
+
+TEST_F(Batch, LoQueNoSePuedeCorrerTerminaEnDosConSuMotivo)
+{
+    const struct
+    {
+        const char* nombre;
+        QStringList argumentos;
+        QString motivo;
+    } casos[] = {
+        {"OpcionDesconocida", {"run", "--kind", "BANCOS", "--desde", "x"}, "Opción desconocida"},
+        {"TipoDesconocido", {"run", "--kind", "NOMINA", "--from", "2026-11-01", "--to", "2026-11-30"}, "Tipo de magnético desconocido"},
+        {"FechaInexistente", {"run", "--kind", "BANCOS", "--from", "2026-02-30", "--to", "2026-03-31"}, "no es una fecha válida"},
+        {"FinalAntesDelInicio", {"run", "--kind", "BANCOS", "--from", "2026-11-30", "--to", "2026-11-01"}, "es anterior a la inicial"},
+        {"MagneticoQueNoEstaEnLaLista", QStringList{"run", "--root", Raiz(), "--kind", "BANCOS", "--items", "99"} + kPeriodo, "no está en la lista"},
+        {"NominaQueElTipoNoAdmite", QStringList{"run", "--root", Raiz(), "--kind", "BANCOS", "--items", "3", "--payroll", "C"} + kPeriodo, "no se puede elegir"},
+        {"SinBaseDeDatos", QStringList{"run", "--root", Raiz() + "/vacia", "--kind", "BANCOS"} + kPeriodo, "No existe la base de datos"},
+        {"SinOrden", {"--kind", "BANCOS"}, "Falta la orden"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Resultado r = Ejecutar(c.argumentos);
+        EXPECT_EQ(r.codigo, 2) << r.salida.toStdString();
+        EXPECT_TRUE(r.errores.contains(c.motivo)) << r.errores.toStdString();
+    }
+}
+
+} // namespace
