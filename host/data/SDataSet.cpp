@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 using vx::EDatabaseError;
 
@@ -446,10 +447,7 @@ void SDataSet::Open()
     First();
     if (AfterOpen)
         AfterOpen(this);
-    if (!ControlsDisabled()) {
-        emit StateChanged();
-        emit DataChanged();
-    }
+    Notify(true, true);
 }
 
 void SDataSet::CreateDataSet()
@@ -483,10 +481,7 @@ void SDataSet::Close()
     m_state = dsInactive;
     m_localOnly = false;
     m_eof = m_bof = true;
-    if (!ControlsDisabled()) {
-        emit StateChanged();
-        emit DataChanged();
-    }
+    Notify(true, true);
 }
 
 void SDataSet::EmptyDataSet()
@@ -499,8 +494,7 @@ void SDataSet::EmptyDataSet()
     d->IndexesDirty();
     d->viewDirty = true;
     First();
-    if (!ControlsDisabled())
-        emit DataChanged();
+    Notify(false, true);
 }
 
 void SDataSet::Refresh()
@@ -588,6 +582,8 @@ void SDataSet::SetCurrentValue(int fieldIndex, const QVariant& value)
         d->CalcInto(d->buffer);
     if (!ControlsDisabled())
         emit RecordChanged(fieldIndex);
+    else
+        m_pendingData = true;
 }
 
 // ---------------------------------------------------------------- navigation
@@ -733,10 +729,23 @@ void SDataSet::DisableControls()
 
 void SDataSet::EnableControls()
 {
-    if (m_disableCount > 0 && --m_disableCount == 0) {
-        emit DataChanged();
-        emit Scrolled();
+    if (m_disableCount > 0 && --m_disableCount == 0)
+        Notify(std::exchange(m_pendingState, false), std::exchange(m_pendingData, false));
+}
+
+// While controls are disabled changes are remembered and told once at the end; moving
+// alone is not (a control walking the rows would otherwise be told about its own walk).
+void SDataSet::Notify(bool state, bool data)
+{
+    if (ControlsDisabled()) {
+        m_pendingState = m_pendingState || state;
+        m_pendingData = m_pendingData || data;
+        return;
     }
+    if (state)
+        emit StateChanged();
+    if (data)
+        emit DataChanged();
 }
 
 void SDataSet::Scrolled_()
@@ -855,8 +864,7 @@ void SDataSet::ApplyView()
         return;
     d->cur = -1;
     First();
-    if (!ControlsDisabled())
-        emit DataChanged();
+    Notify(false, true);
 }
 
 void SDataSet::SetFilter(const QString& text)
@@ -942,8 +950,7 @@ void SDataSet::StartInsert(int position)
     if (OnNewRecord)
         OnNewRecord(this);
     d->CalcInto(d->buffer);
-    if (!ControlsDisabled())
-        emit StateChanged();
+    Notify(true, false);
 }
 
 void SDataSet::Append()
@@ -969,8 +976,7 @@ void SDataSet::Edit()
     d->buffer = d->rows[d->editPos].values;
     m_state = dsEdit;
     m_modified = false;
-    if (!ControlsDisabled())
-        emit StateChanged();
+    Notify(true, false);
 }
 
 void SDataSet::Cancel()
@@ -983,10 +989,7 @@ void SDataSet::Cancel()
     m_modified = false;
     if (d->cur >= d->ViewSize())
         d->cur = d->ViewSize() - 1;
-    if (!ControlsDisabled()) {
-        emit StateChanged();
-        emit DataChanged();
-    }
+    Notify(true, true);
 }
 
 void SDataSet::CheckBrowseMode()
@@ -1087,10 +1090,7 @@ void SDataSet::Post()
     m_bof = m_eof = n == 0;
     if (AfterPost)
         AfterPost(this);
-    if (!ControlsDisabled()) {
-        emit StateChanged();
-        emit DataChanged();
-    }
+    Notify(true, true);
 }
 
 void SDataSet::Delete()
@@ -1123,8 +1123,7 @@ void SDataSet::Delete()
     if (AfterDelete)
         AfterDelete(this);
     Scrolled_();
-    if (!ControlsDisabled())
-        emit DataChanged();
+    Notify(false, true);
 }
 
 // ---------------------------------------------------------------- sources

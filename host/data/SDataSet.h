@@ -93,7 +93,8 @@ public:
     TBookmark GetBookmark() const;
     bool BookmarkValid(TBookmark bookmark) const;
     void GotoBookmark(TBookmark bookmark); // EDatabaseError when the row is gone
-    // Suppresses the change signals until the matching EnableControls.
+    // Suppresses the change signals until the matching EnableControls, which tells the
+    // changes made meanwhile (not the moves) once.
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return m_disableCount > 0; }
@@ -161,6 +162,7 @@ protected:
 
 private:
     void Scrolled_();
+    void Notify(bool state, bool data);
     int FindVisible(const QString& keyFields, const QVariantList& values, TLocateOptions options);
     void ApplyView();
     std::unique_ptr<TFilterExpr> ParseFilter(const QString& text) const;
@@ -181,6 +183,8 @@ private:
     bool m_modified = false;
     bool m_localOnly = false; // made by CreateDataSet: rows stay here
     int m_disableCount = 0;
+    bool m_pendingState = false;
+    bool m_pendingData = false;
     QString m_filterText;
     QString m_indexFieldNames;
 };

@@ -227,3 +227,40 @@ TEST(DataNavigation, EofAndBofAtTheEnds)
 }
 
 } // namespace
+
+#include "host/data/SDataSource.h"
+
+namespace {
+
+TEST(DataSource, TellsChangesOnceAfterControlsComeBackAndNotMereMoves)
+{
+    auto ds = Sample();
+    SDataSource source;
+    source.SetDataSet(ds.get());
+    int changes = 0;
+    QObject::connect(&source, &SDataSource::DataChange, [&](TField*) { ++changes; });
+
+    ds->DisableControls();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+    }
+    ds->EnableControls();
+    EXPECT_EQ(changes, 0);
+
+    ds->DisableControls();
+    AppendEmployee(*ds, {400, "Y", "PEN", "F", 1, "Y", nullptr});
+    ds->First();
+    ds->Delete();
+    EXPECT_EQ(changes, 0);
+    ds->EnableControls();
+    EXPECT_EQ(changes, 1);
+
+    source.SetEnabled(false);
+    ds->Next();
+    EXPECT_EQ(changes, 1);
+    source.SetEnabled(true); // the controls catch up
+    EXPECT_EQ(changes, 2);
+    ds->Next();
+    EXPECT_EQ(changes, 3);
+}
+
+} // namespace
