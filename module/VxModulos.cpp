@@ -62,6 +62,9 @@ void CrearModulos()
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw EVxError(QStringLiteral("El programa anfitrión debe crear la aplicación de ventanas (QApplication) "
                                       "antes de cargar el módulo."));
+    // An alias the settings do not know fails before any object exists.
+    if (!TFrmFormaProcesos::ServidorSesion())
+        TFrmFormaProcesos::DireccionDeAlias(gStAliasCnx);
     InstalarVentanasModulo();
     TVxApplication* aplicacion = Application();
     DtmGnLibre = new TDtmGnLibre(aplicacion);

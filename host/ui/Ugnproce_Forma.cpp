@@ -142,6 +142,11 @@ void TFrmFormaProcesos::AsignarServidorSesion(vx::TAppServer* servidor)
     gServidorSesion = servidor;
 }
 
+vx::TAppServer* TFrmFormaProcesos::ServidorSesion()
+{
+    return gServidorSesion;
+}
+
 void TFrmFormaProcesos::FormCreate(QObject* /*Sender*/)
 {
     if (gStCodiUsua.isEmpty())

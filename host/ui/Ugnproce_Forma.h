@@ -60,6 +60,7 @@ public:
     // A server that every process window's FormCreate uses instead of the session's alias
     // (the batch runner and tests that open their own database); nullptr restores the alias.
     static void AsignarServidorSesion(vx::TAppServer* servidor);
+    static vx::TAppServer* ServidorSesion();
 
     // Code of the company selected in cmbEmpresa ("" when none).
     QString CodigoEmpresaSeleccionada() const;

@@ -66,6 +66,7 @@ struct Modulo
     TVxAllocHostText alocar = nullptr;
     TVxFreeHostText liberar = nullptr;
     TVxLastError ultimoError = nullptr;
+    void (*sinVentanas)() = nullptr;
     QString error;
 
     template <typename T>
@@ -100,6 +101,9 @@ struct Modulo
             m.Resolver(m.alocar, "VxAllocHostText");
             m.Resolver(m.liberar, "VxFreeHostText");
             m.Resolver(m.ultimoError, "VxLastError");
+            m.Resolver(m.sinVentanas, "VxSinVentanas");
+            if (m.sinVentanas)
+                m.sinVentanas(); // dialogs answered by the scripted seam, never a window
             return m;
         }();
         return modulo;
