@@ -13,6 +13,7 @@ class QLineEdit;
 class QRadioButton;
 class SClientDataSet;
 class SDataSource;
+class SDCOMConnection;
 class TVexoraDBgrid;
 class TVXDBQbe;
 
@@ -33,9 +34,20 @@ public:
     QStringList FDestino;           // destination fields, parallel to FVariables
     QVariantList FValores;          // the values copied by the last Aceptar
 
+    // The connection the rows are read through (by default the main window's).
+    SDCOMConnection* Conexion = nullptr;
+
     // Checks the lists (the "[Error en ...]" messages), prepares the empty grid and runs
-    // the dialog through the UI seam (dialog "TCaptura"); returns the ModalResult.
+    // the dialog through the UI seam (dialog "TCaptura"); returns the ModalResult. A
+    // scripted answer may carry "condiciones" (as the query by example takes them) and
+    // "fila" (the row taken, from 0).
     int Mostrar();
+    // The checks and the empty grid of Mostrar, without showing anything.
+    void Preparar();
+    // Incremental search (the column begins with the text) or by value (equal to it).
+    void Buscar(const QString& texto);
+    // Registers the windowed answer of "TCaptura" (this dialog itself).
+    static void RegistrarDialogo();
     // The statement that starts the grid empty (" AND 1=0" / " WHERE 1=0").
     static QString SentenciaVacia(const QString& sentencia);
     // Checks FVariables, FDestino and FTitulos; throws with the message of the first fault.
@@ -53,6 +65,10 @@ public:
     QRadioButton* RdbIncremental = nullptr; // "Busqueda Incremental"
     QRadioButton* RdbPorValor = nullptr;    // "Busqueda por Valor"
     QLineEdit* EdtBusqueda = nullptr;
+
+private:
+    void AceptarDesdeVentana(int fila);
+    bool FAceptadoEnVentana = false;
 };
 
 // The module's lookup dialog while the module is loaded (set by CrearModulos).

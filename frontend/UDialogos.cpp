@@ -1,5 +1,6 @@
 #include "frontend/UDialogos.h"
 
+#include "frontend/DLLUFORM.h"
 #include "frontend/UDirect.h"
 #include "frontend/UVerMag.h"
 #include "host/VxUi.h"
@@ -48,6 +49,7 @@ void InstalarVentanasModulo()
     vx::RegistrarDialogosHost();
     TFrmDirect::RegistrarDialogos();
     TFrmVerMagnetico::RegistrarDialogo();
+    TCaptura::RegistrarDialogo();
     vx::RegistrarDialogo(QStringLiteral("RptErrores"), MostrarErrores);
     vx::RegistrarDialogo(QStringLiteral("PrepararPagina"), PrepararPagina);
     vx::InstalarUiGrafica();
