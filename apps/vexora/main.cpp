@@ -27,18 +27,23 @@ const char* const kAyuda =
 
 void Fallar(const QString& mensaje, bool ventana)
 {
+    QTextStream(stderr) << mensaje << Qt::endl;
     if (ventana)
         QMessageBox::critical(nullptr, QStringLiteral("Vexora"), mensaje);
-    QTextStream(stderr) << mensaje << Qt::endl;
+}
+
+QStringList Argumentos(int argc, char* argv[])
+{
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    return argumentos;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vexora"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kAyuda));
     parser.addHelpOption();
@@ -54,15 +59,27 @@ int main(int argc, char* argv[])
                                     "archivo");
     QCommandLineOption password("password", "No se acepta: use VEXORA_PASSWORD.", "ignorada");
     password.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({protocolo, alias, servidor, usuario, empresa, parametros, version, modulo, password});
-    parser.process(app);
-
+    QCommandLineOption plataforma("platform", "Plataforma de ventanas de Qt.", "nombre"); // read by QApplication
+    plataforma.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({protocolo, alias, servidor, usuario, empresa, parametros, version, modulo, password, plataforma});
+    // Options are read before any window exists, so that --help needs no display.
+    if (!parser.parse(Argumentos(argc, argv))) {
+        Fallar(parser.errorText(), false);
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("vexora"));
+        return 0;
+    }
     if (parser.isSet(password)) {
         Fallar(QStringLiteral("La contraseña no se acepta en la línea de órdenes: use la variable VEXORA_PASSWORD "
                               "o escríbala cuando se le pida."),
                false);
         return 2;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vexora"));
 
     vx::host::TSesion sesion;
     sesion.protocolo = parser.value(protocolo);
