@@ -8,7 +8,9 @@ namespace vx {
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// 30 December 1899 as a Julian day: a constant, so dates encoded during static
+// initialisation of other units are right too.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 constexpr qint64 kMSecsPerDay = 86400000;
 
 // The day (whole part, cut toward zero) and the time of day in milliseconds. The time is

@@ -125,3 +125,13 @@ TEST(Clock, TestsFixNowAndResetRestoresTheSystemClock)
     EXPECT_NEAR(Now(), system, 1.0 / 24); // the real clock again, not the fixed one
     EXPECT_GT(Now(), EncodeDate(2024, 3, 1));
 }
+
+namespace {
+// Encoded while this unit's statics are set up, before main.
+const vx::TDateTime kEncodedBeforeMain = vx::EncodeDate(1900, 1, 1);
+} // namespace
+
+TEST(TDateTime, EncodesRightDuringStaticInitialisation)
+{
+    EXPECT_EQ(kEncodedBeforeMain, 2.0);
+}
