@@ -91,6 +91,21 @@ TEST_P(Corrida, GrupoDeDetalleSinCamposHaceFallarACadaEmpleado)
     EXPECT_EQ(corrida.Archivo(7), QByteArray("CAB00004\r\nTOT00000000750090\r\n"));
 }
 
+TEST_P(Corrida, DetalleMarcadoComoRegistroAdicionalNoLlegaAlArchivo)
+{
+    Server().Execute(QStringLiteral(
+        "UPDATE NM_DEBAN SET GEN_INTE = 'S' WHERE COD_EMPR = 1 AND COD_MAGN = 3 AND ORD_REGI = 2"));
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({3});
+    corrida.Correr();
+    // Written to the temporary file (once as detail, once as an extra record), never copied.
+    QFile temporal(vx::MapPath(TDtmMgEngine::kArchivoTemporal));
+    ASSERT_TRUE(temporal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Lineas(temporal.readAll()).size(), 6);
+    EXPECT_EQ(corrida.Archivo(3),
+              QByteArray("CAB2811260003000000007109400002\r\nTOT000050000000071094000002\r\n"));
+}
+
 TEST_P(Corrida, DefinicionConMenosDeUnRegistroPorLineaSeRechazaSinArchivo)
 {
     Server().Execute(QStringLiteral("UPDATE NM_CABAN SET REG_LINE = 0 WHERE COD_EMPR = 1 AND COD_MAGN = 1"));
