@@ -45,6 +45,7 @@ QStringList Argumentos(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QString::fromUtf8(kAyuda));
     parser.addHelpOption();
     const QCommandLineOption protocolo("protocolo", "Protocolo de conexión.", "protocolo", "DCOM");
