@@ -43,7 +43,6 @@ private:
 TModuloCargado::~TModuloCargado()
 {
     Descargar();
-    Cerrar();
 }
 
 QString TModuloCargado::RutaJuntoAlPrograma()
@@ -53,7 +52,8 @@ QString TModuloCargado::RutaJuntoAlPrograma()
 
 void TModuloCargado::Abrir(const QString& ruta)
 {
-    Cerrar();
+    if (m_biblioteca)
+        throw EModulo(QStringLiteral("El módulo ya está abierto."));
     m_biblioteca = dlopen(ruta.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_biblioteca)
         throw EModulo(QStringLiteral("No se pudo abrir el módulo %1: %2").arg(ruta, QString::fromLocal8Bit(dlerror())));
@@ -104,14 +104,6 @@ void TModuloCargado::Descargar()
         return;
     m_cargado = false;
     m_descargar();
-}
-
-void TModuloCargado::Cerrar()
-{
-    if (!m_biblioteca)
-        return;
-    dlclose(m_biblioteca);
-    m_biblioteca = nullptr;
 }
 
 void Enmarcar(QMainWindow& marco, QWidget* ventana, TModuloCargado& modulo)

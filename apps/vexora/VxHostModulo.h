@@ -36,7 +36,9 @@ class TModuloCargado
 {
 public:
     TModuloCargado() = default;
-    ~TModuloCargado(); // unloads and closes the file when still open
+    // Unloads when still loaded. The file itself stays mapped until the process ends: Qt
+    // keeps type data of a library whose windows it has shown.
+    ~TModuloCargado();
     TModuloCargado(const TModuloCargado&) = delete;
     TModuloCargado& operator=(const TModuloCargado&) = delete;
 
@@ -47,7 +49,6 @@ public:
     QWidget* Cargar(const TSesion& sesion);
     void CambiarTamano(int ancho, int alto);
     void Descargar();
-    void Cerrar();
 
 private:
     void* Simbolo(const char* nombre) const;
