@@ -252,8 +252,10 @@ QSqlQuery& TAppServer::Impl::Run(const QString& sql, const SqlParams& params)
         query->bindValue(i, BindableValue(p->value, p->type, IsSqlite(), p->name));
     }
     if (!query->exec()) {
+        // The statement stays prepared: dropping it here would ask PostgreSQL to free it
+        // inside a transaction the failure has just spoilt.
         const QString error = Clean(query->lastError().text());
-        prepared.remove(sql);
+        query->finish();
         throw EDatabaseError(error);
     }
     return *query;

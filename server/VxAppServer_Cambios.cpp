@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace vx {
 
@@ -155,13 +156,35 @@ void TAppServer::RunScript(const QString& script)
 {
     const QStringList statements = SplitScript(Dialect().Expand(script));
     UnitOfWork work(*this);
-    for (int i = 0; i < statements.size(); ++i) {
+    auto runOne = [&](int i) {
         try {
             Execute(statements[i]);
         } catch (const EDatabaseError& e) {
             throw EDatabaseError(QStringLiteral("Error en la sentencia %1 del guion: %2\n%3")
                                      .arg(i + 1)
                                      .arg(e.message(), statements[i].left(300)));
+        }
+    };
+    if (d->IsSqlite()) {
+        for (int i = 0; i < statements.size(); ++i)
+            runOne(i);
+    } else {
+        // PostgreSQL takes many statements in one round trip; a failing batch is run again
+        // one statement at a time to name the statement that fails.
+        const int batch = 100;
+        for (int from = 0; from < statements.size(); from += batch) {
+            const QStringList part = statements.mid(from, batch);
+            Execute(QStringLiteral("SAVEPOINT vx_script"));
+            QSqlQuery query(Database());
+            if (query.exec(part.join(QStringLiteral(";\n")))) {
+                query.finish();
+                Execute(QStringLiteral("RELEASE SAVEPOINT vx_script"));
+                continue;
+            }
+            query.finish();
+            Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_script"));
+            for (int i = from; i < from + part.size(); ++i)
+                runOne(i);
         }
     }
     work.Commit();
