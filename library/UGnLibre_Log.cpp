@@ -435,6 +435,21 @@ void TGnLibreLog::LimpiarRegistroProc(SDCOMConnection* pDcomCnction, qint16 pSmC
                      QStringLiteral("Error al Borrar el Registro del Proceso: "));
 }
 
+bool TGnLibreLog::RptErroresGetValue(const QString& pStNombre, QVariant& pVaValor) const
+{
+    if (pStNombre == QLatin1String("gStCodUsua"))
+        pVaValor = gStCodUsua;
+    else if (pStNombre == QLatin1String("gStNomProg"))
+        pVaValor = gStCodProg;
+    else if (pStNombre == QLatin1String("gStTituloReporte"))
+        pVaValor = gStTituloRpt.isEmpty() ? QStringLiteral("Reporte Errores") : gStTituloRpt;
+    else if (pStNombre == QLatin1String("gStRptDefinicion"))
+        pVaValor = gStRptDefinicion;
+    else
+        return false;
+    return true;
+}
+
 qint16 TGnLibreLog::VersionMSSQL() const
 {
     const vx::TIniFile ini(QStringLiteral("C:\\Vexora\\Version\\Textos.ini"));

@@ -76,6 +76,11 @@ public:
     void LimpiarRegistroProc(SDCOMConnection* pDcomCnction, qint16 pSmCodEmpr, qint32 pInSessionID,
                              const QString& pStCodUsua, const QString& pStCodProg);
 
+    // Value handler of the library's error report: true and the value for the variables
+    // gStCodUsua, gStNomProg, gStTituloReporte ("Reporte Errores" when no title is set) and
+    // gStRptDefinicion; false for any other name.
+    bool RptErroresGetValue(const QString& pStNombre, QVariant& pVaValor) const;
+
     // Key "MSSQL" of section "VERSION" of "C:\Vexora\Version\Textos.ini"; 65 when missing.
     qint16 VersionMSSQL() const;
 

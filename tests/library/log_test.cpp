@@ -284,6 +284,36 @@ TEST(LogConexion, SentenciasPorDriver)
     EXPECT_TRUE(TGnLibreLog::SentenciasConexion("PG").isEmpty());
 }
 
+TEST(LogReporte, VariablesDelReporteDeErrores)
+{
+    TDtmGnLibre libreria;
+    libreria.gStCodUsua = QStringLiteral("usr");
+    libreria.gStCodProg = QStringLiteral("VNMPEMAG");
+    libreria.gStRptDefinicion = QStringLiteral("Nomina");
+    const struct
+    {
+        const char* nombre;
+        bool conocida;
+        QString valor;
+    } casos[] = {
+        {"gStCodUsua", true, "usr"},
+        {"gStNomProg", true, "VNMPEMAG"},
+        {"gStTituloReporte", true, "Reporte Errores"},
+        {"gStRptDefinicion", true, "Nomina"},
+        {"gStDateFormat", false, "sin tocar"},
+        {"gstcodusua", false, "sin tocar"},
+    };
+    for (const auto& caso : casos) {
+        QVariant valor(QStringLiteral("sin tocar"));
+        EXPECT_EQ(libreria.RptErroresGetValue(QString::fromLatin1(caso.nombre), valor), caso.conocida) << caso.nombre;
+        EXPECT_EQ(valor.toString(), caso.valor) << caso.nombre;
+    }
+    libreria.gStTituloRpt = QStringLiteral("Errores del cierre");
+    QVariant titulo;
+    libreria.RptErroresGetValue(QStringLiteral("gStTituloReporte"), titulo);
+    EXPECT_EQ(titulo.toString(), QStringLiteral("Errores del cierre"));
+}
+
 TEST(LogConexion, VersionMSSQLDelArchivoDeTextos)
 {
     QTemporaryDir raiz;
