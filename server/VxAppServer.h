@@ -94,9 +94,11 @@ public:
     RowSet OpenProvider(const QString& provider, const SqlParams& params,
                         const QString& clientSql = QString());
 
-    // Writes one row to the provider's table. `values` holds the row's columns (columns the
-    // table lacks are ignored; on insert, null values are left to the table's defaults);
-    // `oldKey` holds the key fields' values before the change (Modify, Delete).
+    // Writes one row to the provider's table. `values` holds the row's columns on Insert
+    // (null values are left to the table's defaults) and the changed columns on Modify;
+    // columns the table lacks are ignored. `oldKey` holds at least the key fields' values
+    // before the change (Modify, Delete). Inside a transaction on PostgreSQL a refused row
+    // does not spoil the transaction.
     // A refusal (constraint, no row matched, read-only provider) is an EDatabaseError.
     void ApplyUpdate(const QString& provider, UpdateKind kind, const QVariantHash& values,
                      const QVariantHash& oldKey);

@@ -157,7 +157,8 @@ protected:
     // table: no rows to fetch, changes kept locally.
     virtual vx::RowSet FetchRows();
     virtual bool HasSource() const { return false; }
-    // Sends one change; values: the data fields of the row (new values), oldValues: before.
+    // Sends one change: values holds the data fields of a new row, or the changed ones of an
+    // edited row; oldValues the data fields before the change (edit, delete).
     virtual void ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues);
 
 private:
