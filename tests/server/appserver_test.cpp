@@ -330,3 +330,35 @@ TEST(ServerAddress, PasswordInAddressIsRefusedWithoutShowingIt)
 }
 
 } // namespace
+
+namespace {
+
+class LocalizacionDemoTest : public vx::test::DemoDatabaseTest
+{
+};
+
+// Every employee's address codes give, through the server function, the names that the
+// geography tables hold for them.
+TEST_P(LocalizacionDemoTest, NamesOfEveryEmployeesAddress)
+{
+    const RowSet rows = Server().Query(QStringLiteral(
+        "SELECT e.PAI_RESI, e.DTO_RESI, e.MPI_RESI, e.LOC_RESI, d.NOM_DPTO, m.NOM_MPIO, l.NOM_LOCA"
+        " FROM BI_EMPLE e"
+        " JOIN GN_DEPTO d ON d.COD_PAIS = e.PAI_RESI AND d.COD_DPTO = e.DTO_RESI"
+        " JOIN GN_MUNIC m ON m.COD_PAIS = e.PAI_RESI AND m.COD_DPTO = e.DTO_RESI AND m.COD_MPIO = e.MPI_RESI"
+        " JOIN GN_LOCAL l ON l.COD_PAIS = e.PAI_RESI AND l.COD_DPTO = e.DTO_RESI AND l.COD_MPIO = e.MPI_RESI"
+        " AND l.COD_LOCA = e.LOC_RESI"));
+    ASSERT_FALSE(rows.rows.isEmpty()) << "the demo has no employee with a full address";
+    for (const QVariantList& row : rows.rows) {
+        QVariantList salida;
+        QString mensaje;
+        ASSERT_EQ(Server().ExecRemoteFunction(QStringLiteral("Localizacion"), row.mid(0, 4), salida, mensaje), 1)
+            << mensaje.toStdString();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(salida.value(i + 1).toString(), row[4 + i].toString().trimmed());
+    }
+}
+
+VX_INSTANTIATE_ENGINES(LocalizacionDemoTest);
+
+} // namespace
