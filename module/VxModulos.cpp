@@ -1,6 +1,7 @@
 #include "module/VxModulos.h"
 
 #include "engine/DMgEngin.h"
+#include "frontend/DLLUFORM.h"
 #include "frontend/DNmGenmg.h"
 #include "frontend/UDialogos.h"
 #include "frontend/UNmPemag.h"
@@ -74,6 +75,7 @@ void CrearModulos()
     // lifetime and is freed by LiberarModulos.
     FrmNmPemag = new TFrmNmPemag();
     gFrmRedimension = FrmNmPemag;
+    Captura = new TCaptura(FrmNmPemag);
 }
 
 void LiberarModulos()
@@ -81,6 +83,7 @@ void LiberarModulos()
     Liberar(DtmGnLibre);
     Liberar(DtmMgEngine);
     Liberar(DtmNmGenmg);
+    Liberar(Captura);
     if (TFrmNmPemag* forma = gFrmRedimension.data()) {
         gFrmRedimension.clear();
         FrmNmPemag = nullptr;

@@ -41,6 +41,14 @@ QApplication& App()
     return *app;
 }
 
+int VentanasLlamadas(const QString& nombre)
+{
+    int cuenta = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        cuenta += w->objectName() == nombre ? 1 : 0;
+    return cuenta;
+}
+
 QString Texto(const VxChar* texto)
 {
     return texto ? QString::fromUtf16(texto) : QString();
@@ -198,6 +206,7 @@ TEST_F(Carga, LaVentanaDelHandleSeRedimensionaYSeVaAlDescargar)
     QWidget* ventana = QWidget::find(WId(handle));
     ASSERT_NE(ventana, nullptr);
     EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Generación de Magnéticos para Perú"));
+    EXPECT_EQ(VentanasLlamadas(QStringLiteral("Captura")), 1) << "el diálogo de consulta";
 
     m.tamano(820, 610);
     EXPECT_EQ(ventana->size(), QSize(820, 610));
@@ -217,6 +226,7 @@ TEST_F(Carga, LaVentanaDelHandleSeRedimensionaYSeVaAlDescargar)
     m.descargar();
     EXPECT_EQ(Texto(m.ultimoError()), QString());
     EXPECT_EQ(QWidget::find(WId(handle)), nullptr);
+    EXPECT_EQ(VentanasLlamadas(QStringLiteral("Captura")), 0);
     m.tamano(300, 300);
     EXPECT_FALSE(Texto(m.ultimoError()).isEmpty()) << "redimensionar sin carga";
 
