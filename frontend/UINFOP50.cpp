@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -103,8 +104,11 @@ void TFrmInfoP50::Mostrar()
     BtnDetener->setEnabled(p.DetenerHabilitado);
     if (p.FVerDetalles != FDetallesMostrados)
         AplicarDetalles();
-    if (p.Visible && !isVisible())
+    if (p.Visible && !isVisible()) {
+        if (const QScreen* pantalla = screen())
+            move(pantalla->availableGeometry().center() - rect().center());
         show();
+    }
 }
 
 void TFrmInfoP50::BtnDetenerClick()
