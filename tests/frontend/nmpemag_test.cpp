@@ -4,6 +4,7 @@
 #include "engine/DMgEngin.h"
 #include "frontend/DNmGenmg.h"
 #include "frontend/UNmPemag.h"
+#include "host/Ugnproce.h"
 #include "host/data/SClientDataSet.h"
 #include "host/ui/VxControles.h"
 #include "host/ui/VxDBQbe.h"
@@ -71,6 +72,47 @@ TEST_P(Ventanas, LaListaDeBancosTraeSoloBancosYCooperativasDeLaEmpresa)
     // Demo company 1: banks 1, 2, 3, cooperatives 4 and 7; 5 is CTS, 6 AFP.Net.
     EXPECT_EQ(*Ventana().FListCode, QStringList({"1", "2", "3", "4", "7"}));
     EXPECT_EQ(Ventana().ChckLstBxMagneticos->item(0)->text(), QStringLiteral("BANCO AURORA SOLES"));
+}
+
+TEST_P(Ventanas, ElCambioDeEmpresaTraeSusDatosYSusGrupos)
+{
+    const struct
+    {
+        const char* nombre;
+        QString empresa, nit;
+        QStringList grupos;
+    } casos[] = {
+        {"Distribuidora", "1", "20604128731", {"TODOS", "ADMINISTRATIVOS", "OPERARIOS", "PRACTICANTES"}},
+        {"Lumbrera", "2", "20609871513", {"TODOS", "GENERAL"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(Ventana().SeleccionarEmpresa(c.empresa));
+        EXPECT_EQ(gStCodiEmpr, c.empresa);
+        EXPECT_EQ(Ventana().FStNitEmpresa, c.nit);
+        EXPECT_EQ(Ventana().FInIdeNdig, 8); // Peru
+        EXPECT_EQ(Ventana().FStCerosIdentificacion, QStringLiteral("00000000"));
+        QStringList grupos;
+        for (int i = 0; i < Ventana().VxCmbGprot->count(); ++i)
+            grupos << Ventana().VxCmbGprot->itemText(i);
+        EXPECT_EQ(grupos, c.grupos);
+        EXPECT_EQ(Ventana().VxCmbGprot->CodigoActual(), QStringLiteral("0"));
+        EXPECT_TRUE(Ventana().SpdBtnVerDatos->isChecked());
+    }
+}
+
+TEST_P(Ventanas, UnGrupoDePrototiposAcotaLaSeleccion)
+{
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    ASSERT_TRUE(Ventana().VxCmbGprot->SeleccionarCodigo("2"));
+    SeleccionarTodos();
+    SClientDataSet& e = *DtmNmGenmg->QryEmpleados;
+    ASSERT_GT(e.RecordCount(), 0);
+    for (e.First(); !e.Eof(); e.Next())
+        EXPECT_EQ(e.FieldByName("cod_gpro")->AsInteger(), 2);
 }
 
 TEST_P(Ventanas, VerSeleccionSinMagneticoNiNominaVuelveAVerDatos)
