@@ -106,6 +106,24 @@ TEST_P(Corrida, DetalleMarcadoComoRegistroAdicionalNoLlegaAlArchivo)
               QByteArray("CAB2811260003000000007109400002\r\nTOT000050000000071094000002\r\n"));
 }
 
+TEST_P(Corrida, SinDecimalesCadaNetoSeRedondeaAntesDeSumar)
+{
+    Server().Execute(QStringLiteral("UPDATE NM_CABAN SET CAN_DECI = 0 WHERE COD_EMPR = 1 AND COD_MAGN = 1"));
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    corrida.Correr();
+    const QList<QByteArray> lineas = Lineas(corrida.Archivo(1));
+    ASSERT_EQ(lineas.size(), 29);
+    // 27 net amounts adding up to 60308.47; rounded one by one they add up to 60309.
+    EXPECT_EQ(lineas.first().mid(25, 15), QByteArray("000000000060309"));
+    EXPECT_EQ(lineas.at(4).mid(31, 12), QByteArray("000040987256"));
+    EXPECT_EQ(lineas.at(4).mid(83, 15), QByteArray("000000000001531")) << "1530.53";
+    // NT and ND of the rounded sum; the class sums add the amounts as they are.
+    EXPECT_EQ(lineas.last().mid(13, 13), QByteArray("0000000060309"));
+    EXPECT_EQ(lineas.last().mid(26, 2), QByteArray("00"));
+    EXPECT_EQ(lineas.last().mid(28, 15), QByteArray("000000000052179")) << "52179.47";
+}
+
 TEST_P(Corrida, DefinicionConMenosDeUnRegistroPorLineaSeRechazaSinArchivo)
 {
     Server().Execute(QStringLiteral("UPDATE NM_CABAN SET REG_LINE = 0 WHERE COD_EMPR = 1 AND COD_MAGN = 1"));
