@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +34,15 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Schedulers often run without a session: give Qt the private runtime folder it would
+    // pick itself, so that it does not warn on every run.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray carpeta = QByteArray("/tmp/runtime-") + QByteArray::number(getuid());
+        mkdir(carpeta.constData(), 0700);
+        struct stat datos {};
+        if (stat(carpeta.constData(), &datos) == 0 && datos.st_uid == getuid() && (datos.st_mode & 0777) == 0700)
+            qputenv("XDG_RUNTIME_DIR", carpeta);
+    }
     QApplication app(argc, argv);
 
     const QByteArray ruta = (QCoreApplication::applicationDirPath() + QStringLiteral("/DEzOzore.oqzl")).toLocal8Bit();
