@@ -50,9 +50,12 @@ TEST_P(Corrida, EmpleadosQueFallanVanAlLogYAlControlYLaCorridaSigue)
 
     int incluidos = 0;
     for (const auto& fila : corrida.Control()) {
-        if (fila.CodEmpl == 44120358 || fila.CodEmpl == 45236781) {
-            EXPECT_EQ(fila.Estado, QStringLiteral("N")) << fila.CodEmpl;
-            EXPECT_FALSE(fila.Observacion.isEmpty()) << fila.CodEmpl;
+        if (fila.CodEmpl == 44120358) {
+            EXPECT_EQ(fila.Estado, QStringLiteral("N"));
+            EXPECT_EQ(fila.Observacion, QStringLiteral("Valor de Ingresos menos Egresos menor o igual a cero"));
+        } else if (fila.CodEmpl == 45236781) {
+            EXPECT_EQ(fila.Estado, QStringLiteral("N"));
+            EXPECT_EQ(fila.Observacion, QStringLiteral("Empleado no liquidado en esta fecha de acumulado"));
         } else {
             EXPECT_EQ(fila.Estado, QStringLiteral("S")) << fila.CodEmpl;
             EXPECT_EQ(fila.Observacion, QString()) << fila.CodEmpl;
