@@ -25,6 +25,7 @@ struct Figures
     double filterUs = 0;
     double openMs = 0;
     double postUs = 0;
+    double postAloneUs = 0; // each row its own transaction
 };
 
 std::unique_ptr<SClientDataSet> Hours(int rows)
@@ -54,7 +55,11 @@ void MeasureLookups(int rows, Figures& f)
     QElapsedTimer t;
     t.start();
     auto ds = Hours(rows);
-    ds->Locate("COD_EMPL;NRO_CONT", {1, "0"}); // builds the index
+    // Both indexes are built on first use; that one-time cost is counted with the fill.
+    ds->Locate("COD_EMPL;NRO_CONT", {1, "0"});
+    ds->SetFilter(QStringLiteral("COD_EMPL = 1"));
+    ds->SetFiltered(true);
+    ds->SetFiltered(false);
     f.buildMs = t.nsecsElapsed() / 1e6;
 
     const int lookups = 20000;
@@ -113,6 +118,15 @@ void MeasureProvider(int rows, Figures& f)
         work.Commit();
     }
     f.postUs = t.nsecsElapsed() / 1e3 / rows;
+    const int alone = 500;
+    t.restart();
+    for (int i = 0; i < alone; ++i) {
+        ds.Append();
+        ds.FieldByName("COD_EMPL")->SetAsInteger(rows + i + 1);
+        ds.FieldByName("NRO_CONT")->SetAsString("1");
+        ds.Post();
+    }
+    f.postAloneUs = t.nsecsElapsed() / 1e3 / alone;
     ds.Close();
     t.restart();
     ds.Open();
@@ -137,8 +151,8 @@ int main(int argc, char** argv)
         MeasureProvider(rows, f);
         all << f;
         std::printf("%7d rows: fill+index %8.1f ms | locate %6.2f us | key filter %6.2f us | "
-                    "post %6.1f us/row | open %7.1f ms\n",
-                    f.rows, f.buildMs, f.locateUs, f.filterUs, f.postUs, f.openMs);
+                    "post %6.1f us/row (%7.1f alone) | open %7.1f ms\n",
+                    f.rows, f.buildMs, f.locateUs, f.filterUs, f.postUs, f.postAloneUs, f.openMs);
     }
     if (all.size() >= 2) {
         const Figures& a = all.first();

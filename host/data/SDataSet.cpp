@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using vx::EDatabaseError;
@@ -28,8 +29,14 @@ QString KeyPart(const QVariant& v, bool folded)
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::Double:
-    case QMetaType::Bool:
-        return QLatin1Char('n') + QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool: {
+        // Codes are whole numbers: printing them as integers is much cheaper than the
+        // shortest exact form of a double, and gives the same key for 5 and 5.0.
+        const double d = v.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9e15)
+            return QLatin1Char('n') + QString::number(qint64(d));
+        return QLatin1Char('n') + QString::number(d, 'g', 17);
+    }
     case QMetaType::QDateTime:
         return QLatin1Char('d') + QString::number(v.toDateTime().toMSecsSinceEpoch());
     default:
