@@ -23,8 +23,8 @@ extern QString gStServerNameNet;   // name of the .NET server
 extern QString gStPublicKeyToken;  // public key token of the .NET server's assembly
 extern QString gStNombProg;        // program code of the running module
 extern QString gStCodiEmpr;        // company chosen in the window's company list (text)
-extern QString gStCodiUsua;        // code of the signed-on user
-extern int gInSessionID;           // numeric session identifier
+extern QString gStCodiUsua;        // code of the signed-on user (the session's user when the host set none)
+extern int gInSessionID;           // numeric session identifier (a random positive number when the host set none)
 extern bool gBoUsuaAudi;           // flag for the query-by-example component
 
 // The application object: owner of the module's data modules and main window. Its Tag is
