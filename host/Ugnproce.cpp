@@ -123,3 +123,17 @@ void SepararVersionFecha(const QString& pStTexto, QString& pStVersion, QString& 
     pStVersion = pStTexto.left(separador);
     pStFecha = pStTexto.mid(separador + 1);
 }
+
+void AsignarSesion(const TSesionCarga& pSesion)
+{
+    gStParSrv = pSesion.servidor;
+    gStParUsu = pSesion.usuario;
+    gStParPas = pSesion.password;
+    gStParEmp = pSesion.empresa;
+    gStParHpv = pSesion.parametros;
+    gStAliasCnx = pSesion.alias;
+    if (!TrimControl(gStParHpv).isEmpty())
+        SepararParametros(gStParHpv);
+    gStProtocolo = pSesion.protocolo;
+    SepararVersionFecha(pSesion.versionFecha, gStVersionCliente, gStFechaCliente);
+}

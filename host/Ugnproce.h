@@ -41,6 +41,25 @@ public:
 // The process's application object (created on first use, lives until exit).
 TVxApplication* Application();
 
+// Arguments 2 to 9 of the module's load, copied out of the host's strings.
+struct TSesionCarga
+{
+    QString protocolo;
+    QString alias;
+    QString servidor;
+    QString usuario;
+    QString password;
+    QString empresa;
+    QString parametros;
+    QString versionFecha; // "version;date"
+};
+
+// Writes a load's session into the globals: server, user, password, company, call
+// parameters and alias in that order; the call parameters are split (SepararParametros)
+// only when they are not blank, so a blank text leaves gSlParams as it was and gStParHpv
+// as passed; then the protocol, and the client's version and date.
+void AsignarSesion(const TSesionCarga& pSesion);
+
 // Splits a call-parameter text into a new gSlParams list (items separated by blanks, an
 // item that begins with a double quote runs to the next one) and moves every item that
 // begins with "AND" (any case) out of the list; gStParHpv ends with the first of them, or

@@ -42,7 +42,7 @@ std::uint32_t Cargar(Convertir&& convertir, const VxChar* protocolo, const VxCha
 {
     std::uint32_t handle = 0;
     EnFrontera([&] {
-        vx::TArgumentosCarga argumentos{convertir(protocolo), convertir(alias),      convertir(servidor),
+        TSesionCarga argumentos{convertir(protocolo), convertir(alias),      convertir(servidor),
                                         convertir(usuario),   convertir(password),   convertir(empresa),
                                         convertir(parametros), convertir(versionFecha)};
         handle = vx::CargarModulo(argumentos);

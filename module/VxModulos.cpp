@@ -19,23 +19,14 @@ namespace {
 // The main window as the resize entry points see it.
 QPointer<TFrmNmPemag> gFrmRedimension;
 
-void AsignarSesion(const TArgumentosCarga& a)
+// The identity of the module's servers, a setting of this build.
+void AsignarIdentidadServidores()
 {
-    gStParSrv = a.servidor;
-    gStParUsu = a.usuario;
-    gStParPas = a.password;
-    gStParEmp = a.empresa;
-    gStParHpv = a.parametros;
-    gStAliasCnx = a.alias;
-    if (!TrimControl(gStParHpv).isEmpty())
-        SepararParametros(gStParHpv);
-    gStProtocolo = a.protocolo;
     gStServerGUID = QString::fromUtf16(identidad::kServerGUID);
     gStServerName = QString::fromUtf16(identidad::kServerName);
     gStServerGUIDNet = QString::fromUtf16(identidad::kServerGUIDNet);
     gStServerNameNet = QString::fromUtf16(identidad::kServerNameNet);
     gStPublicKeyToken = QString::fromUtf16(identidad::kPublicKeyToken);
-    SepararVersionFecha(a.versionFecha, gStVersionCliente, gStFechaCliente);
 }
 
 template <typename T>
@@ -48,9 +39,10 @@ void Liberar(T*& objeto)
 
 } // namespace
 
-quint32 CargarModulo(const TArgumentosCarga& argumentos)
+quint32 CargarModulo(const TSesionCarga& sesion)
 {
-    AsignarSesion(argumentos);
+    AsignarSesion(sesion);
+    AsignarIdentidadServidores();
     CrearModulos();
     if (!gFrmRedimension)
         throw EVxError(QStringLiteral("El módulo no creó su ventana principal."));

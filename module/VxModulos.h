@@ -1,29 +1,18 @@
 #pragma once
 // Creation and release of the module's objects, and the session hand-over of the load.
 
+#include "host/Ugnproce.h"
+
 #include <QString>
 
 class TFrmNmPemag;
 
 namespace vx {
 
-// Arguments 2 to 9 of a load, already copied out of the host's strings.
-struct TArgumentosCarga
-{
-    QString protocolo;
-    QString alias;
-    QString servidor;
-    QString usuario;
-    QString password;
-    QString empresa;
-    QString parametros;
-    QString versionFecha;
-};
-
 // Writes the session into the host framework's globals, creates the module's objects and
 // returns the main window's native handle. Throws on failure; objects created before the
 // failure remain until LiberarModulos.
-quint32 CargarModulo(const TArgumentosCarga& argumentos);
+quint32 CargarModulo(const TSesionCarga& sesion);
 
 // Creates the module's objects, in order, owned by the application object (the windows are
 // freed by LiberarModulos). Needs a QApplication (throws when the host has none).

@@ -75,4 +75,38 @@ TEST(SepararVersionFecha, PartesAlrededorDelPrimerPuntoYComa)
     }
 }
 
+TEST(AsignarSesion, SoloUnTextoNoBlancoSeSepara)
+{
+    struct Caso
+    {
+        const char* nombre;
+        QString parametros;
+        bool separa;
+        QString condicion;
+    };
+    const Caso casos[] = {
+        {"vacio", QString(), false, QString()},
+        {"blancos y controles", QStringLiteral(" \t\r\n "), false, QStringLiteral(" \t\r\n ")},
+        {"con items", QStringLiteral(" p AND x"), true, QStringLiteral("AND")},
+    };
+    for (const Caso& caso : casos) {
+        SepararParametros(QStringLiteral("anterior"));
+        const QStringList* anterior = gSlParams;
+        TSesionCarga sesion{"DCOM", "Alias", "srv", "usr", "clave", "3", caso.parametros, "7.1;22/12/2026"};
+        AsignarSesion(sesion);
+        EXPECT_EQ(gStParHpv, caso.condicion) << caso.nombre;
+        if (caso.separa)
+            EXPECT_EQ(*gSlParams, (QStringList{"", "p", "x"})) << caso.nombre;
+        else
+            EXPECT_TRUE(gSlParams == anterior && *gSlParams == QStringList{"anterior"}) << caso.nombre;
+        EXPECT_EQ(gStProtocolo, QStringLiteral("DCOM"));
+        EXPECT_EQ(gStAliasCnx, QStringLiteral("Alias"));
+        EXPECT_EQ(gStParSrv, QStringLiteral("srv"));
+        EXPECT_EQ(gStParUsu, QStringLiteral("usr"));
+        EXPECT_EQ(gStParEmp, QStringLiteral("3"));
+        EXPECT_EQ(gStVersionCliente, QStringLiteral("7.1"));
+        EXPECT_EQ(gStFechaCliente, QStringLiteral("22/12/2026"));
+    }
+}
+
 } // namespace
