@@ -73,6 +73,7 @@ public:
     // logged; afterwards the library's error indicator tells whether any definition had one.
     void Magnetico();
     // Generates the file of the current definition (run row and QryNmCaban positioned).
+    // A definition with REG_LINE below 1 is refused: an error row against its code, no file.
     void GenerarMagnetico();
     bool AbrirArchivoMagnetico();
     void CerrarArchivoMagnetico();
@@ -95,6 +96,8 @@ public:
     vx::extended CalcularNeto();
     QString NombreEntidad(const QString& pStTipEnti, short pSmCodEnti, short pSmCodSucu);
     bool CargarDatosEmpleado();
+    // Writes the temporary employee file. An employee's account goes into the file when it
+    // is with the definition's entity (type and code); pension files take every pension fund.
     void CalcularArchivoTemporal();
 
     // --- Name splitting (the library functions of DMgEngin_Apellidos.h) --------------------
