@@ -8,6 +8,7 @@
 #include "host/Ugnproce.h"
 #include "host/VxUi.h"
 #include "host/data/SClientDataSet.h"
+#include "host/data/SDataSource.h"
 #include "library/UGnLibre.h"
 
 #include <QApplication>
@@ -45,8 +46,11 @@ void TFrmNmPemag::BitBtnAceptaClick(QObject*)
     FrmInfoP50 = progreso.get();
     DtmMgEngine->FInContadorErrores = 0;
     DtmMgEngine->FLstMagneticos->clear();
+    // The run walks and filters the employees many times: the grid follows once, at the end.
+    DtsEmpleados->SetEnabled(false);
     // Whatever happens, the progress window is finished and freed.
     const auto alSalir = qScopeGuard([this, &progreso] {
+        DtsEmpleados->SetEnabled(true);
         progreso->Progreso().Finalizar();
         DtmMgEngine->AsignarProgreso(nullptr);
         FrmInfoP50 = nullptr;
