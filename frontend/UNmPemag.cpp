@@ -67,6 +67,11 @@ TFrmNmPemag::~TFrmNmPemag()
 {
     if (FrmNmPemag == this)
         FrmNmPemag = nullptr;
+    // The data modules may outlive the window: nothing of theirs may call back into it.
+    if (DtmNmGenmg && DtmNmGenmg->QryEmpleados)
+        DtmNmGenmg->QryEmpleados->OnCalcFields = nullptr;
+    if (DtmMgEngine && DtmMgEngine->FLstMagneticos == &FLstMagneticosPropia)
+        DtmMgEngine->FLstMagneticos = nullptr;
     delete FListCode;
 }
 
