@@ -325,6 +325,10 @@ RowSet ReadRows(QSqlQuery& query, bool sqlite)
         const QSqlField field = record.field(i);
         ColumnInfo column;
         column.name = field.name();
+        // PostgreSQL folds unquoted names to lower case; the schema writes them upper case,
+        // as SQLite reports them.
+        if (!sqlite && column.name == column.name.toLower())
+            column.name = column.name.toUpper();
         column.type = sqlite ? TypeFromDeclaration(declared[i])
                              : QMetaType::Type(field.metaType().id());
         column.size = sqlite ? DeclaredSize(declared[i]) : qMax(0, field.length());

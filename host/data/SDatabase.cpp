@@ -89,7 +89,10 @@ void SDatabase::Rollback()
     if (m_transactions == 0)
         return;
     --m_transactions;
-    AppServer()->RollbackTransaction();
+    // Never opens a connection only to roll back (also called from the destructor).
+    vx::TAppServer* server = m_borrowed ? m_borrowed : m_own.get();
+    if (server && server->IsOpen())
+        server->RollbackTransaction();
 }
 
 bool SDatabase::InTransaction() const

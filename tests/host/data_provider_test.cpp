@@ -79,6 +79,7 @@ TEST_P(DataProviderTest, ParametersComeFromTheProviderInDeclaredOrder)
     OpenJanuary();
     EXPECT_EQ(ds.RecordCount(), 2);
     EXPECT_EQ(ds.FieldByName("mon_deve")->DataType(), ftFloat);
+    EXPECT_EQ(ds.FieldNames(), (QStringList{"COD_EMPR", "COD_EMPL", "TIP_REGI", "MON_DEVE", "FEC_INIC", "TXT_NOTA"}));
     EXPECT_EQ(ds.FieldByName("FEC_INIC")->AsString(), "01/01/2026");
     EXPECT_EQ(ds.FieldByName("TXT_NOTA")->Size(), 20);
 }
