@@ -245,6 +245,21 @@ TEST_F(Carga, LaFormaConTextosDelAnfitrionCargaIgual)
     EXPECT_EQ(ArchivosConPassword(), QStringList());
 }
 
+TEST_F(Carga, TextosNulosSonTextosVacios)
+{
+    const QStringList a = Sesion();
+    QList<VxChar*> textos;
+    for (int i = 0; i < 6; ++i)
+        textos.append(m.alocar(reinterpret_cast<const VxChar*>(a.at(i).utf16()), std::uint32_t(a.at(i).size())));
+    // No call parameters and no version: a host may hand null for an empty text.
+    const std::uint32_t handle = m.cargar(0, textos[0], textos[1], textos[2], textos[3], textos[4], textos[5],
+                                          nullptr, nullptr);
+    for (VxChar* t : textos)
+        m.liberar(t);
+    EXPECT_NE(handle, 0u) << Texto(m.ultimoError()).toStdString();
+    m.descargar();
+}
+
 TEST_F(Carga, UnAliasDesconocidoDevuelveCeroConElMotivo)
 {
     EXPECT_EQ(CargarW(Sesion(QStringLiteral("NoExiste"))), 0u);
