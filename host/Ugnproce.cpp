@@ -36,8 +36,10 @@ struct TLiberarAlDescargar
 
 TVxApplication* Application()
 {
-    static TVxApplication app;
-    return &app;
+    // Never destroyed: objects a host did not unload are not torn down after Qt's own
+    // statics at exit.
+    static TVxApplication* app = new TVxApplication;
+    return app;
 }
 
 QString TrimControl(const QString& pStTexto)
