@@ -2,6 +2,7 @@
 #include "support/VentanaPrueba.h"
 
 #include "engine/DMgEngin.h"
+#include "engine/Progreso.h"
 #include "frontend/DNmGenmg.h"
 #include "frontend/UNmPemag.h"
 #include "host/Ugnproce.h"
@@ -276,6 +277,84 @@ TEST_P(Ventanas, UnaGeneracionConErroresHabilitaErroresYPregunta)
     EXPECT_TRUE(Ventana().BtnErrores->isEnabled());
     EXPECT_TRUE(Ventana().BtnMagnetico->isEnabled());
     EXPECT_FALSE(Ventana().FBoErrorGeneracion); // cleared for the next run
+}
+
+// The progress model of a run, keeping every total it is started with.
+class ProgresoEspia : public TProgreso
+{
+public:
+    explicit ProgresoEspia(QList<int>& totales) : m_totales(totales) {}
+    void Inicializar(int pCantidadDeRegistros, bool pResetAll) override
+    {
+        m_totales << pCantidadDeRegistros;
+        TProgreso::Inicializar(pCantidadDeRegistros, pResetAll);
+    }
+
+private:
+    QList<int>& m_totales;
+};
+
+TEST_P(Ventanas, ElTotalDelProgresoCuentaPorLaMonedaDeCadaDefinicion)
+{
+    ElegirTipo(0);
+    Marcar({"1", "3"}); // 1 pays accounts in PEN only, 3 has no currency: every employee
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    SClientDataSet& e = *DtmNmGenmg->QryEmpleados;
+    int todos = 0, enSoles = 0;
+    for (e.First(); !e.Eof(); e.Next()) {
+        ++todos;
+        enSoles += e.FieldByName("tip_mone")->AsString() == "PEN" ? 1 : 0;
+    }
+    ASSERT_GT(enSoles, 0);
+    ASSERT_LT(enSoles, todos);
+    QList<int> totales;
+    Ventana().CrearModeloProgreso = [&] { return std::make_unique<ProgresoEspia>(totales); };
+    Ventana().BitBtnAceptaClick();
+    ASSERT_FALSE(totales.isEmpty());
+    EXPECT_EQ(totales.first(), enSoles + todos);
+    EXPECT_EQ(e.Filter(), QStringLiteral("cod_empl > 0")); // the selection is whole again
+}
+
+TEST_P(Ventanas, MagneticoMuestraLosArchivosDeLaCorrida)
+{
+    ElegirTipo(0);
+    Marcar({"3"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    Ventana().BitBtnAceptaClick();
+    Ui().asked.clear();
+    Ventana().BtnMagneticoClick();
+    ASSERT_EQ(Ui().asked.size(), 1);
+    const vx::UiRequest& visor = Ui().asked.first();
+    EXPECT_EQ(visor.kind, QStringLiteral("TFrmVerMagnetico"));
+    const QVariantList filas = visor.data.value("filas").toList();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas.first().toMap().value("dir_fisi").toString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\PACIFICO.TXT"));
+    EXPECT_EQ(visor.data.value("ruta").toString(), DtmMgEngine->FPathArchivoMagnetico);
+}
+
+TEST_P(Ventanas, VerDatosDevuelveLaEdicionDeParametros)
+{
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    ASSERT_TRUE(Ventana().DBGrdSeleccion->isEnabled());
+    Ventana().SpdBtnVerDatosClick();
+    EXPECT_TRUE(Ventana().SpdBtnVerDatos->isChecked());
+    EXPECT_FALSE(Ventana().SpdBtnVerSeleccion->isChecked());
+    EXPECT_FALSE(Ventana().DBGrdSeleccion->isEnabled());
+    EXPECT_TRUE(Ventana().GrpFechas->isEnabled());
+    EXPECT_TRUE(Ventana().GrpTiposNomina->isEnabled());
+    EXPECT_FALSE(Ventana().VXDBQbe1->isEnabled());
+    EXPECT_FALSE(Ventana().BitBtnAcepta->isEnabled());
+    for (QPushButton* b : {Ventana().BtnErrores, Ventana().BtnNoIncluidos, Ventana().BtnRegistro})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(Ventana().ItemsMarcados().isEmpty()); // the kind handler ran: a fresh list
 }
 
 TEST_P(Ventanas, UnaFechaMalEscritaSeDeshaceConSuMensaje)
