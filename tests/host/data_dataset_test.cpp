@@ -113,6 +113,22 @@ TEST(DataStates, AppendEditCancelDelete)
     EXPECT_TRUE(ds->Eof());
 }
 
+TEST(DataStates, InsertPlacesTheRowBeforeTheCurrentOne)
+{
+    auto ds = Sample();
+    ds->SetRecNo(2);
+    ds->Insert();
+    ds->FieldByName("COD_EMPL")->SetAsInteger(500);
+    ds->Post();
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(VisibleCodes(*ds), (std::vector<int>{101, 500, 101, 102, 103}));
+    EXPECT_TRUE(ds->Locate("COD_EMPL", 500));
+    EXPECT_EQ(ds->RecNo(), 2);
+    ds->Insert();
+    ds->Cancel();
+    EXPECT_EQ(ds->RecordCount(), 5);
+}
+
 TEST(DataStates, WritesOutsideEditingAndBadValuesAreErrors)
 {
     auto ds = Sample();
