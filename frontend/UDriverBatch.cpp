@@ -25,10 +25,8 @@ namespace {
 
 const QStringList kTipos = {QStringLiteral("BANCOS"), QStringLiteral("CTS"), QStringLiteral("AFP.Net"),
                             QStringLiteral("SUNAT")};
-const QString kLetrasNomina = QStringLiteral("NEACPXVD"); // nom_norm .. nom_defi
-const QStringList kCamposNomina = {QStringLiteral("nom_norm"), QStringLiteral("nom_extr"), QStringLiteral("nom_adic"),
-                                   QStringLiteral("nom_cesa"), QStringLiteral("nom_prim"), QStringLiteral("nom_prix"),
-                                   QStringLiteral("nom_vaca"), QStringLiteral("nom_defi")};
+// One letter per payroll box, in the order of TFrmNmPemag::CasillasNomina (nom_norm .. nom_defi).
+const QString kLetrasNomina = QStringLiteral("NEACPXVD");
 const QStringList kOpcionesConValor = {
     QStringLiteral("--kind"),     QStringLiteral("--process"), QStringLiteral("--items"),  QStringLiteral("--from"),
     QStringLiteral("--to"),       QStringLiteral("--pay-date"), QStringLiteral("--payroll"), QStringLiteral("--source"),
@@ -435,15 +433,11 @@ void TDriverBatch::LlenarParametros(TFrmNmPemag& ventana)
         nominas << (FOpciones.Tipo == QLatin1String("CTS") ? QStringLiteral("C") : QStringLiteral("N"));
     const auto casillas = ventana.CasillasNomina();
     for (const QString& letra : nominas) {
-        const QString campo = kCamposNomina.at(kLetrasNomina.indexOf(letra));
-        for (const auto& [casilla, nombre] : casillas) {
-            if (nombre != campo)
-                continue;
-            if (!casilla->isEnabled())
-                throw EOpcionBatch(QStringLiteral("El tipo de nómina %1 (%2) no se puede elegir para %3.")
-                                       .arg(letra, casilla->text(), FOpciones.Tipo));
-            casilla->setChecked(true);
-        }
+        QCheckBox* casilla = casillas.at(kLetrasNomina.indexOf(letra)).first;
+        if (!casilla->isEnabled())
+            throw EOpcionBatch(QStringLiteral("El tipo de nómina %1 (%2) no se puede elegir para %3.")
+                                   .arg(letra, casilla->text(), FOpciones.Tipo));
+        casilla->setChecked(true);
     }
 }
 
@@ -492,11 +486,11 @@ bool TDriverBatch::GenerarItem(TFrmNmPemag& ventana, const QString& codigo)
     }
     if (!terminado)
         throw EOpcionBatch(QStringLiteral("La generación del magnético %1 no terminó.").arg(codigo));
-    InformarResultado(ventana, antes);
+    InformarResultado(ventana);
     return !conErrores;
 }
 
-void TDriverBatch::InformarResultado(TFrmNmPemag& ventana, int)
+void TDriverBatch::InformarResultado(TFrmNmPemag& ventana)
 {
     for (const QVariant& v : ventana.FilasGeneracion()) {
         const QString ruta = vx::MapPath(v.toMap().value(QStringLiteral("dir_fisi")).toString());

@@ -88,7 +88,7 @@ private:
     void LlenarParametros(TFrmNmPemag& ventana);
     void SeleccionarEmpleados(TFrmNmPemag& ventana);
     bool GenerarItem(TFrmNmPemag& ventana, const QString& codigo);
-    void InformarResultado(TFrmNmPemag& ventana, int mensajesAntes);
+    void InformarResultado(TFrmNmPemag& ventana);
     void Linea(const QString& texto);
     void Error(const QString& texto);
 

@@ -211,14 +211,12 @@ QWidget* TFrmNmPemag::CrearPanelParametros()
         lytNomina->addWidget(orden.at(i), i / 4, i % 4);
     for (const auto& [casilla, campo] : CasillasNomina()) {
         const QString nombre = campo;
-        QCheckBox* box = casilla;
-        connect(box, &QCheckBox::toggled, this, [this, box, nombre](bool marcado) {
+        connect(casilla, &QCheckBox::toggled, this, [this, nombre](bool marcado) {
             if (FBoMostrando)
                 return;
             Ejecutar([&] {
                 CampoParametroParaEditar(nombre)->SetAsString(marcado ? QStringLiteral("S") : QStringLiteral("N"));
             });
-            Q_UNUSED(box);
         });
     }
     layout->addWidget(GrpTiposNomina);
