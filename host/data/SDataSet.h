@@ -170,7 +170,7 @@ private:
     void CheckActive() const;
     void CheckWritable() const;
     void StartInsert(int position);
-    bool SendToSource(TUpdateKind kind, const QList<int>* changed); // false: skipped by the handler
+    bool SendToSource(TUpdateKind kind, QList<int>* changed); // false: skipped by the handler
 
     struct Impl;
     friend struct Impl;

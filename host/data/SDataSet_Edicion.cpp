@@ -83,11 +83,13 @@ void SDataSet::CheckBrowseMode()
         Post();
 }
 
-bool SDataSet::SendToSource(TUpdateKind kind, const QList<int>* changed)
+bool SDataSet::SendToSource(TUpdateKind kind, QList<int>* changed)
 {
     if (!HasSource() || m_localOnly)
         return true;
     for (int attempt = 0;; ++attempt) {
+        if (kind == ukModify && attempt > 0)
+            *changed = d->ChangedFields(); // a correcting handler may have set other fields
         const QVariantList& now = kind == ukDelete ? d->rows[d->editPos].values : d->buffer;
         const QVariantHash values = kind == ukDelete ? QVariantHash() : d->DataValues(now, kind == ukModify ? changed : nullptr);
         const QVariantHash old = kind == ukInsert ? QVariantHash() : d->DataValues(d->rows[d->editPos].values);
@@ -118,13 +120,7 @@ void SDataSet::Post()
     if (BeforePost)
         BeforePost(this);
     const bool inserting = m_state == dsInsert;
-    QList<int> changed;
-    if (!inserting)
-        for (int i = 0; i < FieldCount(); ++i)
-            if (m_fields[i]->FieldKind() == fkData
-                && (d->buffer[i].isNull() != d->rows[d->editPos].values[i].isNull()
-                    || CompareFieldValues(d->buffer[i], d->rows[d->editPos].values[i]) != 0))
-                changed << i;
+    QList<int> changed = inserting ? QList<int>() : d->ChangedFields();
     // Edited rows are sent only when something changed; a refused row follows the handler.
     const bool send = inserting || !changed.isEmpty();
     if (send && !SendToSource(inserting ? ukInsert : ukModify, &changed)) {

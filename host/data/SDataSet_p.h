@@ -336,6 +336,18 @@ struct SDataSet::Impl
 
     QVariantList EmptyValues() const { return QVariantList(q->FieldCount()); }
 
+    // Data fields of the edit buffer that differ from the row being edited.
+    QList<int> ChangedFields() const
+    {
+        QList<int> changed;
+        const QVariantList& before = rows[editPos].values;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            if (q->m_fields[i]->FieldKind() == fkData
+                && (buffer[i].isNull() != before[i].isNull() || CompareFieldValues(buffer[i], before[i]) != 0))
+                changed << i;
+        return changed;
+    }
+
     QVariantHash DataValues(const QVariantList& values, const QList<int>* only = nullptr) const
     {
         QVariantHash out;

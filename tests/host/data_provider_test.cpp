@@ -165,6 +165,25 @@ TEST_P(DataProviderTest, AbortingHandlerMakesThePostFail)
     EXPECT_EQ(ds.FieldByName("COD_EMPL")->AsInteger(), 10);
 }
 
+TEST_P(DataProviderTest, CorrectingHandlerOnAnEditSendsWhatItSet)
+{
+    ds.OnReconcileError = [](SDataSet* d, const EReconcileError&, TUpdateKind kind, TReconcileAction& action) {
+        EXPECT_EQ(kind, ukModify);
+        d->FieldByName("COD_EMPL")->SetAsInteger(10); // back to its own key
+        d->FieldByName("TXT_NOTA")->SetAsString("CORREGIDO");
+        action = raCorrect;
+    };
+    OpenJanuary();
+    ds.Edit();
+    ds.FieldByName("COD_EMPL")->SetAsInteger(11); // the key of the other row: refused
+    ds.Post();
+    auto other = Database().OpenServer();
+    const RowSet rows = other->Query(QStringLiteral("SELECT TXT_NOTA FROM TT_HIASS WHERE COD_EMPL = 10"));
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows[0][0].toString(), "CORREGIDO");
+    EXPECT_EQ(ds.FieldByName("TXT_NOTA")->AsString(), "CORREGIDO");
+}
+
 TEST_P(DataProviderTest, DirectQueryAndDatabaseWithTransactions)
 {
     SDatabase db;
