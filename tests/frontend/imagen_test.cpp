@@ -30,8 +30,9 @@ TEST_P(ImagenVentana, LaVentanaConSuSeleccionSeDibujaEntera)
             colores.insert(imagen.pixel(x, y));
     EXPECT_GT(colores.size(), 8); // text, frames, the grid's tint: not a blank surface
     const QString destino = qEnvironmentVariable("VX_IMAGEN_VENTANA");
-    if (!destino.isEmpty() && GetParam() == vx::test::Engine::SQLite)
+    if (!destino.isEmpty() && GetParam() == vx::test::Engine::SQLite) {
         EXPECT_TRUE(imagen.save(destino, "PNG")) << destino.toStdString();
+    }
 }
 
 VX_INSTANTIATE_ENGINES(ImagenVentana);
