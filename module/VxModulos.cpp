@@ -37,10 +37,18 @@ void Liberar(T*& objeto)
     delete liberado;
 }
 
+bool HayModulosCreados()
+{
+    return DtmGnLibre || DtmNmGenmg || DtmMgEngine || FrmNmPemag || gFrmRedimension || Captura;
+}
+
 } // namespace
 
 quint32 CargarModulo(const TSesionCarga& sesion)
 {
+    // A second load would orphan the objects of the first one.
+    if (HayModulosCreados())
+        throw EVxError(QStringLiteral("El módulo ya está cargado: descárguelo antes de cargarlo de nuevo."));
     AsignarSesion(sesion);
     AsignarIdentidadServidores();
     CrearModulos();

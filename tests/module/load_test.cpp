@@ -245,6 +245,19 @@ TEST_F(Carga, LaFormaConTextosDelAnfitrionCargaIgual)
     EXPECT_EQ(ArchivosConPassword(), QStringList());
 }
 
+TEST_F(Carga, UnaSegundaCargaSinDescargarSeRechaza)
+{
+    const std::uint32_t primera = CargarW(Sesion());
+    ASSERT_NE(primera, 0u) << Texto(m.ultimoError()).toStdString();
+    EXPECT_EQ(CargarW(Sesion()), 0u);
+    EXPECT_TRUE(Texto(m.ultimoError()).contains(QStringLiteral("ya está cargado"))) << Texto(m.ultimoError()).toStdString();
+    EXPECT_NE(QWidget::find(WId(primera)), nullptr) << "la primera ventana sigue";
+    m.tamano(500, 400);
+    EXPECT_EQ(QWidget::find(WId(primera))->size(), QSize(500, 400));
+    m.descargar();
+    EXPECT_EQ(QWidget::find(WId(primera)), nullptr);
+}
+
 TEST_F(Carga, TextosNulosSonTextosVacios)
 {
     const QStringList a = Sesion();
