@@ -126,6 +126,19 @@ TEST_P(Forma, CerrarCorreElManejadorYCierraLaConexion)
     EXPECT_FALSE(forma.DCOMCnction->Connected());
 }
 
+TEST_P(Forma, UnServidorCompartidoReemplazaAlAlias)
+{
+    gStAliasCnx.clear();
+    TFrmFormaProcesos::AsignarServidorSesion(&Server());
+    FormaContadora forma;
+    forma.FormCreate(&forma);
+    TFrmFormaProcesos::AsignarServidorSesion(nullptr);
+    EXPECT_EQ(forma.DCOMCnction->AppServer(), &Server());
+    EXPECT_EQ(forma.cmbEmpresa->Codigos().size(), 3);
+    FormaContadora sinServidor;
+    EXPECT_THROW(sinServidor.FormCreate(&sinServidor), vx::EVxError) << "sin alias ni servidor compartido";
+}
+
 VX_INSTANTIATE_ENGINES(Forma);
 
 TEST(FormaAlias, AliasVacioODesconocidoEsUnErrorClaro)
