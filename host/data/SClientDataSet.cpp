@@ -8,7 +8,7 @@ SClientDataSet::SClientDataSet(QObject* owner) : SDataSet(owner), Params(new TPa
 {
     m_params.reset(Params);
     Params->SetFetcher([this](TParams& params) { FillParams(params); },
-                       [this] { return CommandText() != m_paramsText; });
+                       [this] { return ParamsSource() != m_paramsSource; });
 }
 
 SClientDataSet::~SClientDataSet() = default;
@@ -25,18 +25,24 @@ void SClientDataSet::FetchParams()
 
 // The provider's declared parameters; with a client statement, the statement's own
 // markers, typed like the provider's parameter of the same name when there is one.
+QString SClientDataSet::ParamsSource() const
+{
+    return ProviderName + QChar(0x1f) + CommandText();
+}
+
 void SClientDataSet::FillParams(TParams& params)
 {
-    m_paramsText = CommandText();
+    m_paramsSource = ParamsSource();
     if (ProviderName.isEmpty() || !RemoteServer)
         return;
     const vx::ProviderDef& def = Server().Provider(ProviderName);
-    if (m_paramsText.trimmed().isEmpty()) {
+    const QString text = CommandText();
+    if (text.trimmed().isEmpty()) {
         for (const vx::ParamDef& p : def.params)
             params.CreateParam(FieldTypeOf(p.type), p.name);
         return;
     }
-    for (const QString& name : vx::StatementParamNames(m_paramsText)) {
+    for (const QString& name : vx::StatementParamNames(text)) {
         TFieldType type = ftUnknown;
         for (const vx::ParamDef& p : def.params)
             if (p.name.compare(name, Qt::CaseInsensitive) == 0)

@@ -42,6 +42,7 @@ protected:
 private:
     vx::TAppServer& Server() const; // EDatabaseError when not connected
     void FillParams(TParams& params);
+    QString ParamsSource() const; // provider and statement the parameters depend on
     std::unique_ptr<TParams> m_params;
-    QString m_paramsText; // the statement the parameter list was taken from
+    QString m_paramsSource;       // what the parameter list was taken from
 };
