@@ -35,39 +35,39 @@ void SDataSet::Open()
 {
     if (Active())
         return;
-    struct Spec
+    struct Shape
     {
         QString name;
         TFieldType type;
         int size;
         TFieldKind kind;
     };
-    std::vector<Spec> specs;
+    std::vector<Shape> shapes;
     vx::RowSet fetched;
     if (HasSource() && !m_localOnly) {
         fetched = FetchRows();
         for (const auto& c : fetched.columns)
-            specs.push_back({c.name, TypeOfColumn(c), c.size, fkData});
+            shapes.push_back({c.name, TypeOfColumn(c), c.size, fkData});
         for (int i = 0; i < FieldDefs->Count(); ++i)
             if (FieldDefs->Items(i).Kind == fkCalculated)
-                specs.push_back({FieldDefs->Items(i).Name, FieldDefs->Items(i).DataType, FieldDefs->Items(i).Size, fkCalculated});
+                shapes.push_back({FieldDefs->Items(i).Name, FieldDefs->Items(i).DataType, FieldDefs->Items(i).Size, fkCalculated});
     } else if (FieldDefs->Count() > 0) {
         for (int i = 0; i < FieldDefs->Count(); ++i) {
             const TFieldDef& def = FieldDefs->Items(i);
-            specs.push_back({def.Name, def.DataType, def.Size, def.Kind});
+            shapes.push_back({def.Name, def.DataType, def.Size, def.Kind});
         }
     } else {
         for (const auto& f : m_fields)
-            specs.push_back({f->FieldName(), f->DataType(), f->Size(), f->FieldKind()});
+            shapes.push_back({f->FieldName(), f->DataType(), f->Size(), f->FieldKind()});
     }
-    if (specs.empty())
+    if (shapes.empty())
         throw EDatabaseError(QStringLiteral("El conjunto de datos %1 no tiene proveedor ni campos definidos.").arg(Name()));
 
     // Field objects outlive a close: callers keep pointers to them across reopenings.
     std::vector<std::unique_ptr<TField>> previous = std::move(m_fields);
     m_fields.clear();
-    for (int i = 0; i < int(specs.size()); ++i) {
-        const Spec& s = specs[i];
+    for (int i = 0; i < int(shapes.size()); ++i) {
+        const Shape& s = shapes[i];
         std::unique_ptr<TField> field;
         for (auto& p : previous)
             if (p && p->m_name.compare(s.name, Qt::CaseInsensitive) == 0) {
