@@ -98,10 +98,11 @@ public:
     // (null values are left to the table's defaults) and the changed columns on Modify;
     // columns the table lacks are ignored. `oldKey` holds at least the key fields' values
     // before the change (Modify, Delete). Inside a transaction on PostgreSQL a refused row
-    // does not spoil the transaction.
+    // does not spoil the transaction. Returns, for an Insert, the key columns that the
+    // database numbered itself (given null); otherwise nothing.
     // A refusal (constraint, no row matched, read-only provider) is an EDatabaseError.
-    void ApplyUpdate(const QString& provider, UpdateKind kind, const QVariantHash& values,
-                     const QVariantHash& oldKey);
+    QVariantHash ApplyUpdate(const QString& provider, UpdateKind kind, const QVariantHash& values,
+                             const QVariantHash& oldKey);
 
     // Direct statements for the platform layer: dialect sections are expanded, parameters
     // bound by name. EDatabaseError on failure.

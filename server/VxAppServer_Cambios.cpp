@@ -35,8 +35,8 @@ QString TableColumn(const QStringList& columns, const QString& name)
 
 } // namespace
 
-void TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, const QVariantHash& values,
-                             const QVariantHash& oldKey)
+QVariantHash TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, const QVariantHash& values,
+                                     const QVariantHash& oldKey)
 {
     const ProviderDef& def = Provider(provider);
     if (def.table.isEmpty())
@@ -54,6 +54,7 @@ void TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, const QVa
         return QLatin1Char(':') + name;
     };
     QString sql;
+    QStringList numbered;
     if (kind == UpdateKind::Insert) {
         QStringList names, markers;
         for (const QString& column : columns) {
@@ -67,6 +68,15 @@ void TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, const QVa
             throw EDatabaseError(QStringLiteral("No hay valores que grabar en %1.").arg(def.table));
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(def.table, names.join(QLatin1String(", ")), markers.join(QLatin1String(", ")));
+        // Keys left to the database (auto-numbered rows) come back to the client.
+        for (const QString& key : keys) {
+            const QString column = TableColumn(columns, key.trimmed());
+            const QVariant* v = column.isEmpty() ? nullptr : ValueOf(values, column);
+            if (!column.isEmpty() && (!v || v->isNull()))
+                numbered << column;
+        }
+        if (!numbered.isEmpty())
+            sql += QStringLiteral(" RETURNING ") + numbered.join(QLatin1String(", "));
     } else {
         QStringList where;
         for (const QString& key : keys) {
@@ -87,7 +97,7 @@ void TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, const QVa
                     sets << column + QStringLiteral(" = ") + bind(*v);
             }
             if (sets.isEmpty())
-                return; // nothing of this table changed
+                return {}; // nothing of this table changed
             sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                       .arg(def.table, sets.join(QLatin1String(", ")), where.join(QLatin1String(" AND ")));
         } else {
@@ -100,8 +110,16 @@ void TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, const QVa
     if (savepoint)
         Execute(QStringLiteral("SAVEPOINT vx_post"));
     int affected = 0;
+    QVariantHash given;
     try {
-        affected = Execute(sql, params);
+        if (numbered.isEmpty()) {
+            affected = Execute(sql, params);
+        } else {
+            const RowSet rows = Query(sql, params);
+            affected = int(rows.rows.size());
+            for (int i = 0; i < rows.columns.size() && !rows.rows.isEmpty(); ++i)
+                given.insert(numbered.value(i, rows.columns[i].name), rows.rows.first().value(i));
+        }
     } catch (const EDatabaseError& e) {
         if (savepoint)
             Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_post"));
@@ -111,6 +129,7 @@ void TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, const QVa
         Execute(QStringLiteral("RELEASE SAVEPOINT vx_post"));
     if (kind != UpdateKind::Insert && affected == 0)
         throw EDatabaseError(QStringLiteral("El registro de %1 ya no existe o fue cambiado por otro usuario.").arg(def.table));
+    return given;
 }
 
 QStringList SplitScript(const QString& script)

@@ -64,10 +64,10 @@ vx::RowSet SClientDataSet::FetchRows()
     return Server().OpenProvider(ProviderName, Params->ToSqlParams(), CommandText());
 }
 
-void SClientDataSet::ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues)
+QVariantHash SClientDataSet::ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues)
 {
     const vx::UpdateKind serverKind = kind == ukInsert   ? vx::UpdateKind::Insert
                                     : kind == ukModify ? vx::UpdateKind::Modify
                                                        : vx::UpdateKind::Delete;
-    Server().ApplyUpdate(ProviderName, serverKind, values, oldValues);
+    return Server().ApplyUpdate(ProviderName, serverKind, values, oldValues);
 }

@@ -158,8 +158,9 @@ protected:
     virtual vx::RowSet FetchRows();
     virtual bool HasSource() const { return false; }
     // Sends one change: values holds the data fields of a new row, or the changed ones of an
-    // edited row; oldValues the data fields before the change (edit, delete).
-    virtual void ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues);
+    // edited row; oldValues the data fields before the change (edit, delete). Returns the
+    // values the source gave a new row itself (its auto-numbered key), by field name.
+    virtual QVariantHash ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues);
 
 private:
     void Scrolled_();

@@ -94,7 +94,10 @@ bool SDataSet::SendToSource(TUpdateKind kind, QList<int>* changed)
         const QVariantHash values = kind == ukDelete ? QVariantHash() : d->DataValues(now, kind == ukModify ? changed : nullptr);
         const QVariantHash old = kind == ukInsert ? QVariantHash() : d->DataValues(d->rows[d->editPos].values);
         try {
-            ApplyRow(kind, values, old);
+            const QVariantHash given = ApplyRow(kind, values, old);
+            for (auto it = given.constBegin(); it != given.constEnd(); ++it)
+                if (TField* f = FindField(it.key()))
+                    d->buffer[f->Index()] = ConvertToFieldType(it.value(), f->DataType(), f->FieldName());
             return true;
         } catch (const EDatabaseError& e) {
             if (!OnReconcileError)
@@ -214,7 +217,8 @@ vx::RowSet SDataSet::FetchRows()
     return vx::RowSet();
 }
 
-void SDataSet::ApplyRow(TUpdateKind, const QVariantHash&, const QVariantHash&)
+QVariantHash SDataSet::ApplyRow(TUpdateKind, const QVariantHash&, const QVariantHash&)
 {
+    return {};
 }
 

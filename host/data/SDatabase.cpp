@@ -138,6 +138,7 @@ int SQuery::ExecSQL()
 
 // Rows changed in a direct query's result stay in memory (a cache to be written later with
 // statements of its own).
-void SQuery::ApplyRow(TUpdateKind, const QVariantHash&, const QVariantHash&)
+QVariantHash SQuery::ApplyRow(TUpdateKind, const QVariantHash&, const QVariantHash&)
 {
+    return {};
 }

@@ -65,7 +65,7 @@ public:
 protected:
     vx::RowSet FetchRows() override;
     bool HasSource() const override { return true; }
-    void ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues) override;
+    QVariantHash ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues) override;
 
 private:
     vx::TAppServer& Server() const;
