@@ -1,7 +1,6 @@
 #include "library/UGnLibre_Utilidades.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -12,12 +11,10 @@ extended Fraccion(extended valor)
     return valor - std::trunc(valor);
 }
 
-// Digits of a whole, non-negative value, no grouping.
+// Digits of a whole, non-negative value, no grouping, however many there are.
 QString Entero(extended valor)
 {
-    char texto[64];
-    std::snprintf(texto, sizeof texto, "%.0Lf", valor);
-    return QString::fromLatin1(texto);
+    return vx::FormatFloat(QStringLiteral("0"), valor);
 }
 
 // More decimal places than a long double holds are written as zeros.

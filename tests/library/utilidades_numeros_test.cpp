@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using U = TGnLibreUtilidades;
 using vx::extended;
 
@@ -98,6 +100,9 @@ TEST(FormatearNumero, WholePartSeparatorAndDecimals)
         {"no decimals drops the fraction", 12.7L, ".", 0, "12."},
         {"negative decimals count as none", 12.7L, "", -2, "12"},
         {"large whole part without grouping", 1234567.891L, ".", 1, "1234567.9"},
+        // 2^240, exact in binary: every one of its 73 digits is written.
+        {"whole part of seventy-three digits", std::ldexp(1.0L, 240), "", 0,
+         "1766847064778384329583297500742918515827483896875618958121606201292619776"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(U::FormatearNumero(c.numero, QString::fromLatin1(c.separador),
