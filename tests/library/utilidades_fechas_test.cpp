@@ -86,6 +86,8 @@ TEST(EncodeDateC, ImpossibleDayOrYearIsAnEncodingError)
     EXPECT_THROW(U::EncodeDateC(2023, 5, 32), vx::EConvertError);
     EXPECT_THROW(U::EncodeDateC(0, 5, 1), vx::EConvertError);
     EXPECT_THROW(U::EncodeDateC(9999, 13, 1), vx::EConvertError);
+    EXPECT_THROW(U::SumaAFecha(1, QLatin1Char('A'), F(9999, 6, 1), false), vx::EConvertError);
+    EXPECT_THROW(U::SumaAFecha(-1, QLatin1Char('M'), F(1, 1, 15), false), vx::EConvertError);
 }
 
 TEST(SumaAFecha, MovesByTheUnit)

@@ -36,6 +36,8 @@ TEST(FormatDateTime, PatternsOfTheFilesAndTheLibrary)
         {"m after h across a literal is minutes", "hh 'h' mm", thursday, "07 h 08"},
         {"another letter between ends the hour", "hh x mm", thursday, "07 x 03"},
         {"hhmm without separator", "hhmm", lateSunday, "2304"},
+        {"hhnn of the file headers", "hhnn", thursday, "0708"},
+        {"period caption", "mmmm - yyyy", lateSunday, "diciembre - 2024"},
         {"m before h is the month", "mm/dd hh", thursday, "03/05 07"},
         {"unpadded time", "h:n:s", thursday, "7:8:9"},
         {"milliseconds", "hh:nn:ss.zzz", thursday, "07:08:09.045"},
