@@ -1,6 +1,7 @@
 // The main window: its controls, creation and close, the company change and the binding
 // of the parameter controls to the parameter row of the generation parameters module.
 #include "frontend/UNmPemag.h"
+#include "frontend/UFmtFech.h"
 
 #include "engine/DMgEngin.h"
 #include "engine/Progreso.h"
@@ -245,8 +246,8 @@ QWidget* TFrmNmPemag::CrearPanelParametros()
 
     BtnFormatoFecha = new QPushButton(QStringLiteral("Formato de Fecha para el servidor..."), panel);
     BtnFormatoFecha->setObjectName(QStringLiteral("BtnFormatoFecha"));
-    // The date-format builder is not part of this window yet: shown, not offered.
-    BtnFormatoFecha->setEnabled(false);
+    connect(BtnFormatoFecha, &QPushButton::clicked, this,
+            [this] { Ejecutar([this] { BtnFormatoFechaClick(this); }); });
     layout->addWidget(BtnFormatoFecha, 0, Qt::AlignLeft);
     layout->addStretch();
     return panel;
@@ -575,6 +576,11 @@ void TFrmNmPemag::EdtFecFinaExit(QObject*)
 void TFrmNmPemag::EdtFecApliExit(QObject*)
 {
     AsignarFechaDesdeEdicion(EdtFecApli, QStringLiteral("fec_apli"), nullptr);
+}
+
+void TFrmNmPemag::BtnFormatoFechaClick(QObject*)
+{
+    MostrarFormatoFechaServidor(this);
 }
 
 void TFrmNmPemag::MnuPrepararPaginaClick(QObject*)

@@ -64,6 +64,7 @@ public:
     void BtnNoIncluidosClick(QObject* Sender = nullptr);
     void BtnRegistroClick(QObject* Sender = nullptr);
     void MnuPrepararPaginaClick(QObject* Sender = nullptr);
+    void BtnFormatoFechaClick(QObject* Sender = nullptr);
     void EdtFecInicExit(QObject* Sender = nullptr);
     void EdtFecFinaExit(QObject* Sender = nullptr);
     void EdtFecApliExit(QObject* Sender = nullptr);

@@ -132,6 +132,8 @@ void TFrmNmPemag::SpdBtnVerSeleccionClick(QObject*)
     DtsEmpleados->SetDataSet(&empleados);
     VXDBQbe1->SetDataset(&empleados);
     VXDBQbe1->Kquery(FStSentenciaEmpleados);
+    // Files list employees in code order on every engine.
+    VXDBQbe1->Orden = QStringLiteral("cod_empl,nro_cont");
     VXDBQbe1->Inicializar(gBoUsuaAudi);
     VXDBQbe1->OnDespuesDeAbrir = [this](SClientDataSet*) { ActualizarTitulo(); };
 

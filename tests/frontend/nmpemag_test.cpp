@@ -336,6 +336,27 @@ TEST_P(Ventanas, MagneticoMuestraLosArchivosDeLaCorrida)
     EXPECT_EQ(visor.data.value("ruta").toString(), DtmMgEngine->FPathArchivoMagnetico);
 }
 
+TEST_P(Ventanas, LaSeleccionVaEnOrdenDeCodigoYFormatoDeFechaAbreSuDialogo)
+{
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    SClientDataSet& e = *DtmNmGenmg->QryEmpleados;
+    ASSERT_GT(e.RecordCount(), 1);
+    qint64 anterior = -1;
+    for (e.First(); !e.Eof(); e.Next()) {
+        EXPECT_GE(e.FieldByName("cod_empl")->AsLargeInt(), anterior);
+        anterior = e.FieldByName("cod_empl")->AsLargeInt();
+    }
+
+    Ui().asked.clear();
+    Ventana().BtnFormatoFechaClick();
+    ASSERT_EQ(Ui().asked.size(), 1);
+    EXPECT_EQ(Ui().asked.first().kind, QStringLiteral("TFrmFmtFecha"));
+}
+
 TEST_P(Ventanas, VerDatosDevuelveLaEdicionDeParametros)
 {
     ElegirTipo(0);
