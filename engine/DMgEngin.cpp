@@ -345,25 +345,46 @@ TContextoRegistro TDtmMgEngine::Contexto()
     return ctx;
 }
 
-QString TDtmMgEngine::LineaRegistro(short pSmGrupo)
+const TGrupoMagnetico& TDtmMgEngine::GrupoConCampos(short pSmGrupo) const
 {
     const TGrupoMagnetico* grupo = FDefinicion.Grupo(pSmGrupo);
     if (!grupo || grupo->Campos.isEmpty())
         throw vx::EVxError(
             QStringLiteral("La descripción del registro %1 no existe.").arg(pSmGrupo));
-    return ConstruirLinea(*grupo, Contexto());
+    return *grupo;
+}
+
+QString TDtmMgEngine::LineaRegistro(short pSmGrupo)
+{
+    return ConstruirLinea(GrupoConCampos(pSmGrupo), Contexto());
+}
+
+// LG counts the lines of the temporary file: a line that cannot be built gives its number back.
+QString TDtmMgEngine::LineaTemporal(short pSmGrupo)
+{
+    const TGrupoMagnetico& grupo = GrupoConCampos(pSmGrupo);
+    ++TotalesMagnetico.LG;
+    try {
+        return ConstruirLinea(grupo, Contexto());
+    } catch (...) {
+        --TotalesMagnetico.LG;
+        throw;
+    }
 }
 
 void TDtmMgEngine::ArmarRegistro(short pSmGrupo, bool pBoTemporal)
 {
-    if (!FDefinicion.Grupo(pSmGrupo) || FDefinicion.Grupo(pSmGrupo)->Campos.isEmpty())
-        throw vx::EVxError(
-            QStringLiteral("La descripción del registro %1 no existe.").arg(pSmGrupo));
-    if (pBoTemporal)
-        ++TotalesMagnetico.LG;
-    const QString linea = LineaRegistro(pSmGrupo);
-    TArchivoTexto& destino = pBoTemporal ? *FArchivoPreCalculoEmpleados : *FArchivoMagnetico;
-    destino.EscribirLinea(linea);
+    if (!pBoTemporal) {
+        FArchivoMagnetico->EscribirLinea(LineaRegistro(pSmGrupo));
+        return;
+    }
+    const QString linea = LineaTemporal(pSmGrupo);
+    try {
+        FArchivoPreCalculoEmpleados->EscribirLinea(linea);
+    } catch (...) {
+        --TotalesMagnetico.LG;
+        throw;
+    }
 }
 
 // --- Entity branches, looked up once per branch ---------------------------------------------

@@ -84,8 +84,9 @@ public:
 
     // --- Formatter -------------------------------------------------------------------------
     // Builds the line of a group of the current definition and writes it (CR LF) to the
-    // temporary employee file (pBoTemporal: LG is raised by one first) or to the magnetic
-    // file. "La descripción del registro N no existe." when the group has no field rows.
+    // temporary employee file (pBoTemporal: LG is raised by one first, and lowered again when
+    // the line is not written) or to the magnetic file. "La descripción del registro N no
+    // existe." when the group has no field rows.
     void ArmarRegistro(short pSmGrupo, bool pBoTemporal);
     // The line alone, without writing it (LG untouched).
     QString LineaRegistro(short pSmGrupo);
@@ -98,6 +99,8 @@ public:
     bool CargarDatosEmpleado();
     // Writes the temporary employee file. An employee's account goes into the file when it
     // is with the definition's entity (type and code); pension files take every pension fund.
+    // An employee that fails writes no line and leaves the totals as they were, so the header
+    // and totals records count only the records the file holds. NL = CE / REG_LINE rounded up.
     void CalcularArchivoTemporal();
 
     // --- Name splitting (the library functions of DMgEngin_Apellidos.h) --------------------
@@ -166,6 +169,9 @@ private:
     short CodigoEmpresa() const;
     void CrearDatasets();
     TContextoRegistro Contexto();
+    const TGrupoMagnetico& GrupoConCampos(short pSmGrupo) const;
+    // The line of a group for the temporary file, LG raised by one (not written).
+    QString LineaTemporal(short pSmGrupo);
     void RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje);
     void RefrescarGrupos();
     void FiltrarGrupos(const QString& pStGenInte);

@@ -42,6 +42,13 @@ vx::extended NetoDeFilas(const QList<TFilaNeto>& filas)
     return neto;
 }
 
+int LineasDeDetalle(int empleados, int registrosPorLinea)
+{
+    if (empleados <= 0 || registrosPorLinea < 1)
+        return 0;
+    return (empleados + registrosPorLinea - 1) / registrosPorLinea;
+}
+
 vx::extended SumarControlCuenta(vx::extended suma, const QString& numeroCuenta)
 {
     vx::extended x = 0;
@@ -313,7 +320,7 @@ void TDtmMgEngine::CalcularArchivoTemporal()
         s.Next();
     }
     FArchivoPreCalculoEmpleados->Cerrar();
-    TotalesMagnetico.NL += int(std::lround(double(TotalesMagnetico.CE) / FDefinicion.RegLine));
+    TotalesMagnetico.NL += LineasDeDetalle(TotalesMagnetico.CE, FDefinicion.RegLine);
 }
 
 // The account must be with the definition's entity, named by type and code: a bank and a
@@ -327,18 +334,27 @@ bool TDtmMgEngine::CuentaDeLaEntidad(SClientDataSet& pEmpleados) const
            pEmpleados.FieldByName(QStringLiteral("cod_enti"))->AsInteger() == FDefinicion.CodEnti;
 }
 
+// An employee goes into the file whole or not at all: its lines are all built before any is
+// written, and an employee left out (skipped or failed) takes back what it added to the
+// totals. So CE, SN, SU, the class totals, SE and LG describe exactly the records in the file.
 void TDtmMgEngine::ProcesarEmpleado(const QList<short>& pGruposExtra)
 {
     SClientDataSet& s = Empleados();
+    const TTotalesMagnetico antes = TotalesMagnetico;
     try {
-        if (!CargarDatosEmpleado())
+        if (!CargarDatosEmpleado()) {
+            TotalesMagnetico = antes;
             return;
-        ArmarRegistro(FDefinicion.RegRepi, true);
+        }
+        QStringList lineas{LineaTemporal(FDefinicion.RegRepi)};
         for (short grupo : pGruposExtra)
-            ArmarRegistro(grupo, true);
+            lineas.append(LineaTemporal(grupo));
         GrabarListadoEmpleado();
+        for (const QString& linea : lineas)
+            FArchivoPreCalculoEmpleados->EscribirLinea(linea);
         GrabarControl(s, QLatin1Char('S'), QString());
     } catch (const std::exception& e) {
+        TotalesMagnetico = antes;
         const QString mensaje = QString::fromUtf8(e.what());
         RegistrarError(s.FieldByName(QStringLiteral("cod_empl"))->Value(), mensaje);
         GrabarControl(s, QLatin1Char('N'), mensaje);

@@ -38,6 +38,10 @@ struct TFilaNeto
 // result of zero or less.
 vx::extended NetoDeFilas(const QList<TFilaNeto>& filas);
 
+// NL: the detail lines that hold that many employee records, registrosPorLinea side by
+// side; the last line may be completed with zeros, so it counts (7 records, 3 per line: 3).
+int LineasDeDetalle(int empleados, int registrosPorLinea);
+
 // The control sum after adding one account number: its last ten digits as a number. An account
 // that is not a number resets the sum to 0.
 vx::extended SumarControlCuenta(vx::extended suma, const QString& numeroCuenta);

@@ -85,13 +85,85 @@ TEST_P(Corrida, GrupoDeDetalleSinCamposHaceFallarACadaEmpleado)
     corrida.Definiciones({7});
     corrida.Correr();
     const QStringList errores = corrida.Errores();
+    const auto control = corrida.Control();
     ASSERT_EQ(errores.size(), 4);
-    for (const QString& e : errores)
-        EXPECT_TRUE(e.endsWith(QStringLiteral(":</b>  La descripción del registro 2 no existe."))) << e.toStdString();
+    ASSERT_EQ(control.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(errores.at(i), QStringLiteral("<b>%1:</b>  La descripción del registro 2 no existe.")
+                                     .arg(control.at(i).CodEmpl));
+        EXPECT_EQ(control.at(i).Estado, QStringLiteral("N"));
+        EXPECT_EQ(control.at(i).Observacion, QStringLiteral("La descripción del registro 2 no existe."));
+    }
+    EXPECT_TRUE(corrida.Libreria.gBoIndErro);
+    // No employee record reached the file, so the header and totals count none.
+    EXPECT_EQ(corrida.Archivo(7), QByteArray("CAB00000\r\nTOT00000000000000\r\n"));
+}
+
+// Answers every company lookup (LE) with a server error.
+struct TEmpresaQueFalla
+{
+    explicit TEmpresaQueFalla(TCorridaDemo& corrida)
+    {
+        Empresa.ProviderName = QStringLiteral("DtsPNoExiste");
+        Empresa.RemoteServer = &corrida.Conexion;
+        corrida.Engine.AsignarEmpresaVentana(&Empresa);
+    }
+    SClientDataSet Empresa;
+};
+
+TEST_P(Corrida, EmpleadoCuyaLineaFallaNoDejaLineaNiTotales)
+{
+    // The company's RUC in the detail record: its lookup fails for every employee, after the
+    // net amount and the totals were taken.
+    Server().Execute(QStringLiteral(
+        "UPDATE NM_DEBAN SET TIP_INFO = 'LE' WHERE COD_EMPR = 1 AND COD_MAGN = 3 AND ORD_REGI = 2 AND ORD_CAMP = 3"));
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    TEmpresaQueFalla empresa(corrida);
+    corrida.Definiciones({3});
+    corrida.Correr();
+    EXPECT_EQ(corrida.Errores().size(), 3);
     for (const auto& fila : corrida.Control())
-        EXPECT_EQ(fila.Estado, QStringLiteral("N"));
-    // The totals were taken before the line failed: the header still counts them.
-    EXPECT_EQ(corrida.Archivo(7), QByteArray("CAB00004\r\nTOT00000000750090\r\n"));
+        EXPECT_EQ(fila.Estado, QStringLiteral("N")) << fila.CodEmpl;
+    QFile temporal(vx::MapPath(TDtmMgEngine::kArchivoTemporal));
+    ASSERT_TRUE(temporal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(temporal.readAll(), QByteArray());
+    EXPECT_EQ(corrida.Listado(), QByteArray());
+    // CE, SN and NL of the header, CR and LG of the totals: as for a file without employees.
+    EXPECT_EQ(corrida.Archivo(3), QByteArray("CAB2811260000000000000000000000\r\nTOT000020000000000000000002\r\n"));
+}
+
+TEST_P(Corrida, CuentaDeUnEmpleadoQueFallaNoEntraEnLaSumaDeControl)
+{
+    // The last employee of the bank file has no payroll rows: it fails after its account
+    // number was read.
+    Server().Execute(QStringLiteral("DELETE FROM NM_PRENO WHERE COD_EMPR = 1 AND COD_EMPL = 72456187"));
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    corrida.Correr();
+    const QList<QByteArray> lineas = Lineas(corrida.Archivo(1));
+    ASSERT_EQ(lineas.size(), 28);
+    // After CTA-4521-AX resets the sum only 1910245701641 is left in the file:
+    // 0245701641 + 19901029 = 265602670.
+    EXPECT_EQ(lineas.first().mid(40, 20), QByteArray("00000000000265602670"));
+    EXPECT_EQ(lineas.first().mid(19, 21), QByteArray("000026000000005928347"));
+    EXPECT_EQ(lineas.last().mid(1, 6), QByteArray("000028"));
+    EXPECT_EQ(lineas.last().mid(68, 6), QByteArray("000028"));
+}
+
+TEST_P(Corrida, NlCuentaLasLineasDeDetalleDelArchivo)
+{
+    for (short registrosPorLinea : {1, 2, 5}) {
+        Server().Execute(QStringLiteral("UPDATE NM_CABAN SET REG_LINE = %1 WHERE COD_EMPR = 1 AND COD_MAGN = 1")
+                             .arg(registrosPorLinea));
+        TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+        corrida.Definiciones({1});
+        corrida.Correr();
+        const QList<QByteArray> lineas = Lineas(corrida.Archivo(1));
+        ASSERT_GE(lineas.size(), 3) << registrosPorLinea;
+        const int detalle = int(lineas.size()) - 2;
+        EXPECT_EQ(lineas.last().mid(7, 6), QByteArray::number(detalle).rightJustified(6, '0'))
+            << registrosPorLinea << " registros por línea";
+    }
 }
 
 TEST_P(Corrida, DetalleMarcadoComoRegistroAdicionalNoLlegaAlArchivo)

@@ -56,6 +56,25 @@ TEST(SumarControlCuenta, UltimosDiezDigitosYReinicio)
         EXPECT_EQ(SumarControlCuenta(c.antes, QString::fromLatin1(c.cuenta)), c.despues) << c.nombre;
 }
 
+TEST(LineasDeDetalle, UnaLineaPorCadaGrupoDeRegistrosAunqueQuedeIncompleta)
+{
+    struct TCaso
+    {
+        const char* nombre;
+        int empleados, porLinea, lineas;
+    } casos[] = {
+        {"uno por linea", 27, 1, 27},
+        {"dos por linea con mitad", 3, 2, 2},
+        {"dos por linea con mitad mayor", 5, 2, 3},
+        {"tres por linea con un registro de sobra", 7, 3, 3},
+        {"cinco por linea exactas", 10, 5, 2},
+        {"sin empleados", 0, 2, 0},
+        {"menos de uno por linea no cuenta", 4, 0, 0},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LineasDeDetalle(c.empleados, c.porLinea), c.lineas) << c.nombre;
+}
+
 TEST(ListaTiposNomina, LetrasEntreComillasEnOrdenFijo)
 {
     TTiposNomina t;
