@@ -190,6 +190,8 @@ TEST(DiasEntre, CommercialCalendarAtMonthEnds)
         {"31 january to the end of february", F(2023, 1, 31), F(2023, 2, 28), 31, 31},
         {"february end to february end", F(2023, 2, 28), F(2024, 2, 28), 360, 362},
         {"february start is not adjusted", F(2023, 2, 28), F(2023, 3, 31), 33, 33},
+        {"february end to a mid-february is no february case", F(2023, 2, 28), F(2024, 2, 10),
+         343, 343},
         {"30 april is not april's last day here", F(2023, 4, 30), F(2023, 5, 31), 31, 31},
         {"a whole year", F(2024, 1, 1), F(2024, 12, 31), 360, 360},
         {"one day", F(2023, 6, 10), F(2023, 6, 10), 1, 1},
@@ -216,6 +218,8 @@ TEST(DiasEntre, ActualCalendarAndCalendarLetters)
         {"reversed: absolute here, signed when consolidating", F(2023, 3, 31), F(2023, 3, 1), "A",
          31, -29},
         {"half a day apart", F(2023, 3, 1) + T(18, 0), F(2023, 3, 2) + T(6, 0), "A", 1, 1},
+        {"reversed with times: cut toward zero", F(2023, 3, 31) + T(18, 0),
+         F(2023, 3, 1) + T(6, 0), "A", 31, -29},
         {"a day and a half apart", F(2023, 3, 1) + T(18, 0), F(2023, 3, 3) + T(6, 0), "A", 2, 2},
         {"only the first letter counts", F(2023, 3, 1), F(2023, 3, 31), "Comercial", 30, 30},
         {"lower-case letter", F(2023, 3, 1), F(2023, 3, 31), "c", 0, 0},
@@ -324,6 +328,8 @@ TEST(FormatearFecha, PatternIsReadInLowerCase)
               QStringLiteral("05/03/2024"));
     EXPECT_EQ(U::FormatearFecha(F(2024, 3, 5), QStringLiteral("YYYYMMDD")),
               QStringLiteral("20240305"));
+    EXPECT_EQ(U::FormatearFecha(F(2024, 3, 5), QStringLiteral("DD 'DE' MMMM")),
+              QStringLiteral("05 de marzo"));
     vx::TFormatSettings guiones = vx::FormatSettings();
     guiones.DateSeparator = QLatin1Char('-');
     vx::ScopedFormatSettings conGuiones(guiones);

@@ -171,6 +171,8 @@ TEST(RedondearVenez, RoundsToHundredthsInTwoSteps)
         {"thousandths of four go down", 1.2344L, 1.23},
         {"four and nine ten-thousandths reach five", 1.2349L, 1.24},
         {"exact five thousandths", 1.235L, 1.24},
+        // Here the thousandths work out at exactly 4.5, which goes to the even 4.
+        {"thousandths on a half go to the even neighbour", 0.0045L, 0.0},
         {"negative half away from zero", -1.2356L, -1.24},
         {"negative below half", -1.2344L, -1.23},
         {"already hundredths", 7.5L, 7.5},

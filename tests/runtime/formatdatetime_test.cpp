@@ -33,6 +33,7 @@ TEST(FormatDateTime, PatternsOfTheFilesAndTheLibrary)
         {"upper-case letters", "YYYYMMDD", thursday, "20260305"},
         {"compact time", "hhnnss", thursday, "070809"},
         {"m after h is minutes", "hh:mm", thursday, "07:08"},
+        {"upper-case M after H is minutes", "HH:MM", thursday, "07:08"},
         {"m after h across a literal is minutes", "hh 'h' mm", thursday, "07 h 08"},
         {"another letter between ends the hour", "hh x mm", thursday, "07 x 03"},
         {"hhmm without separator", "hhmm", lateSunday, "2304"},
