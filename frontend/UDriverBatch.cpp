@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -148,7 +149,73 @@ int ContarLineas(const QString& ruta)
     return int(vx::ReadTextLines(ruta).size());
 }
 
+QString CodigoMagnetico(const QVariant& valor)
+{
+    return QString::number(valor.toLongLong());
+}
+
 } // namespace
+
+// What one file of the run did with its employees.
+struct TControlArchivo
+{
+    QStringList Incluidos;     // "code contract"
+    QStringList NoIncluidos;   // "code contract: reason"
+};
+
+// Watches a run while Accept runs. The engine empties its control table and restarts the
+// error log for every definition, so once the run is over only the last file's are left;
+// here every control row and error line is kept as it is posted, the control rows under
+// the definition being generated (the current generation row).
+class TTestigoCorrida
+{
+public:
+    TTestigoCorrida(SDataSet& control, SDataSet& errores, SDataSet& corrida)
+        : FControl(control), FErrores(errores), FCorrida(corrida),
+          FAntesControl(control.AfterPost), FAntesErrores(errores.AfterPost)
+    {
+        FControl.AfterPost = [this](SDataSet* ds) {
+            AnotarControl(*ds);
+            if (FAntesControl)
+                FAntesControl(ds);
+        };
+        FErrores.AfterPost = [this](SDataSet* ds) {
+            Errores << SinMarcas(ds->FieldByName(QStringLiteral("TXT_ERRO"))->AsString());
+            if (FAntesErrores)
+                FAntesErrores(ds);
+        };
+    }
+    ~TTestigoCorrida()
+    {
+        FControl.AfterPost = FAntesControl;
+        FErrores.AfterPost = FAntesErrores;
+    }
+    TTestigoCorrida(const TTestigoCorrida&) = delete;
+    TTestigoCorrida& operator=(const TTestigoCorrida&) = delete;
+
+    QHash<QString, TControlArchivo> PorArchivo; // by definition code
+    QStringList Errores;                        // every error line, in order
+
+private:
+    void AnotarControl(SDataSet& ds)
+    {
+        const QString empleado = ds.FieldByName(QStringLiteral("cod_empl"))->AsString() + QLatin1Char(' ')
+                                 + ds.FieldByName(QStringLiteral("nro_cont"))->AsString();
+        TControlArchivo& archivo =
+            PorArchivo[CodigoMagnetico(FCorrida.FieldByName(QStringLiteral("cod_magn"))->Value())];
+        if (ds.FieldByName(QStringLiteral("est_liqu"))->AsString() == QLatin1String("S"))
+            archivo.Incluidos << empleado;
+        else
+            archivo.NoIncluidos << empleado + QStringLiteral(": ")
+                                       + SinMarcas(ds.FieldByName(QStringLiteral("obs_erva"))->AsString()).trimmed();
+    }
+
+    SDataSet& FControl;
+    SDataSet& FErrores;
+    SDataSet& FCorrida;
+    const SDataSet::TDataSetEvent FAntesControl;
+    const SDataSet::TDataSetEvent FAntesErrores;
+};
 
 QDate FechaOpcion(const QString& texto, const QString& opcion)
 {
@@ -346,11 +413,7 @@ int TDriverBatch::Ejecutar(TFrmNmPemag& ventana)
         for (auto it = FOpciones.Salidas.constBegin(); it != FOpciones.Salidas.constEnd(); ++it)
             if (!items.contains(it.key()))
                 throw EOpcionBatch(QStringLiteral("--output %1: ese magnético no está entre los elegidos.").arg(it.key()));
-        int salida = sbSinErrores;
-        for (const QString& codigo : items)
-            if (!GenerarItem(ventana, codigo))
-                salida = sbConErrores;
-        return salida;
+        return GenerarCorrida(ventana, items) ? sbSinErrores : sbConErrores;
     } catch (const EOpcionBatch& e) {
         Error(e.Mensaje());
     } catch (const std::exception& e) {
@@ -457,20 +520,30 @@ void TDriverBatch::SeleccionarEmpleados(TFrmNmPemag& ventana)
             throw EOpcionBatch(QStringLiteral("El empleado %1 no está en la selección de %2.").arg(e, FOpciones.Tipo));
 }
 
-bool TDriverBatch::GenerarItem(TFrmNmPemag& ventana, const QString& codigo)
+bool TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos)
 {
     ventana.SpdBtnVerDatosClick(&ventana);
     if (!FOpciones.Grupo.isEmpty() && !ventana.VxCmbGprot->SeleccionarCodigo(FOpciones.Grupo))
         throw EOpcionBatch(QStringLiteral("El grupo de prototipos %1 no existe.").arg(FOpciones.Grupo));
-    const int indice = int(ventana.FListCode->indexOf(codigo));
-    ventana.ChckLstBxMagneticos->item(indice)->setCheckState(Qt::Checked);
+    QStringList nombres;
+    for (int i = 0; i < ventana.FListCode->size(); ++i) {
+        if (!codigos.contains(ventana.FListCode->at(i)))
+            continue;
+        ventana.ChckLstBxMagneticos->item(i)->setCheckState(Qt::Checked);
+        nombres << QStringLiteral("%1 (%2)").arg(ventana.ChckLstBxMagneticos->item(i)->text().trimmed(),
+                                                 ventana.FListCode->at(i));
+    }
     LlenarParametros(ventana);
     ventana.SpdBtnVerSeleccionClick(&ventana);
     SeleccionarEmpleados(ventana);
 
+    // The error list exists before the run starts, so that its lines can be watched.
+    if (!DtmGnLibre->CdsRptErrores())
+        DtmGnLibre->InicLog_2();
+    const TTestigoCorrida testigo(*DtmMgEngine->CdsCntmg, *DtmGnLibre->CdsRptErrores(), *DtmNmGenmg->QryNmPemag);
     const int antes = int(FSeam.asked.size());
     if (!FOpciones.Silencioso)
-        Linea(QStringLiteral("Generando %1 (%2)...").arg(ventana.ChckLstBxMagneticos->item(indice)->text(), codigo));
+        Linea(QStringLiteral("Generando %1...").arg(nombres.join(QStringLiteral(", "))));
     ventana.BitBtnAceptaClick(&ventana);
     bool conErrores = false;
     bool terminado = false;
@@ -479,46 +552,37 @@ bool TDriverBatch::GenerarItem(TFrmNmPemag& ventana, const QString& codigo)
         if (r.kind != QLatin1String("message"))
             continue;
         if (r.text == QLatin1String("Debe Seleccionar Empleados Antes de Continuar"))
-            throw EOpcionBatch(QStringLiteral("No hay empleados seleccionados para el magnético %1.").arg(codigo));
+            throw EOpcionBatch(QStringLiteral("No hay empleados seleccionados para %1.").arg(nombres.join(QStringLiteral(", "))));
         conErrores = conErrores || r.text.contains(QLatin1String("terminado con errores"));
         terminado = terminado || r.text.contains(QLatin1String("ha terminado"));
         Linea(SinMarcas(r.text));
     }
     if (!terminado)
-        throw EOpcionBatch(QStringLiteral("La generación del magnético %1 no terminó.").arg(codigo));
-    InformarResultado(ventana);
+        throw EOpcionBatch(QStringLiteral("La generación de %1 no terminó.").arg(nombres.join(QStringLiteral(", "))));
+    InformarResultado(ventana, testigo);
     return !conErrores;
 }
 
-void TDriverBatch::InformarResultado(TFrmNmPemag& ventana)
+void TDriverBatch::InformarResultado(TFrmNmPemag& ventana, const TTestigoCorrida& testigo)
 {
     for (const QVariant& v : ventana.FilasGeneracion()) {
-        const QString ruta = vx::MapPath(v.toMap().value(QStringLiteral("dir_fisi")).toString());
+        const QVariantMap fila = v.toMap();
+        const QString ruta = vx::MapPath(fila.value(QStringLiteral("dir_fisi")).toString());
         if (QFileInfo::exists(ruta))
             Linea(QStringLiteral("Archivo: %1 (%2 líneas)").arg(ruta).arg(ContarLineas(ruta)));
         else
             Linea(QStringLiteral("Archivo: %1 (no se generó)").arg(ruta));
+        const TControlArchivo control = testigo.PorArchivo.value(CodigoMagnetico(fila.value(QStringLiteral("cod_magn"))));
+        Linea(QStringLiteral("  Empleados incluidos: %1").arg(control.Incluidos.size()));
+        for (const QString& e : control.Incluidos)
+            Linea(QStringLiteral("    ") + e);
+        Linea(QStringLiteral("  Empleados no incluidos: %1").arg(control.NoIncluidos.size()));
+        for (const QString& e : control.NoIncluidos)
+            Linea(QStringLiteral("    ") + e);
     }
-    int incluidos = 0;
-    QStringList noIncluidos;
-    SClientDataSet* control = DtmMgEngine->CdsCntmg.get();
-    if (control && control->Active()) {
-        for (control->First(); !control->Eof(); control->Next()) {
-            if (control->FieldByName(QStringLiteral("est_liqu"))->AsString() == QLatin1String("S")) {
-                ++incluidos;
-                continue;
-            }
-            noIncluidos << QStringLiteral("  %1 %2: %3")
-                               .arg(control->FieldByName(QStringLiteral("cod_empl"))->AsString(),
-                                    control->FieldByName(QStringLiteral("nro_cont"))->AsString(),
-                                    SinMarcas(control->FieldByName(QStringLiteral("obs_erva"))->AsString()).trimmed());
-        }
-    }
-    Linea(QStringLiteral("Empleados incluidos: %1").arg(incluidos));
-    Linea(QStringLiteral("Empleados no incluidos: %1").arg(noIncluidos.size()));
-    for (const QString& n : noIncluidos)
-        Linea(n);
-    if (DtmGnLibre)
-        for (const QString& e : DtmGnLibre->LineasError())
-            Linea(QStringLiteral("Error: ") + SinMarcas(e));
+    const QString listado = vx::MapPath(TMgListado::RutaArchivoListado());
+    if (QFileInfo::exists(listado))
+        Linea(QStringLiteral("Listado: %1 (%2 líneas)").arg(listado).arg(ContarLineas(listado)));
+    for (const QString& e : testigo.Errores)
+        Linea(QStringLiteral("Error: ") + e);
 }

@@ -18,6 +18,7 @@ class TAppServer;
 }
 class TFrmNmPemag;
 class TProgreso;
+class TTestigoCorrida;
 
 // Exit codes of the runner.
 enum TSalidaBatch { sbSinErrores = 0, sbConErrores = 1, sbNoSePudo = 2 };
@@ -87,8 +88,10 @@ private:
     QStringList ItemsElegidos(TFrmNmPemag& ventana);
     void LlenarParametros(TFrmNmPemag& ventana);
     void SeleccionarEmpleados(TFrmNmPemag& ventana);
-    bool GenerarItem(TFrmNmPemag& ventana, const QString& codigo);
-    void InformarResultado(TFrmNmPemag& ventana);
+    // One Accept over every chosen item, as the window does it: one listing for all files.
+    // False when the run ended with errors.
+    bool GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos);
+    void InformarResultado(TFrmNmPemag& ventana, const TTestigoCorrida& testigo);
     void Linea(const QString& texto);
     void Error(const QString& texto);
 

@@ -95,14 +95,18 @@ TEST_F(Batch, LaRutaDeSalidaElegidaReemplazaLaDeLaDefinicion)
     EXPECT_EQ(Bytes(destino), Golden("banco_pacifico_doble.txt"));
 }
 
-TEST_F(Batch, EmpleadosConErroresTerminanEnUnoYSeInforman)
+// Both items go through one Accept, as in the window: the listing holds both files' lines,
+// and the first file's errors are still reported after the second file restarted the log.
+TEST_F(Batch, EmpleadosConErroresTerminanEnUnoYUnaSolaCorridaListaTodosLosArchivos)
 {
-    const Resultado r = Correr({"--items", "1"});
+    const Resultado r = Correr({"--items", "1,3"});
     EXPECT_EQ(r.codigo, 1) << r.errores.toStdString();
     EXPECT_TRUE(r.salida.contains(QStringLiteral("Empleados no incluidos: 2"))) << r.salida.toStdString();
     EXPECT_TRUE(r.salida.contains(QStringLiteral("44120358 1: Valor de Ingresos menos Egresos menor o igual a cero")));
     EXPECT_TRUE(r.salida.contains(QStringLiteral("Error: 45236781:  Empleado no liquidado en esta fecha de acumulado")));
     EXPECT_TRUE(QFile::exists(Trabajo("AURORA_PEN.TXT")));
+    EXPECT_EQ(Bytes(Trabajo("PACIFICO.TXT")), Golden("banco_pacifico_doble.txt"));
+    EXPECT_EQ(Bytes(Trabajo("VNmPemag.Lst")), Golden("listado_aurora_pacifico.lst"));
 }
 
 TEST_F(Batch, LoQueNoSePuedeCorrerTerminaEnDosConSuMotivo)
