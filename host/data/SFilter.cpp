@@ -313,32 +313,58 @@ bool IsNumeric(const QVariant& v)
     }
 }
 
-bool Evaluate(const TFilterNode& node, const QVariantList& row)
+// A comparison with a null is unknown, as in SQL: NOT keeps it unknown, so that
+// "NOT (A = 1)" selects the same rows as "A <> 1".
+enum class Truth { False, True, Unknown };
+
+Truth Of(bool b)
+{
+    return b ? Truth::True : Truth::False;
+}
+
+Truth Evaluate(const TFilterNode& node, const QVariantList& row)
 {
     switch (node.kind) {
-    case TFilterNode::And: return Evaluate(*node.left, row) && Evaluate(*node.right, row);
-    case TFilterNode::Or: return Evaluate(*node.left, row) || Evaluate(*node.right, row);
-    case TFilterNode::Not: return !Evaluate(*node.left, row);
-    case TFilterNode::IsNull: return ValueOf(*node.left, row).isNull();
-    case TFilterNode::IsNotNull: return !ValueOf(*node.left, row).isNull();
+    case TFilterNode::And: {
+        const Truth a = Evaluate(*node.left, row);
+        if (a == Truth::False)
+            return a;
+        const Truth b = Evaluate(*node.right, row);
+        return b == Truth::False ? b : (a == Truth::True ? b : Truth::Unknown);
+    }
+    case TFilterNode::Or: {
+        const Truth a = Evaluate(*node.left, row);
+        if (a == Truth::True)
+            return a;
+        const Truth b = Evaluate(*node.right, row);
+        return b == Truth::True ? b : (a == Truth::False ? b : Truth::Unknown);
+    }
+    case TFilterNode::Not: {
+        const Truth a = Evaluate(*node.left, row);
+        return a == Truth::Unknown ? a : Of(a == Truth::False);
+    }
+    case TFilterNode::IsNull: return Of(ValueOf(*node.left, row).isNull());
+    case TFilterNode::IsNotNull: return Of(!ValueOf(*node.left, row).isNull());
     case TFilterNode::Compare: {
         const QVariant a = ValueOf(*node.left, row);
         const QVariant b = ValueOf(*node.right, row);
         if (a.isNull() || b.isNull())
-            return false;
+            return Truth::Unknown;
         const int c = CompareFieldValues(a, b);
         switch (node.op) {
-        case TFilterNode::Eq: return c == 0;
-        case TFilterNode::Ne: return c != 0;
-        case TFilterNode::Lt: return c < 0;
-        case TFilterNode::Gt: return c > 0;
-        case TFilterNode::Le: return c <= 0;
-        case TFilterNode::Ge: return c >= 0;
+        case TFilterNode::Eq: return Of(c == 0);
+        case TFilterNode::Ne: return Of(c != 0);
+        case TFilterNode::Lt: return Of(c < 0);
+        case TFilterNode::Gt: return Of(c > 0);
+        case TFilterNode::Le: return Of(c <= 0);
+        case TFilterNode::Ge: return Of(c >= 0);
         }
-        return false;
+        return Truth::False;
     }
-    default:
-        return ValueOf(node, row).toBool();
+    default: {
+        const QVariant v = ValueOf(node, row);
+        return v.isNull() ? Truth::Unknown : Of(v.toBool());
+    }
     }
 }
 
@@ -390,5 +416,5 @@ std::unique_ptr<TFilterExpr> TFilterExpr::Parse(const QString& text, const Field
 
 bool TFilterExpr::Matches(const QVariantList& row) const
 {
-    return Evaluate(*m_root, row);
+    return Evaluate(*m_root, row) == Truth::True;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The client filter language of the datasets: field names, numbers, quoted texts (a quote
 // inside doubled), = <> < > <= >=, AND OR NOT, parentheses, IS NULL, IS NOT NULL; any case,
-// any spacing. A comparison with a null value is false. Texts compare case-sensitively.
+// any spacing. A comparison with a null value is unknown: neither it nor its NOT selects
+// the row. Texts compare case-sensitively.
 
 #include "host/data/SField.h"
 

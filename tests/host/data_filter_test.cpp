@@ -38,6 +38,13 @@ TEST(DataFilter, TextsSelectTheExpectedRows)
         {"FEC_INGR < '2020-06-01'", {101, 104}},
         {"ORD_REGI >= 2 AND ORD_REGI <= 2 AND ORD_REGI = 3", {}},
         {"COD_EMPL > -1 AND NRO_CONT = 'B1'", {103}},
+        {"NOT TIP_MONE = 'USD'", {101}},                       // a null stays unknown under NOT
+        {"NOT (TIP_MONE = 'USD' AND ORD_REGI = 9)", {101, 102, 103, 104}}, // false AND unknown is false
+        {"NOT (TIP_MONE = 'PEN' OR ORD_REGI = 3)", {102, 103}},
+        {"'USD' = TIP_MONE", {102, 103}},
+        {"NOM_EMPL = ''", {0}},
+        {"ORD_REGI=2 OR ORD_REGI=1 AND TIP_MONE='PEN'", {101, 102, 103}},
+        {"NOT NOT ORD_REGI = 2", {102, 103}},
     };
     auto ds = Sample();
     for (const Case& c : cases) {
@@ -63,6 +70,12 @@ TEST(DataFilter, MalformedTextsAreErrorsThatNameTheText)
         "ORD_REGI 2",                 // no operator
         "TIP_MONE IS 'X'",            // IS without NULL
         "ORD_REGI = 2 ;",             // stray character
+        "ORD_REGI = 2 AND",
+        "NOT",
+        "()",
+        "ORD_REGI = 2 OR OR ORD_REGI = 3",
+        "TIP_MONE = \"USD\"",
+        "ORD_REGI = 2 ORD_REGI = 3",
         "   ",                        // blank while filtering
     };
     auto ds = Sample();

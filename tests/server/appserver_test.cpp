@@ -85,6 +85,35 @@ TEST_P(AppServerTest, ClientStatementRunsWhenProviderAcceptsIt)
     EXPECT_EQ(rows.rows[0][0].toInt(), 2);
 }
 
+// Each engine runs its own section: the other engine's function would not even prepare.
+TEST_P(AppServerTest, DialectSectionsAreExpandedForTheEngineInUse)
+{
+    ProviderDef def;
+    def.name = QStringLiteral("DtsPTtMotor");
+    def.sql = QStringLiteral("SELECT COUNT(*) AS N,"
+                             " {IF SQLITE}'SQLITE' AS MOTOR, sqlite_version() AS V{FI}"
+                             "{IF PG}'PG' AS MOTOR, version() AS V{FI}"
+                             "{IF MSSQL}'MSSQL' AS MOTOR, @@VERSION AS V{FI}"
+                             " FROM TT_EMPLE WHERE COD_EMPR = :E");
+    def.params = {{QStringLiteral("E"), QMetaType::Short}};
+    Server().RegisterProvider(def);
+    const RowSet rows = Server().OpenProvider(def.name, {{QStringLiteral("E"), QMetaType::UnknownType, 1}});
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows[0][0].toInt(), 2);
+    EXPECT_EQ(rows.rows[0][1].toString(), IsPostgreSQL() ? QStringLiteral("PG") : QStringLiteral("SQLITE"));
+
+    QVariant resultado;
+    QString mensaje;
+    ASSERT_EQ(Server().EjecutarSQL({QStringLiteral("UPDATE TT_EMPLE SET NOM_EMPL = {IF SQLITE}'S'{FI}{IF PG}'P'{FI}"
+                                                   " WHERE COD_EMPR = :E"),
+                                    2},
+                                   resultado, mensaje),
+              1)
+        << mensaje.toStdString();
+    EXPECT_EQ(Server().Query(QStringLiteral("SELECT NOM_EMPL FROM TT_EMPLE WHERE COD_EMPR = 2")).rows[0][0].toString(),
+              IsPostgreSQL() ? QStringLiteral("P") : QStringLiteral("S"));
+}
+
 TEST_P(AppServerTest, PostedRowsAreSeenThroughAnotherConnection)
 {
     const QString provider = QStringLiteral("DtsPTtEmple");
