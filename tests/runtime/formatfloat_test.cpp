@@ -73,6 +73,9 @@ TEST(FormatFloat, PicturesOfTheFiles)
          "0.10000000000000000555"},
         {"nineteen decimals of a binary fraction", "0.0000000000000000000", 0.1,
          "0.1000000000000000056"},
+        // 2^-21 has 21 decimals ending in 5: an exact half at the twentieth.
+        {"exact half beyond nineteen decimals rounds up", "0.00000000000000000000",
+         0.000000476837158203125, "0.00000047683715820313"},
         {"half of the largest whole double below 2^64", "0.0", 9223372036854775807.5L,
          "9223372036854775807.5"},
         {"just below two to the sixty-fourth", "0", 18446744073709551615.0L, "18446744073709551615"},
@@ -131,6 +134,7 @@ TEST(FloatToStr, GeneralText)
         {"rounded at the fifteenth digit", "", 2.0L / 3, "0.666666666666667"},
         {"negative", "", -2.5, "-2.5"},
         {"fifteen whole digits stay fixed", "", 999999999999999.0, "999999999999999"},
+        {"exact half at the sixteenth digit rounds up", "", 123456789012345.5, "123456789012346"},
         {"sixteen whole digits go to exponent", "", 1e15, "1E15"},
         {"exponent keeps fifteen digits", "", 123456789012345678.0, "1.23456789012346E17"},
         {"smallest fixed value", "", 0.00001, "0.00001"},
