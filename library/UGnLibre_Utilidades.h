@@ -59,7 +59,8 @@ public:
     static QString NombreMes(qint16 pSmMes, QChar pChTipo);
 
     // --- Numbers --------------------------------------------------------------------------
-    // The number as the pattern shows it, read back (machine decimal separator).
+    // The number as the pattern shows it, read back (machine decimal separator). Output that
+    // is no number fails: grouping, literals, and zero under an all-"#" pattern (empty text).
     static vx::extended FormatearFloat(const QString& pStFormato, vx::extended pExNumero);
     // General decimal text, 15 significant digits, no grouping, with a point as decimal
     // separator whatever the machine uses.
@@ -73,7 +74,8 @@ public:
     // pSmDecimales below 1 gives no digits.
     static QString FormatearNumero(vx::extended pExNumero, const QString& pStSeparador,
                                    qint16 pSmDecimales);
-    // Rounded to a multiple of 10^pSmPotenciaDiez (see the rounding contract above).
+    // Rounded to a multiple of 10^pSmPotenciaDiez (see the rounding contract above). A power
+    // too small for a float (0) leaves the number as it is; one too large gives 0.
     static vx::extended RedondearFloat(vx::extended pExNumero, qint16 pSmPotenciaDiez);
     // Rounded to a multiple of pNumeroDeRedondeo; a multiple of 0 leaves the number as it is.
     static vx::extended RedondearValor(vx::extended pNumeroARedondear, qint32 pNumeroDeRedondeo,

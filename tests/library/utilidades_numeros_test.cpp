@@ -48,9 +48,10 @@ TEST(FormatearFloat, ReadsBackWithTheMachineDecimalSeparator)
                 1e-12);
 }
 
-TEST(FormatearFloat, GroupedOutputIsAConversionError)
+TEST(FormatearFloat, OutputThatIsNoNumberIsAConversionError)
 {
     EXPECT_THROW(U::FormatearFloat(QStringLiteral("#,##0.00"), 1234.5L), vx::EConvertError);
+    EXPECT_THROW(U::FormatearFloat(QStringLiteral("#.##"), 0.001L), vx::EConvertError);
 }
 
 TEST(FStFormatearFlotante, WritesAPointOnACommaDecimalMachine)
@@ -125,6 +126,8 @@ TEST(RedondearFloat, RoundsToAPowerOfTen)
         {"tens, below half goes down", 1234, 1, 1230},
         {"negative is cut toward zero", -1235, 1, -1230},
         {"power zero", 2.5L, 0, 3},
+        {"power beyond a float gives zero", 1235, 40, 0},
+        {"power finer than a float leaves the number", 1.5L, -50, 1.5L},
         // 0.145 is 0.1449999... in binary; divided by the single-precision 0.01
         // (0.0099999998) it is above 14.5, so it rounds up.
         {"single-precision hundredth", 0.145, -2, 15 * static_cast<extended>(0.01f)},
