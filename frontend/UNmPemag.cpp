@@ -336,14 +336,7 @@ QList<QPair<QCheckBox*, QString>> TFrmNmPemag::CasillasNomina() const
 
 bool TFrmNmPemag::Ejecutar(const std::function<void()>& accion)
 {
-    try {
-        accion();
-        return true;
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        vx::MessageDlg(QString::fromUtf8(e.what()), vx::MsgKind::Error, vx::mbOK);
-    }
-    return false;
+    return vx::AccionDeUsuario(accion);
 }
 
 // --- Creation, close, company --------------------------------------------------------------

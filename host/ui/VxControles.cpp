@@ -1,8 +1,23 @@
 #include "host/ui/VxControles.h"
 
+#include "host/VxUi.h"
+
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
+
+bool vx::AccionDeUsuario(const std::function<void()>& accion)
+{
+    try {
+        accion();
+        return true;
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        vx::MessageDlg(QString::fromUtf8(e.what()), vx::MsgKind::Error, vx::mbOK);
+    }
+    return false;
+}
 
 // --- TVxCmbCodigo ------------------------------------------------------------------------
 

@@ -9,8 +9,17 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <functional>
+
 class QButtonGroup;
 class SDataSource;
+
+namespace vx {
+// Runs what a control does the way a user action runs: a failure is shown in a message box
+// (application title as caption) and goes no further. An exception must not leave through
+// the event loop: that would end the program. False when it failed.
+bool AccionDeUsuario(const std::function<void()>& accion);
+} // namespace vx
 
 // Date-picker button: opens a calendar and writes the picked date into DatField of the
 // data source's dataset.

@@ -17,7 +17,8 @@ TVxFecha::TVxFecha(QWidget* parent) : QToolButton(parent)
 {
     setText(QStringLiteral("..."));
     setToolTip(QStringLiteral("Calendario"));
-    connect(this, &QToolButton::clicked, this, &TVxFecha::Click);
+    // The field's checks may refuse the date (a period the wrong way round).
+    connect(this, &QToolButton::clicked, this, [this] { vx::AccionDeUsuario([this] { Click(); }); });
 }
 
 void TVxFecha::AsignarFecha(const QDate& fecha)

@@ -2,6 +2,7 @@
 
 #include "host/VxUi.h"
 #include "host/data/SClientDataSet.h"
+#include "host/ui/VxControles.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ TVXDBQbe::TVXDBQbe(QWidget* parent) : QPushButton(parent)
 {
     setText(QStringLiteral("Consultar"));
     setToolTip(QStringLiteral("Consulta por ejemplo"));
-    connect(this, &QPushButton::clicked, this, &TVXDBQbe::Click);
+    // A condition may be refused, the statement may fail on the server.
+    connect(this, &QPushButton::clicked, this, [this] { vx::AccionDeUsuario([this] { Click(); }); });
 }
 
 void TVXDBQbe::SetDataset(SClientDataSet* dataset)

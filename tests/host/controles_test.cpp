@@ -3,6 +3,7 @@
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDataSource.h"
 #include "host/ui/VxControles.h"
+#include "host/ui/VxDBQbe.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,50 @@ TEST(VxFecha, LaFechaElegidaVaAlCampoYCreaLaFilaSiFalta)
     ds->Post();
     boton.Click();
     EXPECT_EQ(ds->State(), dsBrowse); // cancelled: nothing written
+    vx::SetUi(nullptr);
+}
+
+// A click's failure is the user's message, never an exception out of the event loop (which
+// ends the program): a date the field refuses, a condition the query by example refuses.
+TEST(ClicDeControl, UnFalloSeMuestraComoMensajeYNoSaleDelClic)
+{
+    vx::ScriptedUi ui;
+    ui.dialogAnswers.insert("TVxFecha", [](const vx::UiRequest&, QVariantMap& data) {
+        data.insert("fecha", QDate(2026, 12, 31));
+        return int(vx::mrOk);
+    });
+    ui.dialogAnswers.insert("TVXDBQbe", [](const vx::UiRequest&, QVariantMap& data) {
+        data.insert("condiciones", QVariantList{QVariantMap{{"campo", "no_existe"}, {"operador", "="}, {"valor", 1}}});
+        return int(vx::mrOk);
+    });
+    vx::SetUi(&ui);
+    auto ds = TablaLocal();
+    QObject::connect(ds.get(), &SDataSet::RecordChanged, [](int) {
+        throw vx::EVxError(QStringLiteral("Fecha rechazada"));
+    });
+    SDataSource fuente;
+    fuente.SetDataSet(ds.get());
+    TVxFecha fecha;
+    fecha.DataSource = &fuente;
+    fecha.DatField = "fec_inic";
+    TVXDBQbe qbe;
+    qbe.SetDataset(ds.get());
+
+    const struct
+    {
+        const char* nombre;
+        QAbstractButton* boton;
+        QString mensaje;
+    } casos[] = {
+        {"FechaRechazadaPorElCampo", &fecha, "Fecha rechazada"},
+        {"CondicionSobreUnCampoQueNoEsta", &qbe, "No se puede consultar por el campo \"no_existe\"."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ui.asked.clear();
+        EXPECT_NO_THROW(c.boton->click());
+        EXPECT_EQ(ui.messageTexts(), QStringList{c.mensaje});
+    }
     vx::SetUi(nullptr);
 }
 
