@@ -215,6 +215,45 @@ TEST_P(Ventanas, LaConsultaPorEjemploAcotaConValoresEnlazados)
     EXPECT_THROW(Ventana().VXDBQbe1->SetCondiciones({{"TIP_RETE", "=", "N"}}), std::exception);
 }
 
+// Each row's place names are the server function's answers for its address codes; an address
+// the server does not know stops the selection with the server's own message.
+TEST_P(Ventanas, LosNombresDeLugarVienenDeLocalizacionYSuFalloSeMuestra)
+{
+    const vx::RowSet lugares = Server().Query(
+        "SELECT e.COD_EMPL, d.NOM_DPTO, m.NOM_MPIO, l.NOM_LOCA FROM BI_EMPLE e"
+        " JOIN GN_DEPTO d ON d.COD_PAIS = e.PAI_RESI AND d.COD_DPTO = e.DTO_RESI"
+        " JOIN GN_MUNIC m ON m.COD_PAIS = e.PAI_RESI AND m.COD_DPTO = e.DTO_RESI AND m.COD_MPIO = e.MPI_RESI"
+        " JOIN GN_LOCAL l ON l.COD_PAIS = e.PAI_RESI AND l.COD_DPTO = e.DTO_RESI AND l.COD_MPIO = e.MPI_RESI"
+        " AND l.COD_LOCA = e.LOC_RESI WHERE e.COD_EMPR = 1 AND e.COD_EMPL > 0");
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    SClientDataSet& e = *DtmNmGenmg->QryEmpleados;
+    int comparados = 0;
+    for (const QVariantList& lugar : lugares.rows) {
+        if (!e.Locate("cod_empl", lugar.at(0)))
+            continue;
+        ++comparados;
+        EXPECT_EQ(e.FieldByName("DtfNomDepartamento")->AsString(), lugar.at(1).toString().trimmed());
+        EXPECT_EQ(e.FieldByName("DtfNomMunicipio")->AsString(), lugar.at(2).toString().trimmed());
+        EXPECT_EQ(e.FieldByName("DtfNomLocalidad")->AsString(), lugar.at(3).toString().trimmed());
+    }
+    ASSERT_GT(comparados, 1);
+
+    Server().Execute("UPDATE BI_EMPLE SET DTO_RESI = 99 WHERE COD_EMPR = 1 AND COD_EMPL = 41520367");
+    const vx::RowSet direccion =
+        Server().Query("SELECT PAI_RESI, DTO_RESI, MPI_RESI, LOC_RESI FROM BI_EMPLE WHERE COD_EMPR = 1 AND COD_EMPL = 41520367");
+    QVariantList salida;
+    QString mensaje;
+    ASSERT_EQ(Server().ExecRemoteFunction("Localizacion", direccion.rows.at(0), salida, mensaje), 0);
+    ASSERT_FALSE(mensaje.isEmpty());
+    Ui().asked.clear();
+    EXPECT_FALSE(Ventana().Ejecutar([&] { Ventana().VXDBQbe1->Ejecutar(); }));
+    EXPECT_EQ(Ui().messageTexts(), QStringList{mensaje});
+}
+
 TEST_P(Ventanas, AceptarSinEmpleadosSoloAvisa)
 {
     ElegirTipo(0);
