@@ -272,10 +272,15 @@ double TDtmMgEngine::CodigoEmpleadoActual()
     return double(Empleados().FieldByName(QStringLiteral("cod_empl"))->AsFloat());
 }
 
+// The amount a file carries for an employee is NE rounded to CAN_DECI, as its NE field shows
+// it: SN and the class sums add that amount, so they agree with each other and with the
+// detail records.
 void TDtmMgEngine::SumarTotalesEmpleado()
 {
     TTotalesMagnetico& t = TotalesMagnetico;
     const TDatosEmpleado& d = DatosEmpleado;
+    const vx::extended importe = vx::StrToFloat(
+        FormatearImporte(QString(vx::FormatSettings().DecimalSeparator), FDefinicion.CanDeci, d.NE));
     struct TClase
     {
         const char* nombre;
@@ -287,14 +292,12 @@ void TDtmMgEngine::SumarTotalesEmpleado()
                              {"CHEQUE", &t.OH, &t.CH}};
     for (const TClase& c : clases)
         if (d.cla_cuen == QLatin1String(c.nombre)) {
-            *c.suma += d.NE;
+            *c.suma += importe;
             ++*c.cuenta;
         }
     ++t.CE;
     ++t.CR;
-    const QString redondeado =
-        FormatearImporte(QString(vx::FormatSettings().DecimalSeparator), FDefinicion.CanDeci, d.NE);
-    t.SN += vx::StrToFloat(redondeado);
+    t.SN += importe;
     ++t.SE;
 }
 

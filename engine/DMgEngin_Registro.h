@@ -6,7 +6,8 @@
 // Amounts, rounding and errors
 // - Amounts are vx::extended. FormatearImporte rounds to CAN_DECI decimals, halves away from
 //   zero, with no thousands separator and a leading "-" for negatives; it is the only place
-//   an amount is rounded for a file. SN adds each net amount already rounded that way.
+//   an amount is rounded for a file. SN and the class sums (OC..OH) add each net amount
+//   already rounded that way.
 // - "Plain number" (NumeroPlano) is the general float-to-text conversion: up to 15
 //   significant digits, the machine's decimal separator, no thousands separator, no rounding
 //   to decimals. NT and IN drop the fraction (toward zero) before converting.
@@ -34,7 +35,7 @@ struct TTotalesMagnetico
     qint32 LG = 0;          // record sequence number
     vx::extended SN = 0;    // sum of net amounts, each rounded to CAN_DECI first
     vx::extended CS = 0;    // the run row's cod_sucu
-    vx::extended OC = 0, OA = 0, OD = 0, OE = 0, OH = 0;   // net per account class
+    vx::extended OC = 0, OA = 0, OD = 0, OE = 0, OH = 0;   // per account class, rounded as SN
     int CC = 0, CA = 0, CD = 0, CF = 0, CH = 0;            // employees per account class
     qint32 SE = 0;          // sequence number of the last included employee
     QString NU;             // "hhnnss" when the definition started

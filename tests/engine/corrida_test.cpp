@@ -193,10 +193,12 @@ TEST_P(Corrida, SinDecimalesCadaNetoSeRedondeaAntesDeSumar)
     EXPECT_EQ(lineas.first().mid(25, 15), QByteArray("000000000060309"));
     EXPECT_EQ(lineas.at(4).mid(31, 12), QByteArray("000040987256"));
     EXPECT_EQ(lineas.at(4).mid(83, 15), QByteArray("000000000001531")) << "1530.53";
-    // NT and ND of the rounded sum; the class sums add the amounts as they are.
+    // NT and ND of the rounded sum; the class sums add the same rounded amounts, so savings
+    // (52180: 52179.47 one by one) and current accounts (8129) add up to SN again.
     EXPECT_EQ(lineas.last().mid(13, 13), QByteArray("0000000060309"));
     EXPECT_EQ(lineas.last().mid(26, 2), QByteArray("00"));
-    EXPECT_EQ(lineas.last().mid(28, 15), QByteArray("000000000052179")) << "52179.47";
+    EXPECT_EQ(lineas.last().mid(28, 15), QByteArray("000000000052180"));
+    EXPECT_EQ(lineas.last().mid(48, 15), QByteArray("000000000008129"));
 }
 
 TEST_P(Corrida, DefinicionConMenosDeUnRegistroPorLineaSeRechazaSinArchivo)
