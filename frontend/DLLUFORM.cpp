@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -96,9 +95,10 @@ QString TCaptura::SentenciaVacia(const QString& sentencia)
     return sentencia + (where.match(sentencia).hasMatch() ? QStringLiteral(" AND 1=0") : QStringLiteral(" WHERE 1=0"));
 }
 
+// The machine's settings are read once, in one object, like every other format of the module.
 QString TCaptura::FormatoFecha()
 {
-    const QString formato = QLocale().dateFormat(QLocale::ShortFormat);
+    const QString formato = vx::FormatSettings().ShortDateFormat;
     return formato.trimmed().isEmpty() ? QStringLiteral("dd/MM/yyyy") : formato;
 }
 

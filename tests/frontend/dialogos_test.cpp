@@ -155,6 +155,24 @@ TEST(Captura, LasListasMalDefinidasSeNombranConSuLinea)
     }
 }
 
+TEST(Captura, ElFormatoDeFechaEsElCortoDelEquipoODdMmYyyy)
+{
+    const struct
+    {
+        const char* nombre;
+        QString corto, esperado;
+    } casos[] = {
+        {"ElDelEquipo", "yyyy-mm-dd", "yyyy-mm-dd"},
+        {"EnBlanco", "  ", "dd/MM/yyyy"},
+    };
+    for (const auto& c : casos) {
+        vx::TFormatSettings ajustes = vx::FormatSettings();
+        ajustes.ShortDateFormat = c.corto;
+        const vx::ScopedFormatSettings equipo(ajustes);
+        EXPECT_EQ(TCaptura::FormatoFecha(), c.esperado) << c.nombre;
+    }
+}
+
 class CapturaDemo : public vx::test::DemoDatabaseTest
 {
 };
