@@ -184,6 +184,62 @@ TEST_P(DataProviderTest, CorrectingHandlerOnAnEditSendsWhatItSet)
     EXPECT_EQ(ds.FieldByName("TXT_NOTA")->AsString(), "CORREGIDO");
 }
 
+// A row that another user deleted meanwhile cannot be deleted or edited here: without a
+// handler the post fails and the row stays; a skipping handler hears of it and keeps the row.
+TEST_P(DataProviderTest, RowGoneFromTheTableIsRefusedOnDeleteAndEdit)
+{
+    struct Case { const char* name; bool handler; bool edit; };
+    const Case cases[] = {
+        {"delete without handler", false, false},
+        {"delete with handler", true, false},
+        {"edit without handler", false, true},
+        {"edit with handler", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<TUpdateKind> heard;
+        ds.OnReconcileError = nullptr;
+        if (c.handler)
+            ds.OnReconcileError = [&](SDataSet*, const EReconcileError&, TUpdateKind kind, TReconcileAction& action) {
+                heard << kind;
+                action = raSkip;
+            };
+        ds.Close();
+        OpenJanuary();
+        ASSERT_TRUE(ds.Locate("COD_EMPL", 10));
+        Database().OpenServer()->Execute(QStringLiteral("DELETE FROM TT_HIASS WHERE COD_EMPL = 10"));
+        auto act = [&] {
+            if (c.edit) {
+                ds.Edit();
+                ds.FieldByName("MON_DEVE")->SetAsFloat(1);
+                ds.Post();
+            } else {
+                ds.Delete();
+            }
+        };
+        if (c.handler) {
+            ASSERT_NO_THROW(act());
+            EXPECT_EQ(heard, (QList<TUpdateKind>{c.edit ? ukModify : ukDelete}));
+            EXPECT_EQ(ds.State(), dsBrowse);
+        } else {
+            EXPECT_THROW(act(), EDatabaseError);
+            ds.Cancel();
+        }
+        EXPECT_EQ(ds.RecordCount(), 2);
+        EXPECT_TRUE(ds.Locate("COD_EMPL", 10));
+        EXPECT_DOUBLE_EQ(ds.FieldByName("MON_DEVE")->AsFloat(), 100.25);
+        // The dataset goes on working: a new row still posts.
+        ds.Append();
+        ds.FieldByName("COD_EMPR")->SetAsInteger(1);
+        ds.FieldByName("COD_EMPL")->SetAsInteger(10);
+        ds.FieldByName("TIP_REGI")->SetAsInteger(7);
+        ds.FieldByName("MON_DEVE")->SetAsFloat(100.25);
+        ds.FieldByName("FEC_INIC")->SetAsDateTime(EncodeDate(2026, 1, 1));
+        ds.Post();
+        EXPECT_EQ(Stored(), (QStringList{"10/7/100.25", "11/7/50"}));
+    }
+}
+
 TEST_P(DataProviderTest, KeyNumberedByTheDatabaseComesBackToTheRow)
 {
     Server().RunScript(QStringLiteral(
