@@ -50,8 +50,14 @@ TTotalesMagnetico TotalesBase()
     t.CS = 12;
     t.OC = 1000.5L;
     t.OA = 3499.75L;
+    t.OD = 12.34L;
+    t.OE = 20.1L;
+    t.OH = 300;
     t.CC = 1;
     t.CA = 2;
+    t.CD = 4;
+    t.CF = 5;
+    t.CH = 6;
     t.SE = 123;
     t.NU = QStringLiteral("083015");
     t.SU = 123;
@@ -153,9 +159,14 @@ TEST(ValorCampo, CadaCodigoEnUnCampoDeAnchoFijo)
         {"sucursal del proceso", "CS", 3, "D", "0", "012"},
         {"neto a corrientes", "OC", 8, "D", "0", "00100050"},
         {"neto a ahorros", "OA", 8, "D", "0", "00349975"},
-        {"neto sin desprendibles es cero", "OD", 4, "D", "0", "0000"},
+        {"neto a desprendibles", "OD", 6, "D", "0", "001234"},
+        {"neto en efectivo", "OE", 6, "D", "0", "002010"},
+        {"neto en cheque", "OH", 6, "D", "0", "030000"},
         {"empleados en corriente", "CC", 2, "D", "0", "01"},
         {"empleados en ahorros", "CA", 2, "D", "0", "02"},
+        {"empleados con desprendible", "CD", 2, "D", "0", "04"},
+        {"empleados en efectivo", "CF", 2, "D", "0", "05"},
+        {"empleados con cheque", "CH", 2, "D", "0", "06"},
         {"secuencia cortada por la izquierda", "SE", 2, "D", "0", "23"},
         {"secuencia del registro", "LG", 4, "D", "0", "0007"},
         {"atributo de la empresa", "LE", 11, "I", "S", "20100047218"},
