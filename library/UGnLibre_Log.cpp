@@ -333,8 +333,11 @@ void TGnLibreLog::GrabarFilaDirecta(const QString& texto)
     }
 }
 
-void TGnLibreLog::GrabarFilaLog(const QString& texto)
+void TGnLibreLog::GrabarFilaLog(const QString& pStTexto)
 {
+    // A null text would be stored as NULL, and NULL || line stays NULL: the row would
+    // swallow every line logged after it.
+    const QString texto = pStTexto.isNull() ? QStringLiteral("") : pStTexto;
     if (!gBoCacheLogErrores || !FCache) {
         GrabarFilaDirecta(texto);
         return;

@@ -139,6 +139,19 @@ TEST_P(LogBase, LaFilaDeLaSesionCreceLineaPorLinea)
     EXPECT_EQ(fila, (QVariantList{"A", 1, 77, "usr", "VNMPEMAG", 3}));
 }
 
+TEST_P(LogBase, UnMensajeVacioNoBorraLasLineasSiguientes)
+{
+    // A row that starts without text must still take the lines logged after it.
+    for (const QString& primero : {QString(), QStringLiteral("")}) {
+        Server().Execute(QStringLiteral("DELETE FROM GN_DLOGE"));
+        TDtmGnLibre libreria;
+        Iniciar(libreria);
+        libreria.GrabarLogQ2(primero);
+        libreria.GrabarLogQ2(QStringLiteral("dos"));
+        EXPECT_EQ(Textos(), QStringList{QStringLiteral("\r\ndos")}) << (primero.isNull() ? "nulo" : "vacio");
+    }
+}
+
 TEST_P(LogBase, OtroHiloUOtraSesionEscribenOtraFila)
 {
     TDtmGnLibre hiloTres;
