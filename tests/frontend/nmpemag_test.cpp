@@ -164,37 +164,50 @@ TEST_P(Ventanas, VerSeleccionEscribeUnaFilaPorMagneticoYElTituloCuenta)
     EXPECT_FALSE(Ventana().GrpFechas->isEnabled());
 }
 
-TEST_P(Ventanas, LaSeleccionDeBancosSoloTraeTransferenciasABancosYCooperativas)
+// The employee statement of each kind, on the demo's own contracts: 41520367 (bank, CTS,
+// pension and health accounts) is made a cash payee here; 40987256 left inside the period,
+// 40651237 left before it but has accumulated payroll in it, 43578102 left before it with
+// nothing accumulated.
+TEST_P(Ventanas, CadaTipoSeleccionaSusCuentasYContratos)
 {
-    // One contract paid in cash with a bank account must stay out.
     Server().Execute("UPDATE NM_CONTR SET FOR_PAGO = 'E' WHERE COD_EMPR = 1 AND COD_EMPL = 41520367");
-    ElegirTipo(0);
-    Marcar({"1"});
-    Ventana().ChkNomNorm->setChecked(true);
-    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
-    SeleccionarTodos();
-    SClientDataSet& e = *DtmNmGenmg->QryEmpleados;
-    ASSERT_GT(e.RecordCount(), 0);
-    for (e.First(); !e.Eof(); e.Next()) {
-        EXPECT_NE(e.FieldByName("cod_empl")->AsLargeInt(), 41520367);
-        EXPECT_GT(e.FieldByName("cod_empl")->AsLargeInt(), 0); // the client filter hides code 0
-        const QString entidad = e.FieldByName("tip_enti")->AsString();
-        EXPECT_TRUE(entidad == "BAN" || entidad == "COR") << entidad.toStdString();
-        EXPECT_EQ(e.FieldByName("cod_empr")->AsInteger(), 1);
+    struct Caso
+    {
+        const char* nombre;
+        int tipo;
+        QString magnetico;          // empty: the first SUNAT structure
+        QCheckBox* TFrmNmPemag::*nomina;
+        QStringList entidades;
+        QList<qint64> dentro, fuera;
+    };
+    const Caso casos[] = {
+        {"BancosSoloTransferencias", 0, "1", &TFrmNmPemag::ChkNomNorm, {"BAN", "COR"}, {40987256}, {41520367, 40651237, 43578102}},
+        {"CtsAunqueSeaEnEfectivo", 1, "5", &TFrmNmPemag::ChkNomCesa, {"AFC"}, {41520367}, {}},
+        {"AfpMenosEfectivo", 2, "6", &TFrmNmPemag::ChkNomNorm, {"AFP"}, {40987256}, {41520367}},
+        {"SunatConAcumuladoDelPeriodo", 3, {}, nullptr, {"EPS"}, {41520367, 40987256, 40651237}, {43578102}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ElegirTipo(c.tipo);
+        ASSERT_FALSE(Ventana().FListCode->isEmpty());
+        Marcar({c.magnetico.isEmpty() ? Ventana().FListCode->first() : c.magnetico});
+        if (c.nomina)
+            (Ventana().*c.nomina)->setChecked(true);
+        Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+        SeleccionarTodos();
+        SClientDataSet& e = *DtmNmGenmg->QryEmpleados;
+        ASSERT_GT(e.RecordCount(), 0);
+        for (e.First(); !e.Eof(); e.Next()) {
+            EXPECT_TRUE(c.entidades.contains(e.FieldByName("tip_enti")->AsString())) << e.FieldByName("tip_enti")->AsString().toStdString();
+            EXPECT_EQ(e.FieldByName("cod_empr")->AsInteger(), 1);
+            EXPECT_GT(e.FieldByName("cod_empl")->AsLargeInt(), 0); // the client filter hides code 0
+        }
+        for (qint64 empleado : c.dentro)
+            EXPECT_TRUE(e.Locate("cod_empl", empleado)) << empleado;
+        for (qint64 empleado : c.fuera)
+            EXPECT_FALSE(e.Locate("cod_empl", empleado)) << empleado;
+        Ventana().SpdBtnVerDatosClick();
     }
-}
-
-TEST_P(Ventanas, UnContratoRetiradoAntesDelPeriodoQuedaFuera)
-{
-    Server().Execute("UPDATE NM_CONTR SET IND_ACTI = 'I', FEC_DEJA = '2026-10-31' "
-                     "WHERE COD_EMPR = 1 AND COD_EMPL = 42687105");
-    ElegirTipo(0);
-    Marcar({"1"});
-    Ventana().ChkNomNorm->setChecked(true);
-    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
-    SeleccionarTodos();
-    EXPECT_FALSE(DtmNmGenmg->QryEmpleados->Locate("cod_empl", 42687105LL));
-    EXPECT_TRUE(DtmNmGenmg->QryEmpleados->Locate("cod_empl", 41520367LL));
 }
 
 TEST_P(Ventanas, LaConsultaPorEjemploAcotaConValoresEnlazados)
@@ -285,6 +298,7 @@ TEST_P(Ventanas, UnaGeneracionLimpiaDeshabilitaErroresYHabilitaLoDemas)
     Ventana().BitBtnAceptaClick();
     EXPECT_EQ(Ui().messageTexts().last(), QStringLiteral("La generación del magnético ha terminado exitosamente."))
         << DtmGnLibre->LineasError().join('\n').toStdString();
+    EXPECT_EQ(Ui().asked.last().msgKind, vx::MsgKind::Information);
     EXPECT_FALSE(Ventana().BtnErrores->isEnabled());
     for (QPushButton* b : {Ventana().BtnMagnetico, Ventana().BtnListado, Ventana().BtnRegistro, Ventana().BtnNoIncluidos})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
@@ -296,26 +310,43 @@ TEST_P(Ventanas, UnaGeneracionLimpiaDeshabilitaErroresYHabilitaLoDemas)
 
 TEST_P(Ventanas, UnaGeneracionConErroresHabilitaErroresYPregunta)
 {
-    ElegirTipo(0);
-    Marcar({"7"}); // a cooperative definition without field rows
-    Ventana().ChkNomNorm->setChecked(true);
-    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
-    SeleccionarTodos();
-    Ui().asked.clear();
-    Ui().messageAnswers = {vx::mrNo};
-    Ventana().BitBtnAceptaClick();
-    QList<vx::UiRequest> mensajes;
-    for (const vx::UiRequest& r : Ui().asked)
-        if (r.kind == "message")
-            mensajes << r;
-    ASSERT_EQ(mensajes.size(), 1);
-    const vx::UiRequest& pregunta = mensajes.first();
-    EXPECT_EQ(pregunta.text,
-              QStringLiteral("La generación del magnético ha terminado con errores\r¿Desea Ver el reporte de errores?"));
-    EXPECT_EQ(pregunta.buttons, vx::mbYes | vx::mbNo);
-    EXPECT_TRUE(Ventana().BtnErrores->isEnabled());
-    EXPECT_TRUE(Ventana().BtnMagnetico->isEnabled());
-    EXPECT_FALSE(Ventana().FBoErrorGeneracion); // cleared for the next run
+    const struct
+    {
+        const char* nombre;
+        int respuesta;
+        bool muestraErrores;
+    } casos[] = {
+        {"NoVerElReporte", vx::mrNo, false},
+        {"SiMuestraLosErrores", vx::mrYes, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ElegirTipo(0);
+        Marcar({"7"}); // a cooperative definition without field rows
+        Ventana().ChkNomNorm->setChecked(true);
+        Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+        SeleccionarTodos();
+        Ui().asked.clear();
+        Ui().messageAnswers = {c.respuesta};
+        Ventana().BitBtnAceptaClick();
+        QList<vx::UiRequest> mensajes;
+        bool reporte = false;
+        for (const vx::UiRequest& r : Ui().asked) {
+            if (r.kind == "message")
+                mensajes << r;
+            reporte = reporte || r.kind == "RptErrores";
+        }
+        ASSERT_EQ(mensajes.size(), 1);
+        const vx::UiRequest& pregunta = mensajes.first();
+        EXPECT_EQ(pregunta.text,
+                  QStringLiteral("La generación del magnético ha terminado con errores\r¿Desea Ver el reporte de errores?"));
+        EXPECT_EQ(pregunta.buttons, vx::mbYes | vx::mbNo);
+        EXPECT_EQ(pregunta.msgKind, vx::MsgKind::Error);
+        EXPECT_EQ(reporte, c.muestraErrores);
+        EXPECT_TRUE(Ventana().BtnErrores->isEnabled());
+        EXPECT_TRUE(Ventana().BtnMagnetico->isEnabled());
+        EXPECT_FALSE(Ventana().FBoErrorGeneracion); // cleared for the next run
+    }
 }
 
 // The progress model of a run, keeping every total it is started with.
