@@ -118,12 +118,18 @@ TEST_P(Forma, LaContrasenaSoloPasaPorElDriverDuranteLaApertura)
 
 TEST_P(Forma, CerrarCorreElManejadorYCierraLaConexion)
 {
-    FormaContadora forma;
-    forma.FormCreate(&forma);
-    forma.show();
-    forma.close();
-    EXPECT_TRUE(forma.cerrada);
-    EXPECT_FALSE(forma.DCOMCnction->Connected());
+    // The unload closes a window the host may never have shown: only its handle exists.
+    for (const bool mostrada : {true, false}) {
+        FormaContadora forma;
+        forma.FormCreate(&forma);
+        if (mostrada)
+            forma.show();
+        else
+            forma.winId();
+        forma.close();
+        EXPECT_TRUE(forma.cerrada) << (mostrada ? "mostrada" : "solo con handle");
+        EXPECT_FALSE(forma.DCOMCnction->Connected()) << (mostrada ? "mostrada" : "solo con handle");
+    }
 }
 
 TEST_P(Forma, UnServidorCompartidoReemplazaAlAlias)
