@@ -362,7 +362,6 @@ void TFrmNmPemag::FormCreate(QObject* Sender)
     DtsEmpleados->SetDataSet(DtmNmGenmg->QryEmpleados.get());
     VXDBQbe1->SetDataset(DtmNmGenmg->QryEmpleados.get());
     VXDBQbe1->ExcluirCampos({QStringLiteral("TIP_RETE")});
-    VXDBQbe1->Orden = QStringLiteral("cod_empl, nro_cont, tip_enti, cod_enti");
     VXDBQbe1->OnSetupParametros = [this](SClientDataSet* ds) { SetupParametrosEmpleados(ds); };
     DtmNmGenmg->QryEmpleados->OnCalcFields = [this](SDataSet* ds) { CalcularCamposEmpleado(ds); };
     ConectarDatasets();

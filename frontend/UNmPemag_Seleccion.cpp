@@ -132,8 +132,9 @@ void TFrmNmPemag::SpdBtnVerSeleccionClick(QObject*)
     DtsEmpleados->SetDataSet(&empleados);
     VXDBQbe1->SetDataset(&empleados);
     VXDBQbe1->Kquery(FStSentenciaEmpleados);
-    // Files list employees in code order on every engine.
-    VXDBQbe1->Orden = QStringLiteral("cod_empl,nro_cont");
+    // Files list employees in code order on every engine; a contract's accounts in a fixed
+    // order too.
+    VXDBQbe1->Orden = QStringLiteral("cod_empl, nro_cont, tip_enti, cod_enti");
     VXDBQbe1->Inicializar(gBoUsuaAudi);
     VXDBQbe1->OnDespuesDeAbrir = [this](SClientDataSet*) { ActualizarTitulo(); };
 
