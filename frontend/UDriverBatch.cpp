@@ -520,11 +520,9 @@ void TDriverBatch::SeleccionarEmpleados(TFrmNmPemag& ventana)
             throw EOpcionBatch(QStringLiteral("El empleado %1 no está en la selección de %2.").arg(e, FOpciones.Tipo));
 }
 
-bool TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos)
+// Ticks the items in the window's list; their names with codes, in list order.
+QStringList TDriverBatch::MarcarItems(TFrmNmPemag& ventana, const QStringList& codigos)
 {
-    ventana.SpdBtnVerDatosClick(&ventana);
-    if (!FOpciones.Grupo.isEmpty() && !ventana.VxCmbGprot->SeleccionarCodigo(FOpciones.Grupo))
-        throw EOpcionBatch(QStringLiteral("El grupo de prototipos %1 no existe.").arg(FOpciones.Grupo));
     QStringList nombres;
     for (int i = 0; i < ventana.FListCode->size(); ++i) {
         if (!codigos.contains(ventana.FListCode->at(i)))
@@ -533,6 +531,15 @@ bool TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codig
         nombres << QStringLiteral("%1 (%2)").arg(ventana.ChckLstBxMagneticos->item(i)->text().trimmed(),
                                                  ventana.FListCode->at(i));
     }
+    return nombres;
+}
+
+bool TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos)
+{
+    ventana.SpdBtnVerDatosClick(&ventana);
+    if (!FOpciones.Grupo.isEmpty() && !ventana.VxCmbGprot->SeleccionarCodigo(FOpciones.Grupo))
+        throw EOpcionBatch(QStringLiteral("El grupo de prototipos %1 no existe.").arg(FOpciones.Grupo));
+    const QStringList nombres = MarcarItems(ventana, codigos);
     LlenarParametros(ventana);
     ventana.SpdBtnVerSeleccionClick(&ventana);
     SeleccionarEmpleados(ventana);
@@ -540,7 +547,7 @@ bool TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codig
     // The error list exists before the run starts, so that its lines can be watched.
     if (!DtmGnLibre->CdsRptErrores())
         DtmGnLibre->InicLog_2();
-    const TTestigoCorrida testigo(*DtmMgEngine->CdsCntmg, *DtmGnLibre->CdsRptErrores(), *DtmNmGenmg->QryNmPemag);
+    TTestigoCorrida testigo(*DtmMgEngine->CdsCntmg, *DtmGnLibre->CdsRptErrores(), *DtmNmGenmg->QryNmPemag);
     const int antes = int(FSeam.asked.size());
     if (!FOpciones.Silencioso)
         Linea(QStringLiteral("Generando %1...").arg(nombres.join(QStringLiteral(", "))));

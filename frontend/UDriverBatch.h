@@ -91,6 +91,7 @@ private:
     // One Accept over every chosen item, as the window does it: one listing for all files.
     // False when the run ended with errors.
     bool GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos);
+    QStringList MarcarItems(TFrmNmPemag& ventana, const QStringList& codigos);
     void InformarResultado(TFrmNmPemag& ventana, const TTestigoCorrida& testigo);
     void Linea(const QString& texto);
     void Error(const QString& texto);
