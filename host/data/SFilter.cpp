@@ -1,6 +1,7 @@
 #include "host/data/SFilter.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <vector>
 
 using vx::EDatabaseError;
@@ -236,6 +237,11 @@ private:
         TFilterNode* c = node.left->kind == TFilterNode::Const ? node.left.get()
                        : node.right->kind == TFilterNode::Const ? node.right.get() : nullptr;
         if (!f || !c)
+            return;
+        // A fraction against a whole-number field stays as it is: "ORD_REGI > 1.5" is not "> 2".
+        const bool wholeField = f->type == ftSmallint || f->type == ftInteger || f->type == ftLargeint;
+        if (wholeField && c->value.typeId() == QMetaType::Double
+            && c->value.toDouble() != std::floor(c->value.toDouble()))
             return;
         try {
             c->value = ConvertToFieldType(c->value, f->type, QStringLiteral("el campo"));

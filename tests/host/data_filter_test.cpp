@@ -45,6 +45,8 @@ TEST(DataFilter, TextsSelectTheExpectedRows)
         {"NOM_EMPL = ''", {0}},
         {"ORD_REGI=2 OR ORD_REGI=1 AND TIP_MONE='PEN'", {101, 102, 103}},
         {"NOT NOT ORD_REGI = 2", {102, 103}},
+        {"ORD_REGI > 1.5", {102, 103, 104}},                   // a fraction is not rounded to the field
+        {"ORD_REGI = 2.5", {}},
     };
     auto ds = Sample();
     for (const Case& c : cases) {
