@@ -134,6 +134,8 @@ void AsignarSesion(const TSesionCarga& pSesion)
     gStParEmp = pSesion.empresa;
     gStParHpv = pSesion.parametros;
     gStAliasCnx = pSesion.alias;
+    // A new load is a new sign-on: the audit user must not stay the previous session's.
+    gStCodiUsua = pSesion.usuario;
     if (!TrimControl(gStParHpv).isEmpty())
         SepararParametros(gStParHpv);
     gStProtocolo = pSesion.protocolo;

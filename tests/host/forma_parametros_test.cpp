@@ -83,16 +83,17 @@ TEST(AsignarSesion, SoloUnTextoNoBlancoSeSepara)
         QString parametros;
         bool separa;
         QString condicion;
+        QString usuario;
     };
     const Caso casos[] = {
-        {"vacio", QString(), false, QString()},
-        {"blancos y controles", QStringLiteral(" \t\r\n "), false, QStringLiteral(" \t\r\n ")},
-        {"con items", QStringLiteral(" p AND x"), true, QStringLiteral("AND")},
+        {"vacio", QString(), false, QString(), "usr"},
+        {"blancos y controles", QStringLiteral(" \t\r\n "), false, QStringLiteral(" \t\r\n "), "otro"},
+        {"con items", QStringLiteral(" p AND x"), true, QStringLiteral("AND"), "usr"},
     };
     for (const Caso& caso : casos) {
         SepararParametros(QStringLiteral("anterior"));
         const QStringList* anterior = gSlParams;
-        TSesionCarga sesion{"DCOM", "Alias", "srv", "usr", "clave", "3", caso.parametros, "7.1;22/12/2026"};
+        TSesionCarga sesion{"DCOM", "Alias", "srv", caso.usuario, "clave", "3", caso.parametros, "7.1;22/12/2026"};
         AsignarSesion(sesion);
         EXPECT_EQ(gStParHpv, caso.condicion) << caso.nombre;
         if (caso.separa)
@@ -102,7 +103,8 @@ TEST(AsignarSesion, SoloUnTextoNoBlancoSeSepara)
         EXPECT_EQ(gStProtocolo, QStringLiteral("DCOM"));
         EXPECT_EQ(gStAliasCnx, QStringLiteral("Alias"));
         EXPECT_EQ(gStParSrv, QStringLiteral("srv"));
-        EXPECT_EQ(gStParUsu, QStringLiteral("usr"));
+        EXPECT_EQ(gStParUsu, caso.usuario) << caso.nombre;
+        EXPECT_EQ(gStCodiUsua, caso.usuario) << caso.nombre << ": el usuario de la carga anterior no queda";
         EXPECT_EQ(gStParEmp, QStringLiteral("3"));
         EXPECT_EQ(gStVersionCliente, QStringLiteral("7.1"));
         EXPECT_EQ(gStFechaCliente, QStringLiteral("22/12/2026"));
