@@ -34,6 +34,25 @@ QStringList CasillasHabilitadas(TFrmNmPemag& v)
 
 const QStringList kTodasMenosCts = {"nom_norm", "nom_extr", "nom_adic", "nom_prim", "nom_prix", "nom_vaca", "nom_defi"};
 
+TEST_P(Ventanas, LaCreacionDejaProgramaUsuarioYBotonesDeResultadoApagados)
+{
+    TFrmNmPemag& v = Ventana();
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Generación de Magnéticos para Perú"));
+    EXPECT_EQ(v.CodProg(), QStringLiteral("VNmPemag"));
+    EXPECT_EQ(gStNombProg, QStringLiteral("VNmPemag"));
+    EXPECT_EQ(v.CodUsua(), QStringLiteral("PRUEBA"));
+    EXPECT_EQ(DtmMgEngine->FStActUsua, QStringLiteral("PRUEBA"));
+    // The company change during creation ran the kind handler; creation turns them off last.
+    for (QPushButton* b : {v.BtnErrores, v.BtnMagnetico, v.BtnListado, v.BtnNoIncluidos, v.BtnRegistro})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_EQ(v.RGTipoMagnetico->Items(), QStringList({"BANCOS", "CTS", "AFP.Net", "SUNAT"}));
+    EXPECT_EQ(v.RGTipoMagnetico->ItemIndex(), 0);
+    EXPECT_EQ(v.RdGrpProcesoSunat->Items(), QStringList({"T - REGISTRO", "P - PLAME"}));
+    EXPECT_EQ(v.RdGrpProcesoSunat->ItemIndex(), 0);
+    EXPECT_EQ(v.LblSeleccion->text(), QStringLiteral("Selección de Empleados 0 Reg."));
+    EXPECT_EQ(v.BtnRegistro->toolTip(), QStringLiteral("Generar Registro"));
+}
+
 TEST_P(Ventanas, ElTipoDecideCasillasPanelesYBotones)
 {
     struct Caso
