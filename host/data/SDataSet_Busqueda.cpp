@@ -4,11 +4,29 @@
 
 #include "host/data/SDataSet_p.h"
 
+#include <cmath>
 #include <utility>
 
 using vx::EDatabaseError;
 
 // ---------------------------------------------------------------- locate
+
+namespace {
+
+bool IsFraction(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float)
+        return false;
+    const double d = v.toDouble();
+    return d != std::floor(d);
+}
+
+bool IsWholeNumberType(TFieldType t)
+{
+    return t == ftSmallint || t == ftInteger || t == ftLargeint;
+}
+
+} // namespace
 
 int SDataSet::FindVisible(const QString& keyFields, const QVariantList& values, TLocateOptions options)
 {
@@ -27,6 +45,8 @@ int SDataSet::FindVisible(const QString& keyFields, const QVariantList& values, 
     for (int i = 0; i < names.size(); ++i) {
         TField* f = FieldByName(names[i]);
         fields << f->Index();
+        if (IsFraction(given[i]) && IsWholeNumberType(f->DataType()))
+            return -1; // no whole number equals it; converting would round it onto one
         key[f->Index()] = ConvertToFieldType(given[i], f->DataType(), QStringLiteral("el campo ") + f->FieldName());
     }
     const bool folded = options & loCaseInsensitive;

@@ -34,6 +34,8 @@ TEST(DataLocate, FindsOneOrSeveralFieldsAndKeepsPositionWhenMissing)
         {"partial and case-insensitive", "NOM_EMPL", {"lu"}, loPartialKey | loCaseInsensitive, 3},
         {"null value", "TIP_MONE", {QVariant()}, 0, 4},
         {"not there", "COD_EMPL;NRO_CONT", {103, "A1"}, 0, 0},
+        {"whole number given as a float", "ORD_REGI", {3.0}, 0, 4},
+        {"fraction is not rounded onto a whole number", "ORD_REGI", {2.5}, 0, 0},
     };
     auto ds = Sample();
     for (const Case& c : cases) {
