@@ -79,6 +79,24 @@ TEST(LogLocal, CopiarErroresAgregaEnOrdenYNoPierdeUnPaqueteMalo)
               (QStringList{"propio", "otro uno", "otro dos", "no es un paquete"}));
 }
 
+TEST(LogLocal, GrabarTituloEscribeLaLineaConUnBlancoAlFinal)
+{
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.path() + QStringLiteral("/errores.txt");
+    TDtmGnLibre libreria;
+    libreria.GrabarTitulo(QStringLiteral("sin archivo")); // nothing open: nothing written, no error
+    vx::TVxTextWriter archivo;
+    archivo.Rewrite(ruta);
+    libreria.gTxArcErro = &archivo;
+    libreria.GrabarTitulo(QStringLiteral("Definición 01"));
+    libreria.GrabarTitulo(QString());
+    archivo.Close();
+    libreria.GrabarTitulo(QStringLiteral("ya cerrado"));
+    QFile escrito(ruta);
+    ASSERT_TRUE(escrito.open(QIODevice::ReadOnly));
+    EXPECT_EQ(escrito.readAll(), QByteArray("Definici\xf3n 01 \r\n \r\n"));
+}
+
 // ---------------------------------------------------------------------------- database log
 
 class LogBase : public vx::test::DatabaseTest
