@@ -192,6 +192,17 @@ TEST_P(LogBase, ProgramaAusenteDelMaestroQuedaVacio)
     EXPECT_EQ(libreria.gStCodProg, QString());
 }
 
+TEST_P(LogBase, ElUsuarioDelLogSeTomaSoloCuandoNoHayUno)
+{
+    TDtmGnLibre libreria;
+    libreria.InicLog(QStringLiteral("VNMPEMAG"), 1, 77, &base, QStringLiteral("  "), 0, {}, 1);
+    EXPECT_EQ(libreria.gStCodUsua, QStringLiteral("  "));
+    libreria.InicLog(QStringLiteral("VNMPEMAG"), 1, 77, &base, QStringLiteral("usr"), 0, {}, 1);
+    EXPECT_EQ(libreria.gStCodUsua, QStringLiteral("usr")) << "un usuario en blanco no cuenta";
+    libreria.InicLog(QStringLiteral("VNMPEMAG"), 1, 77, &base, QStringLiteral("otro"), 0, {}, 1);
+    EXPECT_EQ(libreria.gStCodUsua, QStringLiteral("usr"));
+}
+
 TEST_P(LogBase, ErrorDeEscrituraLlevaElPrefijo)
 {
     TDtmGnLibre libreria;
