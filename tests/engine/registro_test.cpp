@@ -465,8 +465,9 @@ TEST(Movimiento, DecisionPorContratoYRangos)
             AplicarRangoMovimiento(m, c.licencia, ini, fin, QStringLiteral("5"));
         }
         EXPECT_EQ(m.Codigo, QString::fromLatin1(c.codigo)) << c.nombre;
-        if (!m.Codigo.isEmpty())
+        if (!m.Codigo.isEmpty()) {
             EXPECT_EQ(m.Fecha, c.fecha) << c.nombre;
+        }
     }
 }
 
