@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -120,6 +121,7 @@ void TAppServer::Open(const QString& address)
             throw EDatabaseError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(d->address, error));
         }
         Execute(QStringLiteral("SET client_min_messages TO WARNING"));
+        UseLocalTimeZone();
         if (!schema.isEmpty())
             Execute(QStringLiteral("SET search_path TO \"%1\"").arg(schema.toLower()));
         return;
@@ -142,6 +144,21 @@ void TAppServer::Open(const QString& address)
     }
     Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     Query(QStringLiteral("PRAGMA journal_mode = WAL"));
+}
+
+// The server's date and time (BuscarFechaServidor, audit times) is this process's wall
+// clock on both engines: the PostgreSQL session takes the local time zone instead of the
+// database server's own. A zone the server does not know leaves the session as it was.
+void TAppServer::UseLocalTimeZone()
+{
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (zone.isEmpty())
+        return;
+    try {
+        Query(QStringLiteral("SELECT set_config('TimeZone', :ZONA, false)"),
+              {{QStringLiteral("ZONA"), QMetaType::QString, zone}});
+    } catch (const EDatabaseError&) {
+    }
 }
 
 void TAppServer::Close()

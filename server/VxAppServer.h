@@ -137,6 +137,7 @@ public:
     bool InTransaction() const;
 
 private:
+    void UseLocalTimeZone();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <ctime>
+
 using namespace vx;
 using vx::test::DatabaseTest;
 
@@ -205,12 +207,24 @@ TEST_P(AppServerTest, EjecutarSqlFailsWithTheServersText)
     EXPECT_FALSE(mensaje.isEmpty());
 }
 
-TEST_P(AppServerTest, ServerDateIsTheDatabaseClock)
+// The process runs in a zone hours away from the database server's (UTC here): the
+// server's date is still this process's wall clock, on both engines.
+TEST_P(AppServerTest, ServerDateIsTheLocalClockWhateverTheDatabaseZone)
 {
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/Lima");
+    tzset();
+    const auto server = Database().OpenServer();
     const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
-    const QDateTime server = ToQDateTime(Server().BuscarFechaServidor());
-    EXPECT_GT(server, before);
-    EXPECT_LT(server, before.addSecs(120));
+    const QDateTime now = ToQDateTime(server->BuscarFechaServidor());
+    if (hadZone)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_GT(now, before);
+    EXPECT_LT(now, before.addSecs(120));
 }
 
 TEST_P(AppServerTest, ScriptIsOneTransaction)
