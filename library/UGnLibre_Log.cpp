@@ -244,7 +244,8 @@ void TGnLibreLog::InicLog(const QString& pStNomProg, qint16 pSmCodigoEmpresa, qi
                           const QString& /*pStSqlQbe*/, qint32 pInThreadID)
 {
     gBoCacheLogErrores = false;
-    FCache.reset();
+    // Rows still pending from an earlier cached log keep their own keys: they stay for the
+    // next AplicarLogCache instead of being dropped.
     if (gStCodUsua.trimmed().isEmpty())
         gStCodUsua = pStCodUsua;
     gStCodProg = pStNomProg;
@@ -278,7 +279,8 @@ void TGnLibreLog::InicLogCache(const QString& pStNomProg, qint16 pSmCodigoEmpres
 {
     InicLog(pStNomProg, pSmCodigoEmpresa, pInSessionID, pDataBase, pStCodUsua, pDtFecProc, pStSqlQbe,
             pInThreadID);
-    FCache = std::make_unique<QList<FilaLog>>();
+    if (!FCache)
+        FCache = std::make_unique<QList<FilaLog>>();
     gBoCacheLogErrores = true;
 }
 

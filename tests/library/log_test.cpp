@@ -233,6 +233,20 @@ TEST_P(LogBase, LaCacheEscribeCincuentaFilasDeUnaVez)
     EXPECT_EQ(Contar("GN_DLOGE", "TXT_ERRO = '<b>49:</b>  fila'"), 1);
 }
 
+TEST_P(LogBase, UnNuevoLogNoTiraLasFilasPendientesDelAnterior)
+{
+    TDtmGnLibre libreria;
+    Iniciar(libreria, 77, 3, true);
+    libreria.GrabarLogQ2(QStringLiteral("pendiente uno"));
+    libreria.GrabarLogQ2(QStringLiteral("pendiente dos"));
+    Iniciar(libreria, 78, 3, false);
+    libreria.GrabarLogQ2(QStringLiteral("directa"));
+    EXPECT_EQ(Textos(), QStringList{QStringLiteral("directa")});
+    libreria.AplicarLogCache();
+    EXPECT_EQ(Contar("GN_DLOGE", "RMT_LOGP = 77"), 2) << "las filas del log anterior, con su clave";
+    EXPECT_EQ(Contar("GN_DLOGE", "RMT_LOGP = 78"), 1);
+}
+
 TEST_P(LogBase, UnaFallaDeLaCacheNoEscribeNadaYConservaLasFilas)
 {
     // The 30th row is refused: the 29 before it must not stay written either.
