@@ -207,24 +207,51 @@ TEST_P(AppServerTest, EjecutarSqlFailsWithTheServersText)
     EXPECT_FALSE(mensaje.isEmpty());
 }
 
-// The process runs in a zone hours away from the database server's (UTC here): the
-// server's date is still this process's wall clock, on both engines.
-TEST_P(AppServerTest, ServerDateIsTheLocalClockWhateverTheDatabaseZone)
+// The process's time zone for a test's length (the database server runs in UTC).
+class ScopedTimeZone
 {
-    const QByteArray saved = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    qputenv("TZ", "America/Lima");
-    tzset();
+public:
+    explicit ScopedTimeZone(const char* zone)
+        : m_saved(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_had;
+};
+
+// The process runs in a zone hours away from the database server's: the server's date is
+// this process's wall clock, and a posted time reads back as the same wall time.
+TEST_P(AppServerTest, TimesAreThisProcesssWallClockWhateverTheDatabaseZone)
+{
+    const ScopedTimeZone lima("America/Lima");
     const auto server = Database().OpenServer();
+    server->RegisterProvider(EmployeesProvider());
     const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
     const QDateTime now = ToQDateTime(server->BuscarFechaServidor());
-    if (hadZone)
-        qputenv("TZ", saved);
-    else
-        qunsetenv("TZ");
-    tzset();
     EXPECT_GT(now, before);
     EXPECT_LT(now, before.addSecs(120));
+
+    const QDateTime evening(QDate(2026, 11, 30), QTime(21, 15));
+    server->ApplyUpdate(QStringLiteral("DtsPTtEmple"), UpdateKind::Insert,
+                        {{QStringLiteral("COD_EMPR"), 1}, {QStringLiteral("COD_EMPL"), 40},
+                         {QStringLiteral("FEC_INGR"), evening}, {QStringLiteral("ACT_HORA"), evening}},
+                        {});
+    const RowSet rows = server->Query(QStringLiteral("SELECT FEC_INGR, ACT_HORA FROM TT_EMPLE WHERE COD_EMPL = 40"));
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows[0][0].toDateTime().date(), QDate(2026, 11, 30));
+    EXPECT_EQ(rows.rows[0][1].toDateTime(), evening);
 }
 
 TEST_P(AppServerTest, ScriptIsOneTransaction)
