@@ -61,10 +61,21 @@ TFrmNmPemag::TFrmNmPemag(QWidget* parent) : TFrmFormaProcesos(parent)
     setWindowTitle(QStringLiteral("Generación de Magnéticos para Perú"));
     CrearModeloProgreso = [] { return std::make_unique<TProgreso>(); };
     CrearControles();
-    FormCreate(this);
+    try {
+        FormCreate(this);
+    } catch (...) {
+        // No destructor runs for a window whose creation failed.
+        SoltarModulos();
+        throw;
+    }
 }
 
 TFrmNmPemag::~TFrmNmPemag()
+{
+    SoltarModulos();
+}
+
+void TFrmNmPemag::SoltarModulos()
 {
     if (FrmNmPemag == this)
         FrmNmPemag = nullptr;
@@ -74,6 +85,7 @@ TFrmNmPemag::~TFrmNmPemag()
     if (DtmMgEngine && DtmMgEngine->FLstMagneticos == &FLstMagneticosPropia)
         DtmMgEngine->FLstMagneticos = nullptr;
     delete FListCode;
+    FListCode = nullptr;
 }
 
 // --- Controls ------------------------------------------------------------------------------

@@ -161,6 +161,7 @@ public:
     QString FStSentenciaEmpleados;         // employee statement kept for the run
 
 private:
+    void SoltarModulos(); // what the window handed the data modules, taken back
     void CrearControles();
     QWidget* CrearPanelTipo();
     QWidget* CrearPanelParametros();
