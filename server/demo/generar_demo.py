@@ -601,7 +601,7 @@ Z, S = "0", "S"
 # 1: fixed width, header, detail, totals
 grupo(1, 1, 1, "N", [("VF", 1, "I", S, "1"), ("VF", 10, "I", S, "PLANILLA"), ("FA", 8, "D", Z, None),
                      ("CE", 6, "D", Z, None), ("SN", 15, "D", Z, None), ("SU", 20, "D", Z, None),
-                     ("LE", 20, "I", S, None), ("NU", 6, "D", Z, None)])
+                     ("LE", 20, "I", S, None), ("NU", 6, "D", Z, None), ("FP", 8, "I", S, None)])
 grupo(1, 1, 2, "N", [("VF", 1, "I", S, "2"), ("SE", 5, "D", Z, None), ("TC", 3, "I", S, None),
                      ("NC", 20, "D", Z, None), ("TI", 2, "D", Z, None), ("NI", 12, "D", Z, None),
                      ("AN", 40, "I", S, None), ("NE", 15, "D", Z, None), ("SC", 3, "D", Z, None),

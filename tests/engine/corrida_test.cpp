@@ -19,13 +19,6 @@ using vx::test::TCorridaDemo;
 
 class Corrida : public vx::test::DemoDatabaseTest
 {
-protected:
-    void SetUp() override
-    {
-        DemoDatabaseTest::SetUp();
-        if (!HasFatalFailure() && !IsSkipped())
-            vx::test::CompletarDemo(Server());
-    }
 };
 
 QList<QByteArray> Lineas(const QByteArray& bytes)

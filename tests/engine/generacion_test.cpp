@@ -19,13 +19,6 @@ using vx::test::TCorridaDemo;
 
 class Generacion : public vx::test::DemoDatabaseTest
 {
-protected:
-    void SetUp() override
-    {
-        DemoDatabaseTest::SetUp();
-        if (!HasFatalFailure() && !IsSkipped())
-            vx::test::CompletarDemo(Server());
-    }
 };
 
 struct TCasoArchivo

@@ -180,17 +180,6 @@ QList<TFilaControl> TCorridaDemo::Control() const
     return filas;
 }
 
-void CompletarDemo(TAppServer& servidor)
-{
-    // Only while the demo itself lacks the field.
-    servidor.Execute(QStringLiteral(
-        "INSERT INTO NM_DEBAN (COD_EMPR, COD_MAGN, ORD_REGI, ORD_CAMP, POS_INIC, POS_FINA, TIP_INFO,"
-        " JUS_INFO, CAR_RELL, VAL_FIJO, GEN_INTE)"
-        " SELECT 1, 1, 1, 9, 87, 94, 'FP', 'I', 'S', NULL, 'N'"
-        "  WHERE NOT EXISTS (SELECT 1 FROM NM_DEBAN WHERE COD_EMPR = 1 AND COD_MAGN = 1"
-        "                       AND ORD_REGI = 1 AND ORD_CAMP = 9)"));
-}
-
 QByteArray Golden(const QString& nombre, const QByteArray& actual)
 {
     const QString ruta = QStringLiteral(VX_TESTS_DIR "/engine/golden/") + nombre;

@@ -74,9 +74,6 @@ private:
     TDtmGnLibre* FLibreriaAnterior;
 };
 
-// What the engine's golden files need beyond the demo company: the fixed-width bank
-// definition 1 gets today's date (FP) at the end of its header record.
-void CompletarDemo(TAppServer& servidor);
 
 // Bytes of a golden file under tests/engine/golden. With VX_GRABAR_GOLDEN=1 in the
 // environment, a non-empty `actual` is written there first (a new golden is checked by hand before it
