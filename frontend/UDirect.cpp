@@ -18,7 +18,7 @@ namespace {
 const QString kCarpetaTrabajo = QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk");
 enum Columna { colCodigo, colNombre, colUbicacion, colEditar };
 
-// The file name of a path written either way ("C:\...\BCP.txt" or "/home/.../BCP.txt").
+// The file name of a path written either way ("C:\...\AURORA.txt" or "/home/.../AURORA.txt").
 QString NombreArchivo(const QString& ruta)
 {
     const int corte = qMax(ruta.lastIndexOf(QLatin1Char('\\')), ruta.lastIndexOf(QLatin1Char('/')));

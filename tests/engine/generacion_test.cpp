@@ -39,7 +39,7 @@ TEST_P(Generacion, CadaDefinicionContraSuGolden)
         {"dos registros por linea con cola de ceros", "BAN", "N", 3, "banco_pacifico_doble.txt"},
         {"cooperativa con registro adicional por empleado", "BAN", "N", 4,
          "cooperativa_san_cristobal.txt"},
-        {"deposito CTS de la planilla CTS", "AFC", "C", 5, "cts_tumi.txt"},
+        {"deposito CTS de la planilla CTS", "AFC", "C", 5, "cts_illari.txt"},
         {"AFP.Net con movimientos y remuneracion asegurable", "AFP", "N", 6, "afpnet.txt"},
     };
     for (const auto& c : casos) {

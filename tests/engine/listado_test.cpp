@@ -46,7 +46,7 @@ QList<TLineaListado> TresEmpleados()
 {
     return {
         {QStringLiteral("AHORROS"), 40123456, QStringLiteral("191-1234567-0-12"), QStringLiteral("JOSÉ MARÍA"),
-         QStringLiteral("PEÑA ÑAHUI"), QStringLiteral("BCP Agencia Miraflores"), QStringLiteral("1500.50"),
+         QStringLiteral("PEÑA ÑAHUI"), QStringLiteral("AUR Agencia Miraflores"), QStringLiteral("1500.50"),
          QStringLiteral("BAN"), 2, 1, QStringLiteral("C-001"), 10, QStringLiteral("PEN")},
         {QStringLiteral("CORRIENTE"), 7, QStringLiteral("001-99"), QStringLiteral("ANA LUCÍA"),
          QStringLiteral("QUISPE"), QString(), QStringLiteral("0.75"), QStringLiteral("COR"), 5, 0,
@@ -88,7 +88,7 @@ QList<FilaListado> Filas(SClientDataSet& ds)
 
 const QList<FilaListado> kFilasGolden = {
     {QStringLiteral("AHORROS"), QStringLiteral("40123456"), QStringLiteral("PEÑA ÑAHUI JOSÉ MARÍA"),
-     QStringLiteral("BCP Agencia Miraflores"), QStringLiteral("191-1234567-0-12"), 1500.5, QStringLiteral("PEN")},
+     QStringLiteral("AUR Agencia Miraflores"), QStringLiteral("191-1234567-0-12"), 1500.5, QStringLiteral("PEN")},
     {QStringLiteral("CORRIENTE"), QStringLiteral("00000007"), QStringLiteral("QUISPE ANA LUCÍA"), QString(),
      QStringLiteral("001-99"), 0.75, QStringLiteral("USD")},
     {QStringLiteral("AHORROS"), QStringLiteral("12345678"), QStringLiteral("D'ÁVILA MUÑOZ LUÍS"), QString(),

@@ -29,27 +29,27 @@ TEST(FrmDirect, ElBotonDeUnaFilaPideLaRutaDesdeLaCarpetaDeTrabajo)
     vx::UiRequest pedido;
     seam.ui.dialogAnswers.insert("GuardarArchivo", [&](const vx::UiRequest& r, QVariantMap& data) {
         pedido = r;
-        data.insert("ruta", "/datos/elegida/BCP.txt");
+        data.insert("ruta", "/datos/elegida/AURORA.txt");
         return int(vx::mrOk);
     });
-    TFrmDirect dialogo({Fila(1, "BCP", "C:\\Vexora\\Ruda\\nm\\wrk\\BCP.TXT"), Fila(2, "BBVA", "C:\\Vexora\\Ruda\\nm\\wrk\\BBVA.TXT")});
+    TFrmDirect dialogo({Fila(1, "AURORA", "C:\\Vexora\\Ruda\\nm\\wrk\\AURORA.TXT"), Fila(2, "PACIFICO", "C:\\Vexora\\Ruda\\nm\\wrk\\PACIFICO.TXT")});
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Ubicación de Archivos"));
     ASSERT_TRUE(dialogo.EditarUbicacion(0));
     EXPECT_EQ(pedido.caption, QStringLiteral("Generar Magnético en"));
     EXPECT_EQ(pedido.data.value("carpeta").toString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk"));
-    EXPECT_EQ(pedido.data.value("archivo").toString(), QStringLiteral("BCP.TXT"));
-    EXPECT_EQ(dialogo.Filas().at(0).toMap().value("dir_fisi").toString(), QStringLiteral("/datos/elegida/BCP.txt"));
-    EXPECT_EQ(dialogo.GrdUbicaciones->item(0, 2)->text(), QStringLiteral("/datos/elegida/BCP.txt"));
-    EXPECT_EQ(dialogo.Filas().at(1).toMap().value("dir_fisi").toString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\BBVA.TXT"));
+    EXPECT_EQ(pedido.data.value("archivo").toString(), QStringLiteral("AURORA.TXT"));
+    EXPECT_EQ(dialogo.Filas().at(0).toMap().value("dir_fisi").toString(), QStringLiteral("/datos/elegida/AURORA.txt"));
+    EXPECT_EQ(dialogo.GrdUbicaciones->item(0, 2)->text(), QStringLiteral("/datos/elegida/AURORA.txt"));
+    EXPECT_EQ(dialogo.Filas().at(1).toMap().value("dir_fisi").toString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\PACIFICO.TXT"));
 }
 
 TEST(FrmDirect, CancelarElGuardadoDejaLaFilaComoEstaba)
 {
     SeamGuionado seam;
     seam.ui.defaultDialogAnswer = vx::mrCancel;
-    TFrmDirect dialogo({Fila(1, "BCP", "C:\\Vexora\\Ruda\\nm\\wrk\\BCP.TXT")});
+    TFrmDirect dialogo({Fila(1, "AURORA", "C:\\Vexora\\Ruda\\nm\\wrk\\AURORA.TXT")});
     EXPECT_FALSE(dialogo.EditarUbicacion(0));
-    EXPECT_EQ(dialogo.Filas().at(0).toMap().value("dir_fisi").toString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\BCP.TXT"));
+    EXPECT_EQ(dialogo.Filas().at(0).toMap().value("dir_fisi").toString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\AURORA.TXT"));
 }
 
 class VerMagnetico : public ::testing::Test

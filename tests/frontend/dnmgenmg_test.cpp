@@ -202,8 +202,8 @@ TEST_F(Genmg, FechaEscritaEnLaFilaFueraDeRangoSeAvisaYSeDeshace)
 TEST_F(Genmg, InsertaRegistroMagneticoDeUnaDefinicion)
 {
     Definiciones defs;
-    defs.Agregar(4, QStringLiteral("BCP Haberes"), QStringLiteral("BAN"), 2, QStringLiteral("BCPHAB.TXT  "));
-    defs.Agregar(9, QStringLiteral("Interbank"), QStringLiteral("BAN"), 3, QStringLiteral("IBK.TXT"));
+    defs.Agregar(4, QStringLiteral("AURORA Haberes"), QStringLiteral("BAN"), 2, QStringLiteral("AURHAB.TXT  "));
+    defs.Agregar(9, QStringLiteral("Pacifico Unido"), QStringLiteral("BAN"), 3, QStringLiteral("PACUNI.TXT"));
     Rango(vx::EncodeDate(2024, 3, 1), vx::EncodeDate(2024, 3, 31));
     Campo(*g.QryNmPemag1, "nom_norm")->SetAsString(QStringLiteral("S"));
     Campo(*g.QryNmPemag1, "fnt_data")->SetAsString(QStringLiteral("A"));
@@ -217,8 +217,8 @@ TEST_F(Genmg, InsertaRegistroMagneticoDeUnaDefinicion)
     EXPECT_EQ(Campo(r, "cod_magn")->AsInteger(), 9);
     EXPECT_EQ(Campo(r, "tip_enti")->AsString(), QStringLiteral("BAN"));
     EXPECT_EQ(Campo(r, "cod_enti")->AsInteger(), 3);
-    EXPECT_EQ(Campo(r, "nom_magn")->AsString(), QStringLiteral("Interbank"));
-    EXPECT_EQ(Campo(r, "dir_fisi")->AsString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\IBK.TXT"));
+    EXPECT_EQ(Campo(r, "nom_magn")->AsString(), QStringLiteral("Pacifico Unido"));
+    EXPECT_EQ(Campo(r, "dir_fisi")->AsString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\PACUNI.TXT"));
     EXPECT_EQ(Campo(r, "cod_sucu")->AsInteger(), 0);
     EXPECT_EQ(Campo(r, "sec_empl")->AsInteger(), 1);
     EXPECT_EQ(Fecha(Campo(r, "fec_inic")), QStringLiteral("01/03/2024"));
@@ -228,7 +228,7 @@ TEST_F(Genmg, InsertaRegistroMagneticoDeUnaDefinicion)
     EXPECT_EQ(Campo(r, "fnt_data")->AsString(), QStringLiteral("A"));
 
     g.InsertaRegistroMagnetico(*g.QryNmPemag, 4, QString(), &defs.ds);
-    EXPECT_EQ(Campo(r, "dir_fisi")->AsString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\BCPHAB.TXT"));
+    EXPECT_EQ(Campo(r, "dir_fisi")->AsString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\AURHAB.TXT"));
     EXPECT_EQ(r.RecordCount(), 2);
 }
 
@@ -244,7 +244,7 @@ TEST_F(Genmg, NombreDeArchivoConRutaSeRechaza)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         Definiciones defs;
-        defs.Agregar(4, QStringLiteral("BCP"), QStringLiteral("BAN"), 2, QString::fromLatin1(c.archivo));
+        defs.Agregar(4, QStringLiteral("AURORA"), QStringLiteral("BAN"), 2, QString::fromLatin1(c.archivo));
         g.AbrirConsultaCabeceraGenmg();
         QString error;
         try {
@@ -262,7 +262,7 @@ TEST_F(Genmg, NombreDeArchivoConRutaSeRechaza)
 TEST_F(Genmg, DefinicionQueNoEstaEsUnError)
 {
     Definiciones defs;
-    defs.Agregar(4, QStringLiteral("BCP"), QStringLiteral("BAN"), 2, QStringLiteral("BCP.TXT"));
+    defs.Agregar(4, QStringLiteral("AURORA"), QStringLiteral("BAN"), 2, QStringLiteral("AURORA.TXT"));
     try {
         g.InsertaRegistroMagnetico(*g.QryNmPemag, 5, QString(), &defs.ds);
         FAIL() << "no error";

@@ -98,7 +98,7 @@ TEST(FrmInfoP50, ErroresCuentanSoloConTexto)
     Reloj reloj;
     TFrmInfoP50 ventana(nullptr, ModeloCon(reloj));
     ventana.Progreso().Inicializar(2, true);
-    ventana.Progreso().NombreItemActual(QStringLiteral("BCP"));
+    ventana.Progreso().NombreItemActual(QStringLiteral("AURORA"));
     ventana.Progreso().UltimoError(QStringLiteral("Sin cuenta"));
     ventana.Progreso().UltimoError(QString());
     EXPECT_EQ(ventana.LblNumeroErrores->text(), QStringLiteral("1"));
