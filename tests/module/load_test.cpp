@@ -283,6 +283,28 @@ TEST_F(Carga, UnAliasDesconocidoDevuelveCeroConElMotivo)
         EXPECT_FALSE(mensaje.contains(kPassword)) << mensaje.toStdString();
 }
 
+TEST_F(Carga, UnaBaseQueNoAbreDejaCargarTrasDescargar)
+{
+    // The alias is known but its database has no tables: the main window's creation fails,
+    // the objects made before it stay until the unload, and a new load then works.
+    QFile conexiones(raiz.path() + "/Version/Conexiones.ini");
+    ASSERT_TRUE(conexiones.open(QIODevice::Append));
+    conexiones.write("[Vacia]\r\nBase=sqlite:C:\\Vexora\\Datos\\vacia.db\r\n");
+    conexiones.close();
+    EXPECT_EQ(CargarW(Sesion(QStringLiteral("Vacia"))), 0u);
+    const QString motivo = Texto(m.ultimoError());
+    EXPECT_EQ(CargarW(Sesion()), 0u) << "sin descargar, los objetos de la carga fallida siguen";
+    EXPECT_FALSE(motivo.isEmpty());
+    EXPECT_TRUE(Texto(m.ultimoError()).contains(QStringLiteral("ya está cargado"))) << motivo.toStdString();
+    m.descargar();
+    EXPECT_EQ(Texto(m.ultimoError()), QString());
+    const std::uint32_t handle = CargarW(Sesion());
+    ASSERT_NE(handle, 0u) << Texto(m.ultimoError()).toStdString();
+    EXPECT_NE(QWidget::find(WId(handle)), nullptr);
+    m.descargar();
+    EXPECT_EQ(ArchivosConPassword(), QStringList());
+}
+
 TEST(Identidad, LosGettersDanLaIdentidadDelServidorNet)
 {
     Modulo& m = Modulo::Instancia();

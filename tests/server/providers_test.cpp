@@ -344,8 +344,9 @@ TEST_P(ProvidersTest, PostedRowsReachTheirTable)
             fila.insert(it.key(), it.value());
         const QString provider = QString::fromLatin1(c.provider);
         ASSERT_NO_THROW(Server().ApplyUpdate(provider, vx::UpdateKind::Insert, fila, {}));
-        if (c.historia)
+        if (c.historia) {
             EXPECT_THROW(Server().ApplyUpdate(provider, vx::UpdateKind::Insert, fila, {}), vx::EDatabaseError);
+        }
         const ProviderDef& def = Server().Provider(provider);
         const RowSet rows = Server().Query(QStringLiteral("SELECT ACT_USUA FROM %1").arg(def.table));
         EXPECT_EQ(Columna(rows, "ACT_USUA"), QStringList({"SCHEMA"}));
