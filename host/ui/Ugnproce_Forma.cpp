@@ -199,8 +199,10 @@ bool TFrmFormaProcesos::SeleccionarEmpresa(const QString& codigo)
 
 void TFrmFormaProcesos::OnCmbEmpresaIndexChanged(int /*index*/)
 {
+    // A user's pick: a failure is shown and goes no further (through the event loop it
+    // would end the program). Programmatic choices call cmbEmpresaChange and see it.
     if (!FLlenandoEmpresas)
-        cmbEmpresaChange(cmbEmpresa);
+        vx::AccionDeUsuario([this] { cmbEmpresaChange(cmbEmpresa); });
 }
 
 void TFrmFormaProcesos::cmbEmpresaChange(QObject* /*Sender*/)

@@ -1,6 +1,7 @@
 // The base process window: the session's alias opens the connection, the company list
 // comes from GN_EMPRE and keeps the application's Tag, resizes and the close handler.
 #include "host/Ugnproce.h"
+#include "host/VxUi.h"
 #include "host/data/SDCOMConnection.h"
 #include "host/runtime/VxRuntime.h"
 #include "host/ui/Ugnproce_Forma.h"
@@ -94,6 +95,32 @@ TEST_P(Forma, ElAliasAbreLaConexionYListaLasEmpresas)
     EXPECT_FALSE(forma.SeleccionarEmpresa(QStringLiteral("99")));
     EXPECT_EQ(Application()->Tag, 1);
     EXPECT_EQ(forma.cambios, (QList<int>{4, 7, 1}));
+}
+
+// A company change that fails (the server went away) is shown, not thrown into the event loop.
+class FormaQueFalla : public TFrmFormaProcesos
+{
+public:
+    void cmbEmpresaChange(QObject* Sender) override
+    {
+        TFrmFormaProcesos::cmbEmpresaChange(Sender);
+        if (fallar)
+            throw vx::EVxError(QStringLiteral("Se perdió la conexión con el servidor."));
+    }
+    bool fallar = false;
+};
+
+TEST_P(Forma, UnCambioDeEmpresaQueFallaSeMuestraYNoSale)
+{
+    FormaQueFalla forma;
+    forma.FormCreate(&forma);
+    vx::ScriptedUi ui;
+    vx::SetUi(&ui);
+    forma.fallar = true;
+    EXPECT_NO_THROW(forma.cmbEmpresa->setCurrentIndex(1));
+    vx::SetUi(nullptr);
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Se perdió la conexión con el servidor.")});
+    EXPECT_THROW(forma.SeleccionarEmpresa(QStringLiteral("7")), vx::EVxError) << "a program's choice sees the failure";
 }
 
 TEST_P(Forma, EmpresaNoListadaTomaLaPrimera)
