@@ -60,9 +60,10 @@ vx::TDateTime AFecha(const QVariant& valor)
     }
 }
 
-void DefinirCamposComunes(TFieldDefs& defs)
+// The period, payroll types, data source and sequence: the parameter row and every run row
+// carry them.
+void DefinirCamposDelPeriodo(TFieldDefs& defs)
 {
-    defs.Add(L("cod_empr"), ftFloat);
     defs.Add(L("fec_apli"), ftDateTime);
     defs.Add(L("fec_inic"), ftDateTime);
     defs.Add(L("fec_fina"), ftDateTime);
@@ -158,7 +159,8 @@ TDtmNmGenmg::~TDtmNmGenmg()
 void TDtmNmGenmg::CrearTablasLocales()
 {
     QryNmPemag1->setObjectName(QStringLiteral("QryNmPemag1"));
-    DefinirCamposComunes(*QryNmPemag1->FieldDefs);
+    QryNmPemag1->FieldDefs->Add(L("cod_empr"), ftFloat);
+    DefinirCamposDelPeriodo(*QryNmPemag1->FieldDefs);
     QryNmPemag1->OnNewRecord = [this](SDataSet*) { LlenarDatos(); };
     connect(QryNmPemag1.get(), &SDataSet::RecordChanged, this, &TDtmNmGenmg::CampoParametroCambiado);
     connect(QryNmPemag1.get(), &SDataSet::StateChanged, this, &TDtmNmGenmg::RecordarFechas);
@@ -170,13 +172,7 @@ void TDtmNmGenmg::CrearTablasLocales()
     defs.Add(L("tip_enti"), ftString, 3);
     defs.Add(L("cod_enti"), ftFloat);
     defs.Add(L("cod_sucu"), ftFloat);
-    defs.Add(L("fec_apli"), ftDateTime);
-    defs.Add(L("fec_inic"), ftDateTime);
-    defs.Add(L("fec_fina"), ftDateTime);
-    for (const TNomina& n : kNominas)
-        defs.Add(L(n.campo), ftString, 1);
-    defs.Add(L("fnt_data"), ftString, 1);
-    defs.Add(L("sec_empl"), ftFloat);
+    DefinirCamposDelPeriodo(defs);
     defs.Add(L("dir_fisi"), ftString, 1000);
     defs.Add(L("nom_magn"), ftString, 40);
 }

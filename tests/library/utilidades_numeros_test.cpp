@@ -1,4 +1,5 @@
 // Number formatting and the four roundings.
+#include "support/ComaDecimal.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +8,6 @@
 
 using U = TGnLibreUtilidades;
 using vx::extended;
-
-namespace {
-
-vx::TFormatSettings ConComaDecimal()
-{
-    vx::TFormatSettings fs = vx::FormatSettings();
-    fs.DecimalSeparator = QLatin1Char(',');
-    fs.ThousandSeparator = QLatin1Char('.');
-    return fs;
-}
-
-} // namespace
 
 TEST(FormatearFloat, RoundsAsThePatternShows)
 {

@@ -1,4 +1,5 @@
 // Fixed-width fitting, word splitting, month names, value tests and range intersection.
+#include "support/ComaDecimal.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <gtest/gtest.h>
@@ -6,18 +7,6 @@
 #include <QDate>
 
 using U = TGnLibreUtilidades;
-
-namespace {
-
-vx::TFormatSettings ConComaDecimal()
-{
-    vx::TFormatSettings fs = vx::FormatSettings();
-    fs.DecimalSeparator = QLatin1Char(',');
-    fs.ThousandSeparator = QLatin1Char('.');
-    return fs;
-}
-
-} // namespace
 
 TEST(CorregirLongitud, FitsByTheSideLetters)
 {
