@@ -1,0 +1,82 @@
+#include "engine/UNoInclud.h"
+
+#include "host/data/SClientDataSet.h"
+
+QString PalabraEntidad(const QString& pStTipEnti)
+{
+    if (pStTipEnti == QLatin1String("BAN"))
+        return QStringLiteral("banco");
+    if (pStTipEnti == QLatin1String("COR"))
+        return QStringLiteral("corporación");
+    return QString();
+}
+
+QStringList TextosCriteriosNoIncluidos(const QString& pStTipEnti)
+{
+    const QString palabra = PalabraEntidad(pStTipEnti);
+    return {QStringLiteral("Esten Activos o Pensionados"),
+            QStringLiteral("Su forma de pago sea por Consignación"),
+            QStringLiteral("Posean cuenta de ") + palabra
+                + QStringLiteral(" en la entidad de la cual se genera el magnético"),
+            QStringLiteral("Su cuenta de ") + palabra + QStringLiteral(" este activa en la fecha de abono")};
+}
+
+TComparacionNoIncluidos ComparacionNoIncluidos(const TCriteriosNoIncluidos& pCriterios)
+{
+    TComparacionNoIncluidos c;
+    c.UsaCuentas = pCriterios.CuentaEnLaEntidad || pCriterios.CuentaActivaAlAbono;
+    QStringList sql{QStringLiteral("SELECT A.COD_EMPR, A.COD_EMPL, A.NRO_CONT, E.APE_EMPL, E.NOM_EMPL"),
+                    QStringLiteral("FROM NM_CONTR A, BI_EMPLE E")};
+    if (c.UsaCuentas)
+        sql.last() += QStringLiteral(", NM_CUENT B");
+    sql << QStringLiteral("WHERE A.COD_EMPR = :PSM_COD_EMPR")
+        << QStringLiteral("  AND A.COD_EMPR = E.COD_EMPR ")
+        << QStringLiteral("  AND A.COD_EMPL = E.COD_EMPL ");
+    if (c.UsaCuentas)
+        sql << QStringLiteral("  AND A.COD_EMPR = B.COD_EMPR") << QStringLiteral("  AND A.COD_EMPL = B.COD_EMPL")
+            << QStringLiteral("  AND A.NRO_CONT = B.NRO_CONT")
+            << QStringLiteral("  AND UPPER(B.TIP_ENTI) = UPPER(:PST_TIP_ENTI)");
+
+    c.Observacion = QStringLiteral("No seleccionado");
+    struct TCriterio
+    {
+        bool Marcado;
+        const char* Condicion;
+        const char* Frase;
+    };
+    // The entity code is bound like every other value, never spliced into the text.
+    const TCriterio criterios[] = {
+        {pCriterios.ActivosOPensionados, "  and a.ind_acti in ('A','P')", " o No Activo, o No Pensionado"},
+        {pCriterios.PagoPorConsignacion, "  and a.for_pago = 'G'", " o No Pagado por Consignación"},
+        {pCriterios.CuentaEnLaEntidad, "  and b.cod_enti = :PSM_COD_ENTI", " o No Tiene cuenta en la Entidad del Magnético"},
+        {pCriterios.CuentaActivaAlAbono, "  and b.fec_inic <= :PDT_FEC_INIC", " o No Tenía la Cuenta Activa"},
+    };
+    for (const TCriterio& criterio : criterios) {
+        if (criterio.Marcado)
+            sql << QString::fromUtf8(criterio.Condicion);
+        else
+            c.Observacion += QString::fromUtf8(criterio.Frase);
+    }
+    // One order on every server, so the report lists the same rows the same way.
+    sql << QStringLiteral(" ORDER BY A.COD_EMPL, A.NRO_CONT");
+    c.Sentencia = sql.join(QLatin1Char('\n'));
+    return c;
+}
+
+void AbrirComparacion(SClientDataSet& pQryNoInclud, const TComparacionNoIncluidos& pComparacion,
+                      int pSmCodEmpr, const TFilaComparacion& pFila)
+{
+    pQryNoInclud.Close();
+    pQryNoInclud.SetCommandText(pComparacion.Sentencia);
+    TParams& p = *pQryNoInclud.Params;
+    p.Clear();
+    p.CreateParam(ftSmallint, QStringLiteral("PSM_COD_EMPR"))->SetAsSmallInt(pSmCodEmpr);
+    const QString& s = pComparacion.Sentencia;
+    if (s.contains(QLatin1String(":PST_TIP_ENTI")))
+        p.CreateParam(ftString, QStringLiteral("PST_TIP_ENTI"))->SetAsString(pFila.TipEnti);
+    if (s.contains(QLatin1String(":PSM_COD_ENTI")))
+        p.CreateParam(ftSmallint, QStringLiteral("PSM_COD_ENTI"))->SetAsSmallInt(pFila.CodEnti);
+    if (s.contains(QLatin1String(":PDT_FEC_INIC")))
+        p.CreateParam(ftDateTime, QStringLiteral("PDT_FEC_INIC"))->SetAsDateTime(pFila.FecApli);
+    pQryNoInclud.Open();
+}
