@@ -2,6 +2,8 @@
 
 #include "frontend/DLLUFORM.h"
 #include "frontend/UDirect.h"
+#include "frontend/UFiltLis.h"
+#include "frontend/UNoInclud.h"
 #include "frontend/UParametrosSUNAT.h"
 #include "frontend/UValidacionSunat.h"
 #include "frontend/UVerMag.h"
@@ -51,6 +53,8 @@ void InstalarVentanasModulo()
     vx::RegistrarDialogosHost();
     TFrmDirect::RegistrarDialogos();
     TFrmVerMagnetico::RegistrarDialogo();
+    TFrmFiltList::RegistrarDialogo();
+    TFrmNoInclud::RegistrarDialogo();
     TCaptura::RegistrarDialogo();
     TFrmParametrosSunat::RegistrarDialogo();
     TFrmValidacionSunat::RegistrarDialogo();
