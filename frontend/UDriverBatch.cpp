@@ -160,11 +160,6 @@ int ContarLineas(const QString& ruta)
     return int(vx::ReadTextLines(ruta).size());
 }
 
-QString CodigoMagnetico(const QVariant& valor)
-{
-    return QString::number(valor.toLongLong());
-}
-
 } // namespace
 
 QDate FechaOpcion(const QString& texto, const QString& opcion)

@@ -181,7 +181,7 @@ void Estructura14(TDtmMgSunat& s)
         historia->clear();
         QString linea = s.IdentificacionTrabajador();
         QVariantList valores;
-        for (const QString tipo : {QStringLiteral("O"), QStringLiteral("S")}) {
+        for (const QString& tipo : {QStringLiteral("O"), QStringLiteral("S")}) {
             int horas = 0;
             int minutos = 0;
             if (mahpe->Locate(QStringLiteral("COD_EMPL;NRO_CONT;TIP_HORA"),
