@@ -2,9 +2,9 @@
 // Progress of a long operation: what the engine, the SUNAT run and the payment register
 // report while they work, and the stop request they poll between items.
 //
-// IProgreso is what the running operation sees. TProgreso is the model behind the
-// progress window TFrmInfoP50: the window only shows its state (it listens to Cambio) and
-// its "Detener Proceso" button calls DetenerProceso. TProgresoConsola is the headless form
+// IProgreso (host/VxProgreso.h) is what the running operation sees. TProgreso is the model
+// behind the progress window TFrmInfoP50: the window only shows its state (it listens to
+// Cambio) and its "Detener Proceso" button calls DetenerProceso. TProgresoConsola is the headless form
 // for the batch runner: the same model, printing one line per event.
 //
 // Items (NombreItemActual, ItemActualTerminado) are few and each one is told at once.
@@ -12,6 +12,7 @@
 // window and the terminal hear of them by time, a few times a second (Cambio, and with it
 // the pending window messages and the stop button), never once per employee.
 
+#include "host/VxProgreso.h"
 #include "host/runtime/VxRuntime.h"
 
 #include <QElapsedTimer>
@@ -21,38 +22,6 @@
 #include <functional>
 
 class QTextStream;
-
-class IProgreso
-{
-public:
-    virtual ~IProgreso() = default;
-
-    // Starts a count of pCantidadDeRegistros items; with pResetAll also the errors, the
-    // times and the stop request.
-    virtual void Inicializar(int pCantidadDeRegistros, bool pResetAll) = 0;
-    virtual void NombreItemActual(const QString& Value) = 0;
-    // Same, but the number shown becomes pInRegActu instead of the next one.
-    virtual void NombreItemActual(const QString& Value, int pInRegActu) = 0;
-    // Item name = name, three blanks, the identification as a whole number.
-    virtual void EmpleadoActual(const QString& pNombre, vx::extended pIdentificacion) = 0;
-    virtual void EmpleadoActual(const QString& pNombre, int pInRegActu,
-                                vx::extended pIdentificacion) = 0;
-    virtual void ItemActualTerminado() = 0;
-    virtual void EmpleadoActualTerminado() = 0;
-    // Puts the bar at pInRegActu instead of advancing it by one.
-    virtual void EmpleadoActualTerminado(int pInRegActu) = 0;
-    // Ignored once a stop was requested, so "DETENIENDO EL PROCESO..." stays visible.
-    virtual void MensajeDelProceso(const QString& Value) = 0;
-    // A non-empty text counts one error; an empty one clears the last error.
-    virtual void UltimoError(const QString& Value) = 0;
-    virtual void Finalizar() = 0;
-
-    // False once the user asked to stop; loops check it between items.
-    virtual bool ContinuarProceso() const = 0;
-    virtual void DetenerProceso() = 0;
-    // Lets pending window messages run (e.g. while a long query opens).
-    virtual void ProcesarMensajes() {}
-};
 
 // Colour of the bar, 0..255 per component.
 struct TColorBarra
