@@ -44,6 +44,7 @@ class SClientDataSet;
 class SDCOMConnection;
 class TDtmNmGenmg;
 class TGnLibreLog;
+struct TVistaPrevia;
 
 class TDtmMgEngine : public QObject
 {
@@ -178,6 +179,9 @@ public:
 private:
     class TConsultas;
     friend class TConsultas;
+    // The definition editor's preview (DMgEngin_VistaPrevia.h): a generation into memory.
+    friend TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& pEngine, const TDefinicionMagnetico& pDefinicion,
+                                              const TPedidoCorrida& pPedido, int pInMaxEmpleados);
 
     // A row of NM_ENTID as the run needs it (looked up once per entity branch).
     struct TFilaEntidad
@@ -243,6 +247,9 @@ private:
     QStringList FAvisosEmpleado;                  // values the formatter changed, this employee
     std::unique_ptr<TConsultas> FConsultas;
     TDefinicionMagnetico FDefinicion;
+    // While a preview runs: the definition as edited, generated instead of the stored one and
+    // from its own groups, with no listing and no control rows (nullptr in a run).
+    const TDefinicionMagnetico* FDefinicionVistaPrevia = nullptr;
     QStringList FLstMagneticosPropia;
 
     // Net-pay rows of every contract for the current definition, by KeyContrato.

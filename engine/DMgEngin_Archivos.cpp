@@ -45,12 +45,26 @@ bool TUbicacionPorSeam::UbicarArchivos(QList<TUbicacionArchivo>& filas)
 
 struct TArchivoTexto::TImpl
 {
+    TDestinoTexto Destino = TDestinoTexto::Archivo;
     std::unique_ptr<vx::TVxTextWriter> Escritor;
     std::unique_ptr<vx::TVxTextReader> Lector;
     int Lineas = 0;
+    // In memory: the lines being written (and the unfinished one), the completed ones, and
+    // the next one to read.
+    bool EscribiendoMemoria = false;
+    bool LeyendoMemoria = false;
+    QStringList Pendientes;
+    QString Parcial;
+    QStringList Completas;
+    qsizetype Siguiente = 0;
+
+    bool EnMemoria() const { return Destino == TDestinoTexto::Memoria; }
 };
 
-TArchivoTexto::TArchivoTexto() : FImpl(std::make_unique<TImpl>()) {}
+TArchivoTexto::TArchivoTexto(TDestinoTexto destino) : FImpl(std::make_unique<TImpl>())
+{
+    FImpl->Destino = destino;
+}
 
 // A file never closed is not complete: it is discarded, the earlier one stays.
 TArchivoTexto::~TArchivoTexto()
@@ -68,6 +82,12 @@ void TArchivoTexto::Reescribir()
 {
     Cerrar();
     FImpl->Lineas = 0;
+    if (FImpl->EnMemoria()) {
+        FImpl->Pendientes.clear();
+        FImpl->Parcial.clear();
+        FImpl->EscribiendoMemoria = true;
+        return;
+    }
     FImpl->Escritor = std::make_unique<vx::TVxTextWriter>();
     FImpl->Escritor->Rewrite(FRuta);
 }
@@ -75,11 +95,20 @@ void TArchivoTexto::Reescribir()
 void TArchivoTexto::Reiniciar()
 {
     Cerrar();
+    if (FImpl->EnMemoria()) {
+        FImpl->Siguiente = 0;
+        FImpl->LeyendoMemoria = true;
+        return;
+    }
     FImpl->Lector = std::make_unique<vx::TVxTextReader>(FRuta);
 }
 
 void TArchivoTexto::Escribir(const QString& texto)
 {
+    if (FImpl->EscribiendoMemoria) {
+        FImpl->Parcial += texto;
+        return;
+    }
     if (!FImpl->Escritor)
         throw vx::EVxError(QStringLiteral("El archivo %1 no está abierto para escritura").arg(FRuta));
     FImpl->Escritor->Write(texto);
@@ -87,6 +116,12 @@ void TArchivoTexto::Escribir(const QString& texto)
 
 void TArchivoTexto::EscribirLinea(const QString& texto)
 {
+    if (FImpl->EscribiendoMemoria) {
+        FImpl->Pendientes.append(FImpl->Parcial + texto);
+        FImpl->Parcial.clear();
+        ++FImpl->Lineas;
+        return;
+    }
     if (!FImpl->Escritor)
         throw vx::EVxError(QStringLiteral("El archivo %1 no está abierto para escritura").arg(FRuta));
     FImpl->Escritor->WriteLine(texto);
@@ -95,6 +130,12 @@ void TArchivoTexto::EscribirLinea(const QString& texto)
 
 bool TArchivoTexto::LeerLinea(QString& linea)
 {
+    if (FImpl->LeyendoMemoria) {
+        if (FImpl->Siguiente >= FImpl->Completas.size())
+            return false;
+        linea = FImpl->Completas.at(FImpl->Siguiente++);
+        return true;
+    }
     if (!FImpl->Lector)
         throw vx::EVxError(QStringLiteral("El archivo %1 no está abierto para lectura").arg(FRuta));
     return FImpl->Lector->ReadLine(linea);
@@ -102,11 +143,21 @@ bool TArchivoTexto::LeerLinea(QString& linea)
 
 bool TArchivoTexto::Abierto() const
 {
-    return FImpl->Escritor || FImpl->Lector;
+    return FImpl->Escritor || FImpl->Lector || FImpl->EscribiendoMemoria || FImpl->LeyendoMemoria;
 }
 
 void TArchivoTexto::Cerrar()
 {
+    FImpl->LeyendoMemoria = false;
+    if (FImpl->EscribiendoMemoria) {
+        FImpl->EscribiendoMemoria = false;
+        // The writer ends a file with the unfinished line as it stands, without a line end.
+        if (!FImpl->Parcial.isEmpty())
+            FImpl->Pendientes.append(FImpl->Parcial);
+        FImpl->Parcial.clear();
+        FImpl->Completas = std::move(FImpl->Pendientes);
+        FImpl->Pendientes.clear();
+    }
     FImpl->Lector.reset();
     if (FImpl->Escritor) {
         std::unique_ptr<vx::TVxTextWriter> escritor = std::move(FImpl->Escritor);
@@ -116,6 +167,12 @@ void TArchivoTexto::Cerrar()
 
 void TArchivoTexto::Descartar()
 {
+    FImpl->LeyendoMemoria = false;
+    if (FImpl->EscribiendoMemoria) {
+        FImpl->EscribiendoMemoria = false;
+        FImpl->Pendientes.clear();
+        FImpl->Parcial.clear();
+    }
     FImpl->Lector.reset();
     if (FImpl->Escritor) {
         std::unique_ptr<vx::TVxTextWriter> escritor = std::move(FImpl->Escritor);
@@ -126,4 +183,9 @@ void TArchivoTexto::Descartar()
 int TArchivoTexto::LineasEscritas() const
 {
     return FImpl->Lineas;
+}
+
+QStringList TArchivoTexto::LineasEnMemoria() const
+{
+    return FImpl->Completas;
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 
@@ -37,13 +38,18 @@ public:
     static void LeerRespuesta(const QVariantMap& datos, QList<TUbicacionArchivo>& filas);
 };
 
+// Where a TArchivoTexto puts its lines: the file at its path, or memory (the definition
+// editor's preview writes the same lines and touches no disk).
+enum class TDestinoTexto { Archivo, Memoria };
+
 // A text file of the run bound to a path: written as CP1252 with CR LF line ends through the
 // output writer (complete under its final name on Cerrar, or absent), read back line by line.
-// Failures raise vx::EVxError with the path in the message.
+// Failures raise vx::EVxError with the path in the message. In memory the path only names it:
+// the lines are complete on Cerrar (LineasEnMemoria) and dropped by Descartar, as a file is.
 class TArchivoTexto
 {
 public:
-    TArchivoTexto();
+    explicit TArchivoTexto(TDestinoTexto destino = TDestinoTexto::Archivo);
     ~TArchivoTexto();
     TArchivoTexto(const TArchivoTexto&) = delete;
     TArchivoTexto& operator=(const TArchivoTexto&) = delete;
@@ -59,6 +65,8 @@ public:
     void Cerrar();                       // completes the file written; harmless when not open
     void Descartar();                    // drops what was written; the earlier file stays
     int LineasEscritas() const;          // lines written since Reescribir
+    // In memory: the lines of the last writing completed by Cerrar (CP1252 form, no line ends).
+    QStringList LineasEnMemoria() const;
 
 private:
     struct TImpl;

@@ -167,7 +167,10 @@ void TDtmMgEngine::GenerarMagnetico()
         Errores.AsignarLog(&LogGeneral());
         Errores.IniciarArchivoDeErrores();
         LimpiarMemorias();
-        LeerDefinicion();
+        if (FDefinicionVistaPrevia)
+            FDefinicion = *FDefinicionVistaPrevia;
+        else
+            LeerDefinicion();
         if (FDefinicion.RegLine < 1) {
             // Nothing to copy the employee records with: refused before any file is made.
             const QString mensaje =
@@ -182,7 +185,8 @@ void TDtmMgEngine::GenerarMagnetico()
         }
         IniciarTotales();
         SeleccionarFuenteDatos();
-        Control.LimpiarTablaDeControl();
+        if (!FDefinicionVistaPrevia)
+            Control.LimpiarTablaDeControl();
         const short repetido = PosicionRegistroRepetido();
         TotalesMagnetico.LG = repetido - 1;
         CalcularArchivoTemporal();
@@ -220,20 +224,27 @@ void TDtmMgEngine::GenerarMagnetico()
 // The single groups in ascending ORD_REGI; at the detail group, the employee records.
 void TDtmMgEngine::EscribirGrupos(short pSmLineasTemporal)
 {
+    const auto escribir = [&](short grupo) {
+        if (grupo == FDefinicion.RegRepi) {
+            TotalesMagnetico.LG += pSmLineasTemporal;
+            Progreso().MensajeDelProceso(QStringLiteral("Abriendo Archivo de Magnético..."));
+            CopiarArchivoTemporal(FDefinicion.RegLine);
+        } else {
+            ++TotalesMagnetico.LG;
+            ArmarRegistro(grupo, false);
+        }
+    };
+    // A preview's groups are those of the definition as edited, not the stored ones.
+    if (FDefinicionVistaPrevia) {
+        for (short grupo : FDefinicion.GruposConGenInte(QStringLiteral("N")))
+            escribir(grupo);
+        return;
+    }
     RefrescarGrupos();
     FiltrarGrupos(QStringLiteral("N"));
     try {
-        for (QryCtaReg->First(); !QryCtaReg->Eof(); QryCtaReg->Next()) {
-            const short grupo = short(QryCtaReg->FieldByName(QStringLiteral("ORD_REGI"))->AsInteger());
-            if (grupo == FDefinicion.RegRepi) {
-                TotalesMagnetico.LG += pSmLineasTemporal;
-                Progreso().MensajeDelProceso(QStringLiteral("Abriendo Archivo de Magnético..."));
-                CopiarArchivoTemporal(FDefinicion.RegLine);
-            } else {
-                ++TotalesMagnetico.LG;
-                ArmarRegistro(grupo, false);
-            }
-        }
+        for (QryCtaReg->First(); !QryCtaReg->Eof(); QryCtaReg->Next())
+            escribir(short(QryCtaReg->FieldByName(QStringLiteral("ORD_REGI"))->AsInteger()));
     } catch (...) {
         LimpiarFiltroGrupos();
         throw;
@@ -292,12 +303,16 @@ void TDtmMgEngine::LimpiarFiltroGrupos()
 
 short TDtmMgEngine::ContarRegistros()
 {
+    if (FDefinicionVistaPrevia)
+        return short(FDefinicion.Grupos.size());
     RefrescarGrupos();
     return QryCtaReg->Active() ? short(QryCtaReg->RecordCount()) : 0;
 }
 
 short TDtmMgEngine::PosicionRegistroRepetido()
 {
+    if (FDefinicionVistaPrevia)
+        return FDefinicion.Grupo(FDefinicion.RegRepi) ? FDefinicion.RegRepi : 0;
     RefrescarGrupos();
     if (!QryCtaReg->Active())
         return 0;

@@ -335,16 +335,20 @@ void TDtmMgEngine::ProcesarEmpleado(const QList<short>& pGruposExtra)
         QStringList lineas{LineaTemporal(FDefinicion.RegRepi)};
         for (short grupo : pGruposExtra)
             lineas.append(LineaTemporal(grupo));
-        GrabarListadoEmpleado();
+        // A preview writes the records alone: no listing, no control rows.
+        if (!FDefinicionVistaPrevia)
+            GrabarListadoEmpleado();
         for (const QString& linea : lineas)
             FArchivoPreCalculoEmpleados->EscribirLinea(linea);
-        Control.GrabarControl(s, QLatin1Char('S'), QString());
+        if (!FDefinicionVistaPrevia)
+            Control.GrabarControl(s, QLatin1Char('S'), QString());
         AnotarEmpleado(true, QString());
     } catch (const std::exception& e) {
         TotalesMagnetico = antes;
         const QString mensaje = QString::fromUtf8(e.what());
         RegistrarError(s.FieldByName(QStringLiteral("cod_empl"))->Value(), mensaje);
-        Control.GrabarControl(s, QLatin1Char('N'), mensaje);
+        if (!FDefinicionVistaPrevia)
+            Control.GrabarControl(s, QLatin1Char('N'), mensaje);
         AnotarEmpleado(false, mensaje);
         Progreso().UltimoError(mensaje);
     }
