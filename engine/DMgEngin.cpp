@@ -1,5 +1,6 @@
 #include "engine/DMgEngin.h"
 
+#include "engine/DMgEngin_Chequeo.h"
 #include "engine/Progreso.h"
 #include "frontend/genmg/DNmGenmg.h"
 #include "host/Ugnproce.h"
@@ -268,6 +269,15 @@ void TDtmMgEngine::LeerDefinicion()
 {
     FDefinicion = LeerCabeceraDefinicion(*QryNmCaban);
     LeerCamposDefinicion(*QryNmDeban, FDefinicion);
+    // The checks' findings head the file's error list and its output, as warnings: they
+    // change no byte of the file and not the error indicator.
+    const bool indicador = LogGeneral().gBoIndErro;
+    for (const QString& aviso : AvisosDeCorrida(FDefinicion)) {
+        LogGeneral().GrabarLogCli(FDefinicion.CodMagn, QStringLiteral("Aviso: ") + aviso);
+        if (FArchivoActual)
+            FArchivoActual->AvisosDefinicion.append(aviso);
+    }
+    LogGeneral().gBoIndErro = indicador;
 }
 
 // --- Formatter ------------------------------------------------------------------------------------

@@ -74,6 +74,8 @@ struct TArchivoCorrida
     QList<TEmpleadoCorrida> Incluidos;
     QList<TEmpleadoCorrida> NoIncluidos;     // with the reason
     QList<TEmpleadoCorrida> Avisos;          // values changed so the line holds
+    // What the definition's checks found; the file is written as the rows say all the same.
+    QStringList AvisosDefinicion;
     QStringList Errores;                     // error lines of this file, in order
     // Every employee of the selection (after the currency filter) is in Incluidos, in
     // NoIncluidos, or here with the cause it was skipped for (Motivo).

@@ -122,6 +122,8 @@ void TDtmMgEngine::GenerarArchivos()
 void TDtmMgEngine::TerminarArchivo(TArchivoCorrida& pArchivo)
 {
     pArchivo.Errores = LogGeneral().LineasError();
+    // The definition's warnings head the list for the error report; no error of the run.
+    pArchivo.Errores.remove(0, qMin(pArchivo.AvisosDefinicion.size(), pArchivo.Errores.size()));
     FResultado.Errores += pArchivo.Errores;
     if (pArchivo.Producido)
         return;

@@ -239,6 +239,7 @@ QString AyudaBatch()
         "Uso:\n"
         "  vexora-batch init-db [--demo]\n"
         "  vexora-batch check ARCHIVO|CARPETA...   (revisión previa de los archivos del SUNAT)\n"
+        "  vexora-batch definitions export|import|check ...   (definiciones de magnéticos; vea definitions --help)\n"
         "  vexora-batch run --kind BANCOS|CTS|AFP.Net|SUNAT [--process T|P] [--items LISTA|all]\n"
         "               --from AAAA-MM-DD --to AAAA-MM-DD [--pay-date AAAA-MM-DD]\n"
         "               [--payroll N,E,A,C,P,X,V,D] [--source P|A] [--group CODIGO]\n"
@@ -285,6 +286,8 @@ QString TDriverBatch::UsuarioSesion() const
 int TDriverBatch::Preparar(const QStringList& argumentos)
 {
     try {
+        if (EsOrdenDefiniciones(argumentos))
+            return EjecutarDefiniciones(argumentos);
         FOpciones = LeerOpcionesBatch(argumentos);
         if (FOpciones.Ayuda) {
             FSalida << AyudaBatch();
@@ -563,6 +566,8 @@ int TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigo
 void TDriverBatch::InformarResultado(const TResultadoCorrida& resultado)
 {
     for (const TArchivoCorrida& archivo : resultado.Archivos) {
+        for (const QString& aviso : archivo.AvisosDefinicion)
+            Linea(QStringLiteral("Aviso de la definición %1: %2").arg(archivo.Codigo).arg(aviso));
         if (archivo.Producido) {
             Linea(QStringLiteral("Archivo: %1 (%2 líneas)").arg(archivo.Ruta).arg(archivo.Lineas));
             Linea(QStringLiteral("  Empleados incluidos: %1").arg(archivo.Incluidos.size()));

@@ -83,9 +83,13 @@ public:
     void Terminar();
 
     const TOpcionesBatch& Opciones() const { return FOpciones; }
+    // "definitions export|import|check": definitions as files, with no window (in
+    // UDriverBatch_Definiciones.cpp).
+    static bool EsOrdenDefiniciones(const QStringList& argumentos);
     vx::ScriptedUi& Seam() { return FSeam; }
 
 private:
+    int EjecutarDefiniciones(const QStringList& argumentos);
     int CrearBaseDatos();
     void AbrirBaseDatos();
     void ElegirEmpresa(TFrmNmPemag& ventana);

@@ -1,0 +1,204 @@
+#include "engine/DMgEngin_Chequeo.h"
+
+#include "engine/DMgEngin_Registro.h"
+#include "host/runtime/VxRuntime.h"
+
+namespace {
+
+using TGravedad = THallazgoDefinicion::TGravedad;
+
+// Which checks a run says in its own words already.
+enum class TAsunto { Otro, RegistrosPorLinea, DetalleAusente };
+
+struct THallazgoInterno
+{
+    THallazgoDefinicion Hallazgo;
+    TAsunto Asunto = TAsunto::Otro;
+};
+
+class TChequeo
+{
+public:
+    explicit TChequeo(const TDefinicionMagnetico& d) : D(d) {}
+
+    QList<THallazgoInterno> Hallazgos;
+
+    void Cabecera(TGravedad g, const QString& texto, TAsunto asunto = TAsunto::Otro)
+    {
+        Hallazgos.append({{g, 0, 0, QStringLiteral("Cabecera: ") + texto}, asunto});
+    }
+    void Grupo(TGravedad g, short grupo, const QString& texto, TAsunto asunto = TAsunto::Otro)
+    {
+        Hallazgos.append({{g, grupo, 0, QStringLiteral("Registro %1: ").arg(grupo) + texto}, asunto});
+    }
+    void Campo(TGravedad g, const TCampoMagnetico& c, const QString& texto)
+    {
+        Hallazgos.append(
+            {{g, c.OrdRegi, c.OrdCamp, QStringLiteral("Registro %1, campo %2: ").arg(c.OrdRegi).arg(c.OrdCamp) + texto},
+             TAsunto::Otro});
+    }
+
+    void Ejecutar()
+    {
+        ChequearCabecera();
+        for (const TGrupoMagnetico& g : D.Grupos)
+            ChequearGrupo(g);
+    }
+
+private:
+    const TDefinicionMagnetico& D;
+
+    bool UsaFecha() const
+    {
+        for (const TGrupoMagnetico& g : D.Grupos)
+            for (const TCampoMagnetico& c : g.Campos)
+                if (c.Tipo == TTipoInformacion::tiFP || c.Tipo == TTipoInformacion::tiFA)
+                    return true;
+        return false;
+    }
+
+    void ChequearCabecera()
+    {
+        if (D.RegLine < 1)
+            Cabecera(TGravedad::Error,
+                     QStringLiteral("tiene %1 registros por línea (REG_LINE); debe tener al menos 1.").arg(D.RegLine),
+                     TAsunto::RegistrosPorLinea);
+
+        const TGrupoMagnetico* detalle = D.Grupo(D.RegRepi);
+        if (!detalle)
+            Cabecera(TGravedad::Error,
+                     QStringLiteral("el registro de detalle (REG_REPI) %1 no existe; ningún empleado llegaría al archivo.")
+                         .arg(D.RegRepi),
+                     TAsunto::DetalleAusente);
+        else if (detalle->Campos.isEmpty())
+            Grupo(TGravedad::Error, D.RegRepi,
+                  QStringLiteral("es el registro de detalle (REG_REPI) y no tiene campos; ningún empleado llegaría al archivo."),
+                  TAsunto::DetalleAusente);
+
+        const QString nombre = D.NomFisi.trimmed();
+        if (nombre.isEmpty())
+            Cabecera(TGravedad::Error, QStringLiteral("falta el nombre del archivo (NOM_FISI)."));
+        else if (nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')) ||
+                 nombre.contains(QLatin1String("..")))
+            Cabecera(TGravedad::Error,
+                     QStringLiteral("el nombre del archivo (NOM_FISI) \"%1\" lleva una ruta; debe ser solo un nombre, "
+                                    "sin \"/\", \"\\\" ni \"..\".")
+                         .arg(nombre));
+
+        // The formatter itself on two dates that differ in every part: the same text for both
+        // means the pattern writes no part of a date.
+        const QString uno = FormatearFechaDefinicion(D.FmtFech, vx::EncodeDate(2001, 2, 3));
+        const QString otro = FormatearFechaDefinicion(D.FmtFech, vx::EncodeDate(2012, 11, 24));
+        if (uno.isEmpty() || uno == otro) {
+            // Only the FP and FA fields write it.
+            const TGravedad g = UsaFecha() ? TGravedad::Error : TGravedad::Aviso;
+            Cabecera(g, uno.isEmpty()
+                            ? QStringLiteral("el formato de fecha (FMT_FECH) \"%1\" no escribe nada.").arg(D.FmtFech)
+                            : QStringLiteral("el formato de fecha (FMT_FECH) \"%1\" no escribe ninguna parte de la fecha.")
+                                  .arg(D.FmtFech));
+        }
+    }
+
+    TRolGrupo Rol(const TGrupoMagnetico& g) const
+    {
+        if (g.OrdRegi == D.RegRepi)
+            return TRolGrupo::rgDetalle;
+        if (g.GenInte == QLatin1String("S"))
+            return TRolGrupo::rgExtraEmpleado;
+        return g.OrdRegi < D.RegRepi ? TRolGrupo::rgCabecera : TRolGrupo::rgTotales;
+    }
+
+    void ChequearGrupo(const TGrupoMagnetico& g)
+    {
+        const TRolGrupo rol = Rol(g);
+        const bool fijo = !D.EsDelimitado();
+        const TCampoMagnetico* anterior = nullptr;   // the last field with a width
+        for (const TCampoMagnetico& c : g.Campos) {
+            const bool conocido = TipoInformacionDe(c.TipInfo) != TTipoInformacion::tiOtro;
+            if (!conocido)
+                Campo(TGravedad::Error, c,
+                      QStringLiteral("el código de valor (TIP_INFO) \"%1\" no existe; el campo se llena solo con el "
+                                     "carácter de relleno.")
+                          .arg(c.TipInfo));
+            if (conocido && (rol == TRolGrupo::rgCabecera || rol == TRolGrupo::rgTotales)) {
+                for (const TEntradaCatalogoTipInfo& e : CatalogoTipInfo())
+                    if (c.TipInfo == QLatin1String(e.Codigo) && e.PorEmpleado)
+                        Campo(TGravedad::Error, c,
+                              QStringLiteral("el código \"%1\" (%2) es de cada empleado y este es un registro de %3; "
+                                             "ahí no tiene valor.")
+                                  .arg(c.TipInfo, QString::fromUtf8(e.Descripcion),
+                                       rol == TRolGrupo::rgCabecera ? QStringLiteral("cabecera")
+                                                                    : QStringLiteral("totales")));
+            }
+            if (!fijo)
+                continue;
+            if (c.PosFina < c.PosInic) {
+                Campo(TGravedad::Error, c,
+                      QStringLiteral("la posición final (POS_FINA) %1 es anterior a la inicial (POS_INIC) %2; el campo "
+                                     "no escribe nada.")
+                          .arg(c.PosFina)
+                          .arg(c.PosInic));
+                continue;
+            }
+            const int esperada = anterior ? anterior->PosFina + 1 : 1;
+            if (anterior && c.PosInic < esperada)
+                Campo(TGravedad::Error, c,
+                      QStringLiteral("las posiciones %1 a %2 se superponen con las del campo %3 (%4 a %5).")
+                          .arg(c.PosInic)
+                          .arg(c.PosFina)
+                          .arg(anterior->OrdCamp)
+                          .arg(anterior->PosInic)
+                          .arg(anterior->PosFina));
+            else if (c.PosInic > esperada)
+                // The fields are written one after the other: the gap does not reach the file.
+                Campo(TGravedad::Aviso, c,
+                      QStringLiteral("las posiciones %1 a %2, antes de este campo, no son de ningún campo; el archivo "
+                                     "no las deja en blanco, escribe este campo desde la posición %1.")
+                          .arg(esperada)
+                          .arg(c.PosInic - 1));
+            anterior = &c;
+        }
+    }
+};
+
+QList<THallazgoInterno> Chequear(const TDefinicionMagnetico& d)
+{
+    TChequeo chequeo(d);
+    chequeo.Ejecutar();
+    return chequeo.Hallazgos;
+}
+
+} // namespace
+
+QList<THallazgoDefinicion> ChequearDefinicion(const TDefinicionMagnetico& definicion)
+{
+    QList<THallazgoDefinicion> hallazgos;
+    for (const THallazgoInterno& h : Chequear(definicion))
+        hallazgos.append(h.Hallazgo);
+    return hallazgos;
+}
+
+bool HayErrores(const QList<THallazgoDefinicion>& hallazgos)
+{
+    for (const THallazgoDefinicion& h : hallazgos)
+        if (h.EsError())
+            return true;
+    return false;
+}
+
+QStringList TextosHallazgos(const QList<THallazgoDefinicion>& hallazgos)
+{
+    QStringList textos;
+    for (const THallazgoDefinicion& h : hallazgos)
+        textos << (h.EsError() ? QStringLiteral("Error: ") : QStringLiteral("Aviso: ")) + h.Mensaje;
+    return textos;
+}
+
+QStringList AvisosDeCorrida(const TDefinicionMagnetico& definicion)
+{
+    QStringList avisos;
+    for (const THallazgoInterno& h : Chequear(definicion))
+        if (h.Asunto == TAsunto::Otro)
+            avisos << h.Hallazgo.Mensaje;
+    return avisos;
+}
