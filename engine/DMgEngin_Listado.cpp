@@ -25,6 +25,20 @@ vx::extended ValorCheque(SClientDataSet& ds)
     return ds.IsEmpty() ? 0 : ds.FieldByName(QStringLiteral("VALOR"))->AsFloat();
 }
 
+// The listing has no quoting: a ";" inside a value would move every later value of its line
+// (the register and CargarDTS read the amount, entity and contract by position), and a CR or
+// LF would cut the line. Such a character becomes "," or a blank when the line is written.
+QString ValorListado(QString pValor)
+{
+    for (QChar& c : pValor) {
+        if (c == QLatin1Char(';'))
+            c = QLatin1Char(',');
+        else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return pValor;
+}
+
 } // namespace
 
 // --- The line -----------------------------------------------------------------------------
@@ -32,19 +46,19 @@ vx::extended ValorCheque(SClientDataSet& ds)
 QString TextoLineaListado(const TLineaListado& l)
 {
     const QStringList valores = {
-        l.ClaCuen,
+        ValorListado(l.ClaCuen),
         vx::FormatFloat(QStringLiteral("#"), l.NI),
-        l.NC,
-        l.NO,
-        l.AP,
-        l.NomEnti,
-        l.Importe,
-        l.TipEnti,
+        ValorListado(l.NC),
+        ValorListado(l.NO),
+        ValorListado(l.AP),
+        ValorListado(l.NomEnti),
+        ValorListado(l.Importe),
+        ValorListado(l.TipEnti),
         QString::number(l.CodEnti),
         QString::number(l.SC),
-        l.NroCont,
+        ValorListado(l.NroCont),
         QString::number(l.CodCcos),
-        l.TipMone,
+        ValorListado(l.TipMone),
     };
     return valores.join(QLatin1Char(';'));
 }

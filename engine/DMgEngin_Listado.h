@@ -37,7 +37,8 @@ struct TLineaListado
     QString TipMone;          // 13 account currency
 };
 
-// The line without its line end.
+// The line without its line end: always 13 values, since a ";" inside a text value is
+// written as "," and a CR or LF as a blank.
 QString TextoLineaListado(const TLineaListado& pLinea);
 // Splits a line at every ";" (and at CR or LF) into exactly 13 values: missing ones empty,
 // pieces beyond the thirteenth dropped.

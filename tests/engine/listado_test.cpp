@@ -143,6 +143,34 @@ TEST_F(Listado, LeidoDeVueltaDaLosTreceValores)
     }
 }
 
+// The listing has no quoting: a ";" (or a line end) inside a text value would move the later
+// values of its line. Written as "," (a line end as a blank), every line keeps its 13 values.
+TEST_F(Listado, PuntoYComaDentroDeUnValorNoCorreLosSiguientes)
+{
+    TLineaListado l = TresEmpleados().first();
+    l.AP = QStringLiteral("PÉREZ; LUNA");
+    l.NO = QStringLiteral("ANA\r\nMARÍA");
+    l.NomEnti = QStringLiteral("AUR;Miraflores;");
+    l.NroCont = QStringLiteral("C;1");
+    const QString linea = TextoLineaListado(l);
+    EXPECT_EQ(linea, QStringLiteral("AHORROS;40123456;191-1234567-0-12;ANA  MARÍA;PÉREZ, LUNA;AUR,Miraflores,;1500.50;"
+                                    "BAN;2;1;C,1;10;PEN"));
+    EXPECT_EQ(LeerLineaListado(linea),
+              QStringList({"AHORROS", "40123456", "191-1234567-0-12", "ANA  MARÍA", "PÉREZ, LUNA", "AUR,Miraflores,",
+                           "1500.50", "BAN", "2", "1", "C,1", "10", "PEN"}));
+
+    TMgListado listado;
+    listado.CrearArchivoListado();
+    listado.GrabarArchivoListado(l);
+    listado.CerrarArchivoListado();
+    EXPECT_EQ(Leer(RutaListado()), vx::EncodeCp1252(linea) + "\r\n");
+    listado.CargarDTS(false, 3, 0, 0);
+    EXPECT_EQ(Filas(*listado.CdsListado),
+              QList<FilaListado>({{QStringLiteral("AHORROS"), QStringLiteral("40123456"),
+                                   QStringLiteral("PÉREZ, LUNA ANA  MARÍA"), QStringLiteral("AUR,Miraflores,"),
+                                   QStringLiteral("191-1234567-0-12"), 1500.5, QStringLiteral("PEN")}}));
+}
+
 TEST_F(Listado, GrabarSinArchivoCreadoEsUnError)
 {
     TMgListado l;
