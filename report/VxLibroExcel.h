@@ -1,0 +1,38 @@
+#pragma once
+// Workbooks (.xlsx) of the listing reports, written with libxlsxwriter: one sheet with the
+// title lines on top, a header row, the rows, and a total row with the sum of each amount
+// column. The file is complete under its name or absent (vx::WriteFileAtomically).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+class SClientDataSet;
+
+namespace vx::rpt {
+
+struct TLibroListado
+{
+    QStringList Titulos;            // lines on top
+    QStringList Columnas;           // the header row
+    QList<QVariantList> Filas;      // one value per column: QString or double (null: blank cell)
+    QList<int> ColumnasImporte;     // 0-based; shown with two decimals and summed
+    QString EtiquetaTotal = QStringLiteral("TOTAL NETO");
+};
+
+// Writes the workbook to ruta (suite paths mapped). Amounts are numbers with the format
+// "#,##0.00"; the total row holds a SUM formula per amount column with the computed value as
+// its cached result, so a reader without a calculator sees it. EVxError on failure, and then
+// no file under ruta changed.
+void EscribirLibro(const TLibroListado& pLibro, const QString& ruta);
+
+// The detailed listing table (CdsListado of the engine) as a workbook: "# Reg." (running
+// number), "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad", "Nro. Cuenta",
+// "Valor Neto", "Moneda" with the currency word of the printed report ("PEN" or empty:
+// "SOLES", "USD": "DOLAR", any other keeps the word of the row before). The table keeps its
+// current row.
+TLibroListado LibroDelListado(SClientDataSet& cdsListado, const QStringList& titulos);
+
+} // namespace vx::rpt

@@ -1,0 +1,181 @@
+// Workbooks of the listing: what a reader finds in the file, and that a failed write leaves
+// nothing behind.
+#include "report/VxLibroExcel.h"
+
+#include "host/data/SClientDataSet.h"
+#include "host/runtime/VxRuntime.h"
+#include "support/LectorLibro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_BEGIN_NAMESPACE
+static void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().toStdString(); }
+QT_END_NAMESPACE
+
+namespace {
+
+using vx::rpt::TLibroListado;
+
+// The writer's temporary folders go under a folder of this test, to see that none stays.
+class Libro : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(Temporales()));
+        tmpAnterior = qgetenv("TMPDIR");
+        qputenv("TMPDIR", Temporales().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (tmpAnterior.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpAnterior);
+    }
+    QString Temporales() const { return dir.filePath(QStringLiteral("tmp")); }
+    QStringList Restos() const
+    {
+        return QDir(Temporales()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    QTemporaryDir dir;
+    QByteArray tmpAnterior;
+};
+
+TLibroListado Pagos()
+{
+    TLibroListado libro;
+    libro.Titulos = {QStringLiteral("REPORTE DE ABONOS NOVIEMBRE - 2026"), QStringLiteral("PLANILLA NORMAL - PLANTA")};
+    libro.Columnas = {QStringLiteral("Nombre"), QStringLiteral("Valor Neto"), QStringLiteral("Moneda")};
+    libro.Filas = {
+        {QStringLiteral("PEÑA ÑAHUI JOSÉ"), 1131.0, QStringLiteral("SOLES")},
+        {QStringLiteral("QUISPE ANA"), 2649.5, QVariant()},
+        {QStringLiteral("D'ÁVILA <LUÍS> & CIA"), 0.1, QStringLiteral("DOLAR")},
+    };
+    libro.ColumnasImporte = {1};
+    return libro;
+}
+
+TEST_F(Libro, TitulosCabeceraFilasYTotalConSuValor)
+{
+    const QString ruta = dir.filePath(QStringLiteral("salida/pagos.xlsx"));
+    vx::rpt::EscribirLibro(Pagos(), ruta);
+    const vx::test::THojaLibro hoja = vx::test::LeerLibro(ruta);
+
+    ASSERT_EQ(hoja.Filas(), 8);
+    EXPECT_EQ(hoja.Fila(0), QList<QVariant>({QStringLiteral("REPORTE DE ABONOS NOVIEMBRE - 2026")}));
+    EXPECT_EQ(hoja.Fila(1), QList<QVariant>({QStringLiteral("PLANILLA NORMAL - PLANTA")}));
+    EXPECT_TRUE(hoja.Fila(2).isEmpty());
+    EXPECT_EQ(hoja.Fila(3), QList<QVariant>({QStringLiteral("Nombre"), QStringLiteral("Valor Neto"), QStringLiteral("Moneda")}));
+    EXPECT_EQ(hoja.Fila(4), QList<QVariant>({QStringLiteral("PEÑA ÑAHUI JOSÉ"), 1131.0, QStringLiteral("SOLES")}));
+    EXPECT_EQ(hoja.Fila(5), QList<QVariant>({QStringLiteral("QUISPE ANA"), 2649.5}));
+    EXPECT_EQ(hoja.Fila(6), QList<QVariant>({QStringLiteral("D'ÁVILA <LUÍS> & CIA"), 0.1, QStringLiteral("DOLAR")}));
+    ASSERT_EQ(hoja.Fila(7).size(), 2);
+    EXPECT_EQ(hoja.Fila(7).value(0), QVariant(QStringLiteral("TOTAL NETO")));
+    const vx::test::TCeldaLibro* total = hoja.Celda(7, 1);
+    ASSERT_NE(total, nullptr);
+    EXPECT_NEAR(total->Valor.toDouble(), 1131.0 + 2649.5 + 0.1, 1e-9) << "the cached result a reader sees";
+    EXPECT_EQ(total->Formula, QStringLiteral("SUM(B5:B7)"));
+    for (int fila = 4; fila <= 7; ++fila)
+        EXPECT_EQ(hoja.Celda(fila, 1)->Formato, QStringLiteral("#,##0.00")) << "fila " << fila;
+    EXPECT_EQ(hoja.Celda(4, 0)->Formato, QStringLiteral("General"));
+    EXPECT_TRUE(Restos().isEmpty()) << Restos().join(' ').toStdString();
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("salida"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("pagos.xlsx")});
+}
+
+TEST_F(Libro, SinFilasElTotalEsCeroYSinTitulosLaCabeceraEstaArriba)
+{
+    TLibroListado libro = Pagos();
+    libro.Titulos.clear();
+    libro.Filas.clear();
+    libro.EtiquetaTotal = QStringLiteral("TOTAL");
+    const QString ruta = dir.filePath(QStringLiteral("vacio.xlsx"));
+    vx::rpt::EscribirLibro(libro, ruta);
+    const vx::test::THojaLibro hoja = vx::test::LeerLibro(ruta);
+    ASSERT_EQ(hoja.Filas(), 2);
+    EXPECT_EQ(hoja.Fila(0).value(0), QVariant(QStringLiteral("Nombre")));
+    EXPECT_EQ(hoja.Fila(1), QList<QVariant>({QStringLiteral("TOTAL"), 0.0}));
+}
+
+TEST_F(Libro, UnaFallaNoTocaElArchivoAnteriorNiDejaTemporales)
+{
+    const QString ruta = dir.filePath(QStringLiteral("pagos.xlsx"));
+    {
+        QFile anterior(ruta);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+    }
+    TLibroListado libro = Pagos();
+    libro.Filas.append({QString(40000, QLatin1Char('x')), 1.0, QString()}); // longer than a cell holds
+    try {
+        vx::rpt::EscribirLibro(libro, ruta);
+        ADD_FAILURE() << "no error";
+    } catch (const vx::EVxError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("No se pudo escribir el libro \"") + ruta + "\": "))
+            << e.message().toStdString();
+    }
+    QFile leido(ruta);
+    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(leido.readAll(), QByteArray("anterior"));
+    EXPECT_TRUE(Restos().isEmpty()) << Restos().join(' ').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pagos.xlsx")});
+}
+
+// The listing table as CargarDTS leaves it.
+std::unique_ptr<SClientDataSet> TablaListado(const QList<QStringList>& filas)
+{
+    auto cds = std::make_unique<SClientDataSet>();
+    for (const char* campo : {"CdsTipo", "CdsIdentificacion", "CdsNombre", "CdsSucursal", "CdsCuenta"})
+        cds->FieldDefs->Add(QString::fromLatin1(campo), ftString, 70);
+    cds->FieldDefs->Add(QStringLiteral("CdsNeto"), ftFloat);
+    cds->FieldDefs->Add(QStringLiteral("CdsMoneda"), ftString, 20);
+    cds->CreateDataSet();
+    for (const QStringList& f : filas) {
+        cds->Append();
+        for (int i = 0; i < f.size(); ++i)
+            cds->Fields(i)->SetAsString(f[i]);
+        cds->Post();
+    }
+    return cds;
+}
+
+TEST(LibroDelListado, ColumnasDelReporteYPalabraDeLaMoneda)
+{
+    auto cds = TablaListado({
+        {"AHORROS", "40123456", "PEÑA JOSÉ", "AUR", "191-1", "1500.5", "PEN"},
+        {"CORRIENTE", "00000007", "QUISPE ANA", "", "001-99", "0.75", " usd "},
+        {"AHORROS", "12345678", "D'ÁVILA LUÍS", "", "CUSPP", "2000", "EUR"},   // keeps DOLAR
+        {"AHORROS", "12345679", "SOTO TERESA", "", "1910", "10", ""},          // SOLES
+        {"CHEQUE", "00000101", "ÑIQUE ROSA", "", "", "1150", "SOLES"},        // keeps SOLES
+    });
+    cds->First();
+    cds->Next(); // the caller's row stays current
+    const TLibroListado libro = vx::rpt::LibroDelListado(*cds, {QStringLiteral("TÍTULO")});
+    EXPECT_EQ(libro.Titulos, QStringList{QStringLiteral("TÍTULO")});
+    EXPECT_EQ(libro.Columnas, QStringList({"# Reg.", "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad",
+                                           "Nro. Cuenta", "Valor Neto", "Moneda"}));
+    EXPECT_EQ(libro.ColumnasImporte, QList<int>{6});
+    EXPECT_EQ(libro.EtiquetaTotal, QStringLiteral("TOTAL NETO"));
+    const QList<QVariantList> esperadas = {
+        {1.0, "AHORROS", "40123456", "PEÑA JOSÉ", "AUR", "191-1", 1500.5, "SOLES"},
+        {2.0, "CORRIENTE", "00000007", "QUISPE ANA", "", "001-99", 0.75, "DOLAR"},
+        {3.0, "AHORROS", "12345678", "D'ÁVILA LUÍS", "", "CUSPP", 2000.0, "DOLAR"},
+        {4.0, "AHORROS", "12345679", "SOTO TERESA", "", "1910", 10.0, "SOLES"},
+        {5.0, "CHEQUE", "00000101", "ÑIQUE ROSA", "", "", 1150.0, "SOLES"},
+    };
+    ASSERT_EQ(libro.Filas.size(), esperadas.size());
+    for (int i = 0; i < esperadas.size(); ++i)
+        EXPECT_EQ(libro.Filas[i], esperadas[i]) << "fila " << i + 1;
+    EXPECT_EQ(cds->FieldByName(QStringLiteral("CdsNombre"))->AsString(), QStringLiteral("QUISPE ANA"));
+}
+
+} // namespace
