@@ -243,7 +243,7 @@ void TDtmNmGenmg::CrearDatasetsProveedor()
     calc.AddCalculated(L("DtfNomMunicipio"), ftString, 40);
     calc.AddCalculated(L("DtfNomLocalidad"), ftString, 40);
 
-    QryNmCheGi->SetCommandText(QStringLiteral("SELECT * FROM NM_CHEGI WHERE COD_EMPR > 0"));
+    // QryNmCheGi runs its provider's own statement: DtsPNmCheGi takes no client text.
 }
 
 void TDtmNmGenmg::AsignarConexion(SDCOMConnection* pConexion)
