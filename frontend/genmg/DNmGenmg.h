@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class IProgreso;
 class SClientDataSet;
 class SDCOMConnection;
 class SDataSet;
@@ -132,6 +133,21 @@ public:
 
     // Company code of the session (the application object's Tag).
     static int CodigoEmpresa();
+
+    // --- Payment register ----------------------------------------------------------------
+    // Records the payments of the last bank run in NM_CHEGI (through QryNmCheGi), one row per
+    // line of its listing file pStArchivoListado (TMgListado::RutaArchivoListado()) that has an
+    // account number, dated by the current generation row of QryNmPemag. The rows of the same
+    // employee, contract and period still in state "N" are replaced; all of it in one
+    // transaction, so a failing line leaves the register as it was. Reports each line to
+    // pProgreso (Inicializar .. Finalizar, also on failure). Any failure sets gErro and is
+    // raised as EVxError (naming the line of the listing when one was being written).
+    void GenerarRegistro(const QString& pStArchivoListado, IProgreso& pProgreso);
+    // Deletes the rows in state "N" of the company, employee, contract and period.
+    void BorrarChegi(const QString& pStNroCont, vx::TDateTime pDtFecFina, vx::TDateTime pDtFecInic,
+                     vx::extended pExCodEmpl);
+    // Set by GenerarRegistro when the register failed (cleared when it starts).
+    bool gErro = false;
 
     // --- One home for what the window, the engine and the tests share ------------------------
     // The fields of a generation row (QryNmPemag and the engine's own run rows).

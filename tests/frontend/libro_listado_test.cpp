@@ -1,0 +1,79 @@
+// The workbook of a demo run's listing, as the listing action exports it: CargarDTS, the
+// listing's rows as a workbook, the file read back.
+#include "engine/DMgEngin_Listado.h"
+#include "host/data/SClientDataSet.h"
+#include "host/runtime/VxRuntime.h"
+#include "report/VxLibroExcel.h"
+#include "support/LectorLibro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class LibroListado : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        vx::SetRootFolder(dir.path());
+        QFile golden(QStringLiteral(VX_TESTS_DIR "/engine/golden/listado_aurora_pacifico.lst"));
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+        vx::WriteFileAtomically(TMgListado::RutaArchivoListado(), golden.readAll());
+    }
+    void TearDown() override { vx::SetRootFolder(QString()); }
+    QTemporaryDir dir;
+};
+
+TEST_F(LibroListado, ElLibroDelListadoDemoTieneSusFilasYElTotal)
+{
+    TMgListado listado;
+    listado.CargarDTS(false, 1, vx::EncodeDate(2026, 11, 1), vx::EncodeDate(2026, 11, 30));
+    SClientDataSet& cds = *listado.CdsListado;
+    ASSERT_GT(cds.RecordCount(), 5);
+
+    const QStringList titulos = {QStringLiteral("REPORTE DE ABONOS NOVIEMBRE - 2026"),
+                                 QStringLiteral("PLANILLA NORMAL - TODOS")};
+    const QString ruta = QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\Listado.xlsx");
+    vx::rpt::EscribirLibro(vx::rpt::LibroDelListado(cds, titulos), ruta);
+    const vx::test::THojaLibro hoja = vx::test::LeerLibro(vx::MapPath(ruta));
+
+    const int cabecera = 3; // two titles and a blank row above it
+    EXPECT_EQ(hoja.Fila(0).value(0), QVariant(titulos[0]));
+    EXPECT_EQ(hoja.Fila(1).value(0), QVariant(titulos[1]));
+    EXPECT_EQ(hoja.Fila(cabecera).value(6), QVariant(QStringLiteral("Valor Neto")));
+    ASSERT_EQ(hoja.Filas(), cabecera + 1 + cds.RecordCount() + 1);
+
+    double suma = 0;
+    int fila = cabecera + 1;
+    for (cds.First(); !cds.Eof(); cds.Next(), ++fila) {
+        SCOPED_TRACE(fila);
+        const auto texto = [&cds](const char* campo) { return cds.FieldByName(QString::fromLatin1(campo))->AsString(); };
+        const double neto = double(cds.FieldByName(QStringLiteral("CdsNeto"))->AsFloat());
+        suma += neto;
+        const QString moneda = texto("CdsMoneda") == QLatin1String("USD") ? QStringLiteral("DOLAR") : QStringLiteral("SOLES");
+        QList<QVariant> esperada = {double(fila - cabecera), texto("CdsTipo"), texto("CdsIdentificacion"),
+                                    texto("CdsNombre"), texto("CdsSucursal"), texto("CdsCuenta"), neto, moneda};
+        EXPECT_EQ(hoja.Fila(fila), esperada);
+        EXPECT_EQ(hoja.Celda(fila, 6)->Formato, QStringLiteral("#,##0.00"));
+    }
+    const vx::test::TCeldaLibro* total = hoja.Celda(fila, 6);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(hoja.Fila(fila).value(0), QVariant(QStringLiteral("TOTAL NETO")));
+    EXPECT_EQ(total->Formula, QStringLiteral("SUM(G%1:G%2)").arg(cabecera + 2).arg(fila));
+    EXPECT_NEAR(total->Valor.toDouble(), suma, 1e-6);
+    EXPECT_EQ(QDir(QFileInfo(vx::MapPath(ruta)).absolutePath()).entryList(QStringList{QStringLiteral("*.xlsx*")},
+                                                                          QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Listado.xlsx")});
+}
+
+} // namespace

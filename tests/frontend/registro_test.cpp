@@ -1,0 +1,362 @@
+// The payment register of a bank run (NM_CHEGI) from the run's listing file.
+#include "engine/DMgEngin_Listado.h"
+#include "frontend/genmg/DNmGenmg.h"
+#include "host/Ugnproce.h"
+#include "host/VxProgreso.h"
+#include "host/data/SClientDataSet.h"
+#include "host/data/SDCOMConnection.h"
+#include "support/VxTestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Every call the register makes, in order.
+class TProgresoGrabado : public IProgreso
+{
+public:
+    void Inicializar(int n, bool reset) override
+    {
+        Llamadas << QStringLiteral("Inicializar(%1,%2)").arg(n).arg(reset ? "true" : "false");
+    }
+    void NombreItemActual(const QString& v) override { Llamadas << QStringLiteral("Item(") + v + QLatin1Char(')'); }
+    void NombreItemActual(const QString& v, int n) override
+    {
+        Llamadas << QStringLiteral("Item(%1,%2)").arg(v).arg(n);
+    }
+    void EmpleadoActual(const QString& n, vx::extended) override { Llamadas << QStringLiteral("Empleado(") + n + ')'; }
+    void EmpleadoActual(const QString& n, int, vx::extended) override { Llamadas << QStringLiteral("Empleado(") + n + ')'; }
+    void ItemActualTerminado() override { Llamadas << QStringLiteral("Terminado"); }
+    void EmpleadoActualTerminado() override { Llamadas << QStringLiteral("EmpleadoTerminado"); }
+    void EmpleadoActualTerminado(int) override { Llamadas << QStringLiteral("EmpleadoTerminado"); }
+    void MensajeDelProceso(const QString& v) override { Llamadas << QStringLiteral("Mensaje(") + v + ')'; }
+    void UltimoError(const QString& v) override { Llamadas << QStringLiteral("Error(") + v + ')'; }
+    void Finalizar() override { Llamadas << QStringLiteral("Finalizar"); }
+    bool ContinuarProceso() const override { return true; }
+    void DetenerProceso() override {}
+    QStringList Llamadas;
+};
+
+const QString kMensaje = QStringLiteral("Mensaje(Procesando listado de Empleados...)");
+
+// Two paid employees and one without an account, as a bank run of company 1 lists them.
+const QStringList kListado = {
+    QStringLiteral("AHORROS;20456178;1910245702772;HERMINIA;ACOSTA VELA;BANCO AURORA;1131.00;BAN;1;2;C-01;100;PEN"),
+    QStringLiteral("AHORROS;40123876;;ERNESTO;SILVA ORTIZ;BANCO AURORA;2649.00;BAN;1;1;C-02;100;PEN"),
+    QStringLiteral("CORRIENTE;40315982;0011223344556677;LUIS;RAMIREZ;BANCO AURORA;4736.50;BAN;3;0;C-03;200;USD"),
+};
+
+class Registro : public vx::test::DemoDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoDatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(dir.isValid());
+        vx::SetRootFolder(dir.path());
+        empresaAnterior = Application()->Tag;
+        usuarioAnterior = gStCodiUsua;
+        Application()->Tag = 1;
+        gStCodiUsua = QStringLiteral("PRUEBA");
+        conexion.SetAppServer(&Server());
+        g.AsignarConexion(&conexion);
+        g.AbrirConsultaCabeceraGenmg();
+        SClientDataSet& corrida = *g.QryNmPemag;
+        corrida.Append();
+        corrida.FieldByName(QStringLiteral("cod_empr"))->SetAsInteger(1);
+        corrida.FieldByName(QStringLiteral("cod_magn"))->SetAsInteger(1);
+        corrida.FieldByName(QStringLiteral("fec_apli"))->SetAsDateTime(vx::EncodeDate(2026, 11, 28));
+        corrida.FieldByName(QStringLiteral("fec_inic"))->SetAsDateTime(vx::EncodeDate(2026, 11, 1));
+        corrida.FieldByName(QStringLiteral("fec_fina"))->SetAsDateTime(vx::EncodeDate(2026, 11, 30));
+        corrida.Post();
+    }
+    void TearDown() override
+    {
+        Application()->Tag = empresaAnterior;
+        gStCodiUsua = usuarioAnterior;
+        vx::SetRootFolder(QString());
+        DemoDatabaseTest::TearDown();
+    }
+    static QString Listado() { return TMgListado::RutaArchivoListado(); }
+    static void EscribirListado(const QStringList& lineas) { vx::WriteTextLines(Listado(), lineas); }
+
+    void Fila(qint64 empleado, const char* contrato, vx::TDateTime inicio, vx::TDateTime fin, const char* estado,
+              double valor)
+    {
+        Server().Execute(QStringLiteral("INSERT INTO NM_CHEGI (ACT_USUA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, VAL_PAGA,"
+                                        " EST_CHEQ, FEC_INIC, FEC_FINA) VALUES ('OTRO', 'A', 1, :C, :N, :V, :E, :I, :F)"),
+                         {{QStringLiteral("C"), {}, empleado},
+                          {QStringLiteral("N"), {}, QString::fromLatin1(contrato)},
+                          {QStringLiteral("V"), {}, valor},
+                          {QStringLiteral("E"), {}, QString::fromLatin1(estado)},
+                          {QStringLiteral("I"), {}, vx::ToQDateTime(inicio)},
+                          {QStringLiteral("F"), {}, vx::ToQDateTime(fin)}});
+    }
+
+    // The whole table, one text per row, in a fixed order.
+    QStringList Tabla()
+    {
+        const vx::RowSet filas = Server().Query(QStringLiteral(
+            "SELECT ACT_USUA, ACT_ESTA, COD_EMPR, TIP_ENTI, COD_ENTI, COD_SUCU, COD_EMPL, NRO_CONT, NUM_CHEQ,"
+            " VAL_PAGA, FEC_IMPR, EST_CHEQ, FEC_INIC, FEC_FINA, COD_CCOS FROM NM_CHEGI"
+            " ORDER BY COD_EMPL, EST_CHEQ, FEC_INIC"));
+        QStringList tabla;
+        for (const QVariantList& fila : filas.rows) {
+            QStringList valores;
+            for (int i = 0; i < fila.size(); ++i) {
+                const QVariant& v = fila[i];
+                if (v.isNull())
+                    valores << QStringLiteral("-");
+                else if (v.typeId() == QMetaType::QDateTime)
+                    valores << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+                else if (filas.columns[i].name.compare(QLatin1String("VAL_PAGA"), Qt::CaseInsensitive) == 0)
+                    valores << QString::number(v.toDouble(), 'f', 2);
+                else
+                    valores << v.toString();
+            }
+            tabla << valores.join(QLatin1Char('|'));
+        }
+        return tabla;
+    }
+    int FilasSinHora()
+    {
+        return Server().Query(QStringLiteral("SELECT COUNT(*) FROM NM_CHEGI WHERE ACT_USUA = 'PRUEBA' AND ACT_HORA IS NULL"))
+            .rows.value(0).value(0).toInt();
+    }
+
+    QTemporaryDir dir;
+    TDtmNmGenmg g;
+    SDCOMConnection conexion;
+    int empresaAnterior = 0;
+    QString usuarioAnterior;
+};
+
+const vx::TDateTime kInicio = vx::EncodeDate(2026, 11, 1);
+const vx::TDateTime kFin = vx::EncodeDate(2026, 11, 30);
+
+// The rows of kListado as the table holds them (every column of the register).
+const QStringList kFilasDelListado = {
+    "PRUEBA|A|1|BAN|1|2|20456178|C-01|1910245|1131.00|2026-11-28 00:00|N|2026-11-01 00:00|2026-11-30 00:00|100",
+    "PRUEBA|A|1|BAN|3|0|40315982|C-03|11223|4736.50|2026-11-28 00:00|N|2026-11-01 00:00|2026-11-30 00:00|200",
+};
+
+TEST_P(Registro, DosVecesDaUnaFilaPorEmpleadoYLasDeOtroEstadoQuedan)
+{
+    Fila(20456178, "C-01", kInicio, kFin, "P", 999);                                        // printed: stays
+    Fila(20456178, "C-01", vx::EncodeDate(2026, 10, 1), vx::EncodeDate(2026, 10, 31), "N", 50); // other period
+    Fila(40315982, "C-03", kInicio, kFin, "N", 1);                                          // replaced
+    EscribirListado(kListado);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        TProgresoGrabado progreso;
+        g.GenerarRegistro(Listado(), progreso);
+        EXPECT_FALSE(g.gErro);
+        EXPECT_EQ(Tabla(), QStringList({
+                               "OTRO|A|1|-|-|-|20456178|C-01|-|50.00|-|N|2026-10-01 00:00|2026-10-31 00:00|-",
+                               kFilasDelListado[0],
+                               "OTRO|A|1|-|-|-|20456178|C-01|-|999.00|-|P|2026-11-01 00:00|2026-11-30 00:00|-",
+                               kFilasDelListado[1],
+                           }));
+        EXPECT_EQ(FilasSinHora(), 0) << "ACT_HORA is the server's time";
+        EXPECT_FALSE(g.QryNmCheGi->Active()) << "its rows would be stale after the deletes";
+    }
+}
+
+TEST_P(Registro, CadaLineaPasaPorElProgresoTambienLaQueNoTieneCuenta)
+{
+    EscribirListado(kListado);
+    TProgresoGrabado progreso;
+    g.GenerarRegistro(Listado(), progreso);
+    QStringList esperadas = {QStringLiteral("Inicializar(3,true)")};
+    for (const QString& linea : kListado)
+        esperadas << QStringLiteral("Item(") + linea + ')' << kMensaje << QStringLiteral("Error()")
+                  << QStringLiteral("Terminado");
+    esperadas << QStringLiteral("Finalizar");
+    EXPECT_EQ(progreso.Llamadas, esperadas);
+    EXPECT_EQ(Tabla(), kFilasDelListado) << "the line without an account writes nothing";
+}
+
+TEST_P(Registro, UnaLineaQueFallaDejaLaTablaComoEstabaYNombraLaLinea)
+{
+    // A first register of the period, and a printed row the unique key below refuses to repeat.
+    EscribirListado(kListado);
+    TProgresoGrabado primero;
+    g.GenerarRegistro(Listado(), primero);
+    Fila(50000001, "C-09", kInicio, kFin, "P", 10);
+    Server().Execute(QStringLiteral(
+        "CREATE UNIQUE INDEX NM_CHEGI_PRUEBA ON NM_CHEGI (COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC, FEC_FINA)"));
+    const QStringList antes = Tabla();
+
+    const QString bien1 = kListado[0];
+    const QString bien2 = kListado[2];
+    struct Caso
+    {
+        const char* nombre;
+        QString malo;
+        int numero;
+        const char* causa;
+    };
+    const Caso casos[] = {
+        {"importe que no es numero", "AHORROS;40123876;1910245701984;E;S;B;12,x;BAN;1;1;C-02;100;PEN", 3,
+         "El importe \"12,x\" no es un número válido."},
+        {"codigo de entidad que no es numero", "AHORROS;40123876;1910245701984;E;S;B;10.00;BAN;X1;1;C-02;100;PEN", 3,
+         "El código de la entidad \"X1\" no es un número válido."},
+        {"cuenta cuyo comienzo no es numero", "AHORROS;40123876;191-024-5701984;E;S;B;10.00;BAN;1;1;C-02;100;PEN",
+         3, "El número de cuenta \"191-024\" no es un número válido."},
+        {"menos de doce valores: el centro de costo falta", "AHORROS;40123876;1910245701984;E;S;B;10.00;BAN;1;1;C-02",
+         3, "El centro de costo \"\" no es un número válido."},
+        {"insercion rechazada", "AHORROS;50000001;1910245701984;E;S;B;10.00;BAN;1;1;C-09;100;PEN", 3, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EscribirListado({bien1, bien2, c.malo, kListado[1]});
+        TProgresoGrabado progreso;
+        QString mensaje;
+        try {
+            g.GenerarRegistro(Listado(), progreso);
+        } catch (const vx::EVxError& e) {
+            mensaje = e.message();
+        }
+        EXPECT_TRUE(g.gErro);
+        EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Problemas Generando Registro en la línea %1 del listado: ")
+                                           .arg(c.numero)))
+            << mensaje.toStdString();
+        if (c.causa)
+            EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.causa))) << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.endsWith(QStringLiteral("No se grabó ninguna línea del registro.")));
+        EXPECT_EQ(Tabla(), antes) << "all the lines or none";
+        ASSERT_GE(progreso.Llamadas.size(), 3);
+        EXPECT_EQ(progreso.Llamadas.first(), QStringLiteral("Inicializar(4,true)"));
+        EXPECT_EQ(progreso.Llamadas.count(QStringLiteral("Terminado")), c.numero - 1);
+        EXPECT_EQ(progreso.Llamadas.last(), QStringLiteral("Finalizar"));
+        EXPECT_EQ(progreso.Llamadas[progreso.Llamadas.size() - 2], QStringLiteral("Error(") + mensaje + ')');
+    }
+
+    // The same dataset still works once the faulty line is gone.
+    EscribirListado(kListado);
+    TProgresoGrabado despues;
+    g.GenerarRegistro(Listado(), despues);
+    EXPECT_FALSE(g.gErro);
+    EXPECT_EQ(Tabla(), antes);
+}
+
+TEST_P(Registro, SinLineasOSinArchivoNoHayRegistro)
+{
+    struct Caso
+    {
+        const char* nombre;
+        bool archivo;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"listado vacio", true, "No Hay Datos Para Generar"},
+        {"sin listado", false, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(vx::MapPath(Listado()));
+        if (c.archivo)
+            EscribirListado({});
+        TProgresoGrabado progreso;
+        QString mensaje;
+        try {
+            g.GenerarRegistro(Listado(), progreso);
+        } catch (const vx::EVxError& e) {
+            mensaje = e.message();
+        }
+        EXPECT_TRUE(g.gErro);
+        EXPECT_FALSE(mensaje.isEmpty());
+        if (c.mensaje)
+            EXPECT_EQ(mensaje, QString::fromUtf8(c.mensaje));
+        EXPECT_TRUE(progreso.Llamadas.isEmpty()) << "nothing to show progress of";
+        EXPECT_TRUE(Tabla().isEmpty());
+    }
+}
+
+TEST_P(Registro, SinTablaDeRegistroLoDice)
+{
+    Server().Execute(QStringLiteral("DROP TABLE NM_CHEGI"));
+    EscribirListado(kListado);
+    TProgresoGrabado progreso;
+    const QString aviso = QStringLiteral(
+        "Problemas Generando Registro. Posiblemente la Tabla de Registro \"nm_chegi\" No Existe. "
+        "Por Favor Verifique.\r\r");
+    try {
+        g.GenerarRegistro(Listado(), progreso);
+        ADD_FAILURE() << "no error";
+    } catch (const vx::EVxError& e) {
+        EXPECT_TRUE(e.message().startsWith(aviso)) << e.message().toStdString();
+        EXPECT_GT(e.message().size(), aviso.size() + 5) << "the failure's own message follows";
+    }
+    EXPECT_TRUE(progreso.Llamadas.isEmpty());
+    EXPECT_TRUE(g.gErro);
+}
+
+TEST_P(Registro, BorrarChegiSoloLasFilasNDelEmpleadoContratoYPeriodo)
+{
+    Fila(20456178, "C-01", kInicio, kFin, "N", 1);
+    Fila(20456178, "C-01", kInicio, kFin, "P", 2);
+    Fila(20456178, "C-02", kInicio, kFin, "N", 3);
+    Fila(20456178, "C-01", vx::EncodeDate(2026, 10, 1), kFin, "N", 4);
+    Fila(20456179, "C-01", kInicio, kFin, "N", 5);
+    Fila(20456178, "X' OR '1'='1", kInicio, kFin, "N", 6);
+    g.BorrarChegi(QStringLiteral("C-01"), kFin, kInicio, 20456178);
+    g.BorrarChegi(QStringLiteral("X' OR '1'='1"), kFin, kInicio, 20456178); // a value, never SQL
+    const vx::RowSet quedan =
+        Server().Query(QStringLiteral("SELECT VAL_PAGA FROM NM_CHEGI ORDER BY VAL_PAGA"));
+    QStringList valores;
+    for (const QVariantList& fila : quedan.rows)
+        valores << QString::number(fila.value(0).toDouble());
+    EXPECT_EQ(valores, QStringList({"2", "3", "4", "5"}));
+}
+
+// A ";" in a name is written as ",": the register and the listing table read the later values
+// of the line where they are.
+TEST_P(Registro, PuntoYComaEnElApellidoNoCorreLosValores)
+{
+    TLineaListado l;
+    l.ClaCuen = QStringLiteral("AHORROS");
+    l.NI = 20456178;
+    l.NC = QStringLiteral("1910245702772");
+    l.NO = QStringLiteral("ANA");
+    l.AP = QStringLiteral("PÉREZ; LUNA");
+    l.NomEnti = QStringLiteral("BANCO AURORA");
+    l.Importe = QStringLiteral("1131.00");
+    l.TipEnti = QStringLiteral("BAN");
+    l.CodEnti = 1;
+    l.SC = 2;
+    l.NroCont = QStringLiteral("C-01");
+    l.CodCcos = 100;
+    l.TipMone = QStringLiteral("PEN");
+    TMgListado listado;
+    listado.CrearArchivoListado();
+    listado.GrabarArchivoListado(l);
+    listado.CerrarArchivoListado();
+
+    TProgresoGrabado progreso;
+    g.GenerarRegistro(Listado(), progreso);
+    EXPECT_EQ(Tabla(), QStringList{kFilasDelListado[0]});
+
+    listado.CargarDTS(false, 1, kInicio, kFin);
+    SClientDataSet& cds = *listado.CdsListado;
+    ASSERT_EQ(cds.RecordCount(), 1);
+    EXPECT_EQ(cds.FieldByName(QStringLiteral("CdsNombre"))->AsString(), QStringLiteral("PÉREZ, LUNA ANA"));
+    EXPECT_EQ(cds.FieldByName(QStringLiteral("CdsSucursal"))->AsString(), QStringLiteral("BANCO AURORA"));
+    EXPECT_DOUBLE_EQ(double(cds.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()), 1131.0);
+    EXPECT_EQ(cds.FieldByName(QStringLiteral("CdsMoneda"))->AsString(), QStringLiteral("PEN"));
+}
+
+VX_INSTANTIATE_ENGINES(Registro);
+
+} // namespace
