@@ -1,9 +1,14 @@
 #include "report/VxReporte.h"
 
 #include "host/VxUi.h"
-#include "host/runtime/VxError.h"
+#include "report/VxReporte_p.h"
 
-#include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QTextOption>
+
+#include <algorithm>
+#include <numeric>
 
 namespace vx::rpt {
 
@@ -17,23 +22,6 @@ double TPagina::AltoHojaMm() const
     return Orientacion == TOrientacion::Vertical ? kAltoCartaMm : kAnchoCartaMm;
 }
 
-struct TContextoBanda::Estado
-{
-};
-
-TContextoBanda::TContextoBanda(Estado& estado, const TBanda& banda) : m_estado(&estado), m_banda(&banda) {}
-TTipoBanda TContextoBanda::Tipo() const { return m_banda->Tipo; }
-const TBanda& TContextoBanda::Banda() const { return *m_banda; }
-QVariant TContextoBanda::Valor(const QString&) const { return {}; }
-int TContextoBanda::Linea() const { return 0; }
-int TContextoBanda::CuentaGrupo() const { return 0; }
-double TContextoBanda::Suma(const QString&) const { return 0; }
-int TContextoBanda::Pagina() const { return 1; }
-void TContextoBanda::PonerTexto(const QString& memo, const QString& texto) { m_textos.insert(memo.toUpper(), texto); }
-void TContextoBanda::PonerFondo(const QString& memo, const QColor& color) { m_fondos.insert(memo.toUpper(), color); }
-void TContextoBanda::PonerVariable(const QString&, const QVariant&) {}
-QVariant TContextoBanda::Variable(const QString&) const { return {}; }
-
 QString TElemento::TextoPlano() const
 {
     if (!Html)
@@ -45,10 +33,22 @@ QString TElemento::TextoPlano() const
 
 QStringList TPaginaPreparada::Textos(TTipoBanda banda, const QString& memo) const
 {
+    QList<int> orden;
+    for (int i = 0; i < Elementos.size(); ++i) {
+        const TElemento& e = Elementos.at(i);
+        if (e.Banda == banda && e.Imagen.isNull()
+            && (memo.isEmpty() || e.NombreMemo.compare(memo, Qt::CaseInsensitive) == 0))
+            orden << i;
+    }
+    // Hundredths of a millimetre: memos of one line side by side share their top.
+    const auto clave = [this](int i) {
+        const QRectF& r = Elementos.at(i).RectMm;
+        return std::pair(qRound(r.top() * 100), qRound(r.left() * 100));
+    };
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return clave(a) < clave(b); });
     QStringList textos;
-    for (const TElemento& e : Elementos)
-        if (e.Banda == banda && (memo.isEmpty() || e.NombreMemo.compare(memo, Qt::CaseInsensitive) == 0))
-            textos << e.TextoPlano();
+    for (int i : orden)
+        textos << Elementos.at(i).TextoPlano();
     return textos;
 }
 
@@ -65,40 +65,68 @@ QStringList TReportePreparado::Textos(TTipoBanda banda, const QString& memo) con
     return textos;
 }
 
-struct TReporte::Impl
-{
-    QHash<QString, SClientDataSet*> datos;
-};
-
-TReporte::TReporte() : d(std::make_unique<Impl>()) {}
-TReporte::~TReporte() = default;
-
-void TReporte::AgregarDatos(const QString& alias, SClientDataSet* datos)
-{
-    d->datos.insert(alias.toUpper(), datos);
-}
-
-TReportePreparado TReporte::Preparar()
-{
-    TReportePreparado preparado;
-    preparado.Pagina = Pagina;
-    preparado.Paginas.append(TPaginaPreparada());
-    return preparado;
-}
-
-void DibujarPagina(QPainter&, const TReportePreparado&, int, const QRectF&) {}
-void ExportarPdf(const TReportePreparado&, const QString&) {}
-QImage RenderizarPagina(const TReportePreparado&, int, int) { return {}; }
-void ExportarPng(const TReportePreparado&, const QString&, int) {}
-
 int MostrarVistaPrevia(std::shared_ptr<const TReportePreparado> reporte, const QString& titulo)
 {
     UiRequest request;
     request.kind = QStringLiteral("VistaPreviaReporte");
     request.caption = titulo;
-    QVariantMap data;
-    data.insert(QStringLiteral("reporte"), QVariant::fromValue(std::move(reporte)));
+    request.data.insert(QStringLiteral("reporte"), QVariant::fromValue(std::move(reporte)));
+    QVariantMap data = request.data;
     return Ui().ShowDialog(request, data);
 }
+
+namespace detail {
+
+namespace {
+
+// The device every text is measured on.
+QPaintDevice* Referencia()
+{
+    static QImage imagen = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(kDpi / 0.0254));
+        i.setDotsPerMeterY(qRound(kDpi / 0.0254));
+        return i;
+    }();
+    return &imagen;
+}
+
+} // namespace
+
+QFont Fuente(const QString& familia, double puntos, bool negrita, bool cursiva)
+{
+    QFont fuente(familia);
+    fuente.setPointSizeF(puntos > 0 ? puntos : 8);
+    fuente.setBold(negrita);
+    fuente.setItalic(cursiva);
+    // Hinting would tie the widths to the device; the layout must not change with it.
+    fuente.setHintingPreference(QFont::PreferNoHinting);
+    fuente.setKerning(true);
+    return fuente;
+}
+
+void Componer(QTextDocument& documento, const QString& texto, bool html, const QFont& fuente,
+              Qt::Alignment alineacion, double anchoMm)
+{
+    documento.documentLayout()->setPaintDevice(Referencia());
+    documento.setDocumentMargin(0);
+    documento.setDefaultFont(fuente);
+    QTextOption opcion;
+    opcion.setAlignment(alineacion & Qt::AlignHorizontal_Mask);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    documento.setDefaultTextOption(opcion);
+    if (html)
+        documento.setHtml(texto);
+    else
+        documento.setPlainText(texto);
+    documento.setTextWidth(std::max(1.0, MmAPx(anchoMm)));
+}
+
+double AltoMm(const QTextDocument& documento)
+{
+    return PxAMm(documento.size().height());
+}
+
+} // namespace detail
 
 } // namespace vx::rpt

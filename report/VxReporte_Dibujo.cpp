@@ -1,0 +1,171 @@
+// Painting a prepared page, and the PDF and PNG files made with it.
+
+#include "report/VxReporte.h"
+
+#include "host/runtime/VxError.h"
+#include "host/runtime/VxTextFile.h"
+#include "report/VxReporte_p.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPalette>
+#include <QPdfWriter>
+
+namespace vx::rpt {
+
+using namespace detail;
+
+namespace {
+
+void ComprobarPagina(const TReportePreparado& reporte, int pagina)
+{
+    if (pagina < 0 || pagina >= reporte.CuentaPaginas())
+        throw EVxError(QStringLiteral("El reporte no tiene la página %1 (tiene %2).")
+                           .arg(pagina + 1)
+                           .arg(reporte.CuentaPaginas()));
+}
+
+QRectF EnPixeles(const QRectF& mm)
+{
+    return QRectF(MmAPx(mm.left()), MmAPx(mm.top()), MmAPx(mm.width()), MmAPx(mm.height()));
+}
+
+void DibujarImagen(QPainter& painter, const TElemento& e, const QRectF& rect)
+{
+    const QSizeF tamano = QSizeF(e.Imagen.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+    double x = rect.left();
+    double y = rect.top();
+    if (e.Alineacion & Qt::AlignRight)
+        x = rect.right() - tamano.width();
+    else if (e.Alineacion & Qt::AlignHCenter)
+        x = rect.center().x() - tamano.width() / 2;
+    if (e.Alineacion & Qt::AlignBottom)
+        y = rect.bottom() - tamano.height();
+    else if (e.Alineacion & Qt::AlignVCenter)
+        y = rect.center().y() - tamano.height() / 2;
+    painter.drawImage(QRectF(QPointF(x, y), tamano), e.Imagen);
+}
+
+void DibujarTexto(QPainter& painter, const TElemento& e, const QRectF& rect)
+{
+    QTextDocument documento;
+    Componer(documento, e.Texto, e.Html, Fuente(e.Fuente, e.Puntos, e.Negrita, e.Cursiva), e.Alineacion,
+             e.RectMm.width() - 2 * kRellenoHMm);
+    const QRectF interior = rect.adjusted(MmAPx(kRellenoHMm), MmAPx(kRellenoVMm), -MmAPx(kRellenoHMm),
+                                          -MmAPx(kRellenoVMm));
+    const double alto = documento.size().height();
+    double dy = 0;
+    if (alto < interior.height()) {
+        if (e.Alineacion & Qt::AlignBottom)
+            dy = interior.height() - alto;
+        else if (e.Alineacion & Qt::AlignVCenter)
+            dy = (interior.height() - alto) / 2;
+    }
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.translate(interior.left(), interior.top() + dy);
+    QAbstractTextDocumentLayout::PaintContext contexto;
+    contexto.palette.setColor(QPalette::Text, e.Color);
+    contexto.clip = QRectF(0, -dy - MmAPx(kRellenoVMm), interior.width(), rect.height());
+    documento.documentLayout()->draw(&painter, contexto);
+    painter.restore();
+}
+
+// Through the output writer; its message says why, this one what and where.
+void Escribir(const QString& ruta, const QByteArray& bytes, const QString& que)
+{
+    try {
+        WriteFileAtomically(ruta, bytes);
+    } catch (const EVxError& e) {
+        throw EVxError(QStringLiteral("No se pudo escribir %1 \"%2\": %3").arg(que, ruta, e.message()));
+    }
+}
+
+} // namespace
+
+void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja)
+{
+    ComprobarPagina(reporte, pagina);
+    painter.save();
+    painter.translate(hoja.topLeft());
+    painter.scale(hoja.width() / MmAPx(reporte.Pagina.AnchoHojaMm()),
+                  hoja.height() / MmAPx(reporte.Pagina.AltoHojaMm()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const TElemento& e : reporte.Paginas.at(pagina).Elementos) {
+        const QRectF rect = EnPixeles(e.RectMm);
+        if (e.Fondo.isValid())
+            painter.fillRect(rect, e.Fondo);
+        if (!e.Imagen.isNull())
+            DibujarImagen(painter, e, rect);
+        else if (!e.Texto.isEmpty())
+            DibujarTexto(painter, e, rect);
+        if (e.Marco) {
+            painter.setPen(QPen(Qt::black, MmAPx(0.2)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect);
+        }
+    }
+    painter.restore();
+}
+
+void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setCreator(QStringLiteral("Vexora"));
+        pdf.setResolution(int(kDpi));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+                                      reporte.Pagina.Orientacion == TOrientacion::Horizontal
+                                          ? QPageLayout::Landscape
+                                          : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta));
+        for (int i = 0; i < reporte.CuentaPaginas(); ++i) {
+            if (i > 0 && !pdf.newPage())
+                throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta));
+            DibujarPagina(painter, reporte, i, QRectF(0, 0, pdf.width(), pdf.height()));
+        }
+        painter.end();
+    }
+    Escribir(ruta, buffer.data(), QStringLiteral("el PDF"));
+}
+
+QImage RenderizarPagina(const TReportePreparado& reporte, int pagina, int dpi)
+{
+    ComprobarPagina(reporte, pagina);
+    if (dpi <= 0)
+        throw EVxError(QStringLiteral("Resolución de imagen no válida: %1 puntos por pulgada.").arg(dpi));
+    const QSize tamano(qRound(reporte.Pagina.AnchoHojaMm() / 25.4 * dpi),
+                       qRound(reporte.Pagina.AltoHojaMm() / 25.4 * dpi));
+    QImage imagen(tamano, QImage::Format_RGB32);
+    imagen.setDotsPerMeterX(qRound(dpi / 0.0254));
+    imagen.setDotsPerMeterY(qRound(dpi / 0.0254));
+    imagen.fill(Qt::white);
+    QPainter painter(&imagen);
+    DibujarPagina(painter, reporte, pagina, QRectF(0, 0, tamano.width(), tamano.height()));
+    painter.end();
+    return imagen;
+}
+
+void ExportarPng(const TReportePreparado& reporte, const QString& rutaBase, int dpi)
+{
+    for (int i = 0; i < reporte.CuentaPaginas(); ++i) {
+        const QString ruta = QStringLiteral("%1-%2.png").arg(rutaBase).arg(i + 1);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!RenderizarPagina(reporte, i, dpi).save(&buffer, "PNG"))
+            throw EVxError(QStringLiteral("No se pudo generar la imagen \"%1\".").arg(ruta));
+        Escribir(ruta, buffer.data(), QStringLiteral("la imagen"));
+    }
+}
+
+} // namespace vx::rpt

@@ -1,0 +1,432 @@
+// The banded report engine: the prepared pages as data (rows, numbers, page breaks, groups,
+// sums, hidden rows, a long HTML text over several pages, page variables), then the PDF and
+// PNG files made from them and the preview asked through the UI seam.
+#include "report/VxReporte.h"
+
+#include "host/VxUi.h"
+#include "host/data/SClientDataSet.h"
+#include "host/runtime/VxError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+using namespace vx::rpt;
+
+// A local table: CODIGO (integer), NOMBRE (text), GRUPO (text), MONTO (float), OCULTO (integer).
+struct TFila
+{
+    int codigo;
+    QString nombre;
+    QString grupo;
+    double monto;
+    bool oculto = false;
+};
+
+std::unique_ptr<SClientDataSet> Tabla(const QList<TFila>& filas)
+{
+    auto ds = std::make_unique<SClientDataSet>();
+    ds->FieldDefs->Add(QStringLiteral("CODIGO"), ftInteger);
+    ds->FieldDefs->Add(QStringLiteral("NOMBRE"), ftMemo);
+    ds->FieldDefs->Add(QStringLiteral("GRUPO"), ftString, 10);
+    ds->FieldDefs->Add(QStringLiteral("MONTO"), ftFloat);
+    ds->FieldDefs->Add(QStringLiteral("OCULTO"), ftInteger);
+    ds->CreateDataSet();
+    for (const TFila& f : filas) {
+        ds->Append();
+        *ds->FieldByName(QStringLiteral("CODIGO")) = f.codigo;
+        *ds->FieldByName(QStringLiteral("NOMBRE")) = f.nombre;
+        *ds->FieldByName(QStringLiteral("GRUPO")) = f.grupo;
+        *ds->FieldByName(QStringLiteral("MONTO")) = f.monto;
+        *ds->FieldByName(QStringLiteral("OCULTO")) = f.oculto ? 1 : 0;
+        ds->Post();
+    }
+    ds->First();
+    return ds;
+}
+
+TMemo Memo(const QString& nombre, const QString& texto, double x, double ancho, double alto = 5)
+{
+    TMemo m;
+    m.Nombre = nombre;
+    m.Texto = texto;
+    m.Rect = QRectF(x, 0, ancho, alto);
+    return m;
+}
+
+TBanda Banda(TTipoBanda tipo, double alto, QList<TMemo> memos)
+{
+    TBanda b;
+    b.Tipo = tipo;
+    b.AltoMm = alto;
+    b.Memos = std::move(memos);
+    return b;
+}
+
+const QDateTime kMomento(QDate(2026, 11, 28), QTime(9, 5, 7));
+constexpr double kEncabezado = 12, kColumnas = 6, kFila = 5, kPie = 8;
+
+// A listing: page header with the page variables, column header, one line per row with its
+// running number, summary with the sum, page footer.
+void Listado(TReporte& r)
+{
+    r.Momento = kMomento;
+    r.Bandas << Banda(TTipoBanda::EncabezadoPagina, kEncabezado,
+                      {Memo("Pagina", "Página: [PAGE#] de [TOTALPAGES#]", 0, 60),
+                       Memo("Fecha", "Fecha: [DATE] Hora: [TIME]", 100, 80)});
+    r.Bandas << Banda(TTipoBanda::EncabezadoColumnas, kColumnas, {Memo("Titulo", "# Reg.   Nombre", 0, 60)});
+    TBanda datos = Banda(TTipoBanda::Datos, kFila,
+                         {Memo("Linea", "[LINE#]", 0, 15), Memo("Nombre", "[D.NOMBRE]", 15, 80),
+                          Memo("Monto", "[D.MONTO]", 100, 40)});
+    datos.Memos[2].FormatoNumero = QStringLiteral("#,##0.00");
+    datos.Memos[2].Alineacion = Qt::AlignRight | Qt::AlignVCenter;
+    datos.Fuente = QStringLiteral("D");
+    r.Bandas << datos;
+    TBanda resumen = Banda(TTipoBanda::Resumen, kFila, {Memo("Total", "TOTAL NETO [SUM(D.MONTO)] en [COUNT]", 0, 120)});
+    resumen.Memos[0].FormatoNumero = QStringLiteral("#,##0.00");
+    r.Bandas << resumen;
+    r.Bandas << Banda(TTipoBanda::PiePagina, kPie, {Memo("Usuario", "Usuario: [Usuario]", 0, 60)});
+    r.ValorVariable = [](const QString& nombre) {
+        return nombre == QLatin1String("Usuario") ? QVariant(QStringLiteral("ADMIN")) : QVariant();
+    };
+}
+
+TEST(Reporte, UnListadoLargoSigueEnLaPaginaSiguienteConSusEncabezados)
+{
+    QList<TFila> filas;
+    double total = 0;
+    for (int i = 1; i <= 60; ++i) {
+        filas << TFila{i, QStringLiteral("Empleado %1").arg(i), QString(), 1000.5 * i};
+        total += 1000.5 * i;
+    }
+    auto ds = Tabla(filas);
+    TReporte r;
+    Listado(r);
+    r.AgregarDatos(QStringLiteral("D"), ds.get());
+    const TReportePreparado p = r.Preparar();
+
+    const int porPagina = int(std::floor((r.Pagina.AltoUtilMm() - kEncabezado - kColumnas - kPie) / kFila + 1e-9));
+    ASSERT_EQ(p.CuentaPaginas(), 2);
+    const QStringList lineas1 = p.Textos(0, TTipoBanda::Datos, QStringLiteral("Linea"));
+    const QStringList lineas2 = p.Textos(1, TTipoBanda::Datos, QStringLiteral("Linea"));
+    ASSERT_EQ(lineas1.size(), porPagina);
+    ASSERT_EQ(lineas2.size(), 60 - porPagina);
+    EXPECT_EQ(lineas1.first(), "1");
+    EXPECT_EQ(lineas2.first(), QString::number(porPagina + 1));
+    EXPECT_EQ(lineas2.last(), "60");
+    EXPECT_EQ(p.Textos(1, TTipoBanda::Datos, QStringLiteral("Nombre")).first(),
+              QStringLiteral("Empleado %1").arg(porPagina + 1));
+    EXPECT_EQ(p.Textos(0, TTipoBanda::Datos, QStringLiteral("Monto")).at(1), "2,001.00");
+    for (int pagina : {0, 1}) {
+        EXPECT_EQ(p.Textos(pagina, TTipoBanda::EncabezadoPagina, QStringLiteral("Pagina")),
+                  QStringList{QStringLiteral("Página: %1 de 2").arg(pagina + 1)});
+        EXPECT_EQ(p.Textos(pagina, TTipoBanda::EncabezadoPagina, QStringLiteral("Fecha")),
+                  QStringList{"Fecha: 28/11/2026 Hora: 09:05:07"});
+        EXPECT_EQ(p.Textos(pagina, TTipoBanda::EncabezadoColumnas).size(), 1);
+        EXPECT_EQ(p.Textos(pagina, TTipoBanda::PiePagina), QStringList{"Usuario: ADMIN"});
+    }
+    EXPECT_TRUE(p.Textos(0, TTipoBanda::Resumen).isEmpty());
+    EXPECT_EQ(p.Textos(1, TTipoBanda::Resumen), QStringList{"TOTAL NETO 1,830,915.00 en 60"});
+    EXPECT_DOUBLE_EQ(total, 1830915.0);
+
+    // Every row below the column header and above the footer, in order.
+    for (const TPaginaPreparada& pagina : p.Paginas) {
+        double anterior = 0;
+        for (const TElemento& e : pagina.Elementos)
+            if (e.Banda == TTipoBanda::Datos && e.NombreMemo == QLatin1String("Linea")) {
+                EXPECT_GE(e.RectMm.top(), r.Pagina.MargenSuperior + kEncabezado + kColumnas - 1e-6);
+                EXPECT_LE(e.RectMm.bottom(), r.Pagina.AltoHojaMm() - r.Pagina.MargenInferior - kPie + 1e-6);
+                EXPECT_GT(e.RectMm.top(), anterior);
+                anterior = e.RectMm.top();
+            }
+    }
+    // The dataset's position is left as it was.
+    EXPECT_EQ(ds->RecNo(), 1);
+}
+
+TEST(Reporte, GruposConCuentaYSumaYFilasOcultasSinNumero)
+{
+    auto ds = Tabla({{1, "a", "LIMA", 10}, {2, "b", "LIMA", 20, true}, {3, "c", "LIMA", 30},
+                     {4, "d", "CUSCO", 5}, {5, "e", "PIURA", 1}, {6, "f", "PIURA", 2}});
+    TReporte r;
+    r.AgregarDatos(QStringLiteral("D"), ds.get());
+    TBanda encabezado = Banda(TTipoBanda::EncabezadoGrupo, 5, {Memo("G", "Grupo [D.GRUPO]", 0, 60)});
+    encabezado.CampoGrupo = QStringLiteral("GRUPO");
+    TBanda datos = Banda(TTipoBanda::Datos, 5, {Memo("Fila", "[LINE#] [D.NOMBRE] [Marca]", 0, 60)});
+    datos.Fuente = QStringLiteral("D");
+    datos.AntesDeImprimir = [](TContextoBanda& c) {
+        c.Visible = c.Valor(QStringLiteral("OCULTO")).toInt() == 0;
+        c.PonerVariable(QStringLiteral("Marca"), c.Valor(QStringLiteral("D.CODIGO")).toInt() * 100);
+        if (c.Linea() % 2 == 0)
+            c.PonerFondo(QStringLiteral("Fila"), Qt::lightGray);
+    };
+    TBanda pie = Banda(TTipoBanda::PieGrupo, 5, {Memo("Pie", "[LINE#] [D.GRUPO] [COUNT] [SUM(D.MONTO)]", 0, 80)});
+    pie.CampoGrupo = QStringLiteral("grupo");
+    int cuentaEnPie = -1;
+    pie.AntesDeImprimir = [&](TContextoBanda& c) {
+        if (c.Valor(QStringLiteral("GRUPO")).toString() == QLatin1String("LIMA")) {
+            cuentaEnPie = c.CuentaGrupo();
+            EXPECT_DOUBLE_EQ(c.Suma(QStringLiteral("D.MONTO")), 40);
+        }
+    };
+    TBanda resumen = Banda(TTipoBanda::Resumen, 5, {Memo("Total", "[COUNT] [SUM(D.MONTO)]", 0, 60)});
+    r.Bandas << encabezado << datos << pie << resumen;
+    const TReportePreparado p = r.Preparar();
+
+    ASSERT_EQ(p.CuentaPaginas(), 1);
+    EXPECT_EQ(p.Textos(TTipoBanda::EncabezadoGrupo),
+              QStringList({"Grupo LIMA", "Grupo CUSCO", "Grupo PIURA"}));
+    EXPECT_EQ(p.Textos(TTipoBanda::Datos),
+              QStringList({"1 a 100", "2 c 300", "3 d 400", "4 e 500", "5 f 600"}));
+    EXPECT_EQ(p.Textos(TTipoBanda::PieGrupo),
+              QStringList({"1 LIMA 2 40", "2 CUSCO 1 5", "3 PIURA 2 3"}));
+    EXPECT_EQ(p.Textos(TTipoBanda::Resumen), QStringList{"5 48"});
+    EXPECT_EQ(cuentaEnPie, 2);
+    // Bands in order: header, rows, footer of each group.
+    QStringList orden;
+    for (const TElemento& e : p.Paginas.first().Elementos)
+        orden << e.NombreMemo;
+    EXPECT_EQ(orden, QStringList({"G", "Fila", "Fila", "Pie", "G", "Fila", "Pie", "G", "Fila", "Fila", "Pie", "Total"}));
+    // Every second printed row shaded.
+    QList<bool> sombreadas;
+    for (const TElemento& e : p.Paginas.first().Elementos)
+        if (e.NombreMemo == QLatin1String("Fila"))
+            sombreadas << e.Fondo.isValid();
+    EXPECT_EQ(sombreadas, QList<bool>({false, true, false, true, false}));
+}
+
+// The error report's shape: two data bands, one after the other, with stretching HTML
+// blocks; one of them longer than two pages.
+TEST(Reporte, UnTextoHtmlLargoSePartePorLineasEntrePaginasSinPerderNada)
+{
+    QString largo = QStringLiteral("<b>Error grave:");
+    for (int i = 1; i <= 200; ++i)
+        largo += QStringLiteral(" renglón %1 del detalle<br>").arg(i);
+    largo += QStringLiteral("</b>fin del detalle");
+    auto locales = Tabla({{1, "Primer error corto", "", 0}, {2, largo, "", 0}});
+    auto servidor = Tabla({{3, "Error <i>del servidor</i>\nsegunda línea", "", 0}});
+    TReporte r;
+    r.AgregarDatos(QStringLiteral("CdsRptErrores"), locales.get());
+    r.AgregarDatos(QStringLiteral("QryGnDloge"), servidor.get());
+    r.Bandas << Banda(TTipoBanda::EncabezadoPagina, 10, {Memo("Pagina", "Página: [PAGE#]", 0, 50)});
+    for (const QString& alias : {QStringLiteral("CdsRptErrores"), QStringLiteral("QryGnDloge")}) {
+        TMemo texto = Memo("Texto", QStringLiteral("[%1.NOMBRE]").arg(alias), 0, 190);
+        texto.Estirar = true;
+        texto.Html = true;
+        texto.Alineacion = Qt::AlignLeft | Qt::AlignTop;
+        TBanda datos = Banda(TTipoBanda::Datos, 5, {texto, Memo("Codigo", QStringLiteral("[%1.CODIGO]").arg(alias), 0, 10)});
+        datos.Memos[1].Rect.moveLeft(192);
+        datos.Fuente = alias;
+        r.Bandas << datos;
+    }
+    r.Bandas << Banda(TTipoBanda::PiePagina, 6, {Memo("Pie", "Vexora", 0, 50)});
+    const TReportePreparado p = r.Preparar();
+
+    ASSERT_GE(p.CuentaPaginas(), 3);
+    QStringList partes;
+    QList<const TElemento*> elementos;
+    for (const TPaginaPreparada& pagina : p.Paginas)
+        for (const TElemento& e : pagina.Elementos)
+            if (e.Banda == TTipoBanda::Datos && e.NombreMemo == QLatin1String("Texto")) {
+                partes << e.TextoPlano();
+                elementos << &e;
+            }
+    const auto plano = [](const QString& html) {
+        QTextDocument d;
+        d.setHtml(html);
+        return d.toPlainText().simplified();
+    };
+    // The short one, the long one in one part per page, the server's one.
+    ASSERT_EQ(partes.size(), 2 + p.CuentaPaginas());
+    EXPECT_EQ(partes.first(), "Primer error corto");
+    EXPECT_EQ(partes.last(), "Error del servidor\nsegunda línea");
+    EXPECT_EQ(partes.mid(1, p.CuentaPaginas()).join(QLatin1Char(' ')).simplified(), plano(largo));
+    for (int i = 1; i <= p.CuentaPaginas(); ++i) {
+        const TElemento& e = *elementos.at(i);
+        EXPECT_EQ(e.Continuacion, i > 1);
+        EXPECT_LE(e.RectMm.bottom(), r.Pagina.AltoHojaMm() - r.Pagina.MargenInferior - 6 + 1e-6);
+        // The bold of the text goes on in every part of it, and ends where it ended.
+        QTextDocument d;
+        d.setHtml(e.Texto);
+        QTextCursor c(&d);
+        c.setPosition(1);
+        EXPECT_GT(c.charFormat().fontWeight(), QFont::Normal) << "parte " << i;
+        if (i == p.CuentaPaginas()) {
+            c.movePosition(QTextCursor::End);
+            EXPECT_EQ(c.charFormat().fontWeight(), QFont::Normal);
+        }
+    }
+    // A split fills its page: the next part starts on the next page's first body line.
+    EXPECT_NEAR(elementos.at(2)->RectMm.top(), r.Pagina.MargenSuperior + 10, 1e-6);
+    EXPECT_GT(elementos.at(1)->RectMm.bottom(), r.Pagina.AltoHojaMm() - r.Pagina.MargenInferior - 6 - 6);
+    // The other memo of the band prints once, with the first part.
+    EXPECT_EQ(p.Textos(TTipoBanda::Datos, QStringLiteral("Codigo")), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(p.Textos(p.CuentaPaginas() - 1, TTipoBanda::EncabezadoPagina),
+              QStringList{QStringLiteral("Página: %1").arg(p.CuentaPaginas())});
+}
+
+TEST(Reporte, SinFilasHayUnaPaginaConSusEncabezados)
+{
+    auto ds = Tabla({});
+    TReporte r;
+    Listado(r);
+    r.AgregarDatos(QStringLiteral("D"), ds.get());
+    const TReportePreparado p = r.Preparar();
+    ASSERT_EQ(p.CuentaPaginas(), 1);
+    EXPECT_EQ(p.Textos(0, TTipoBanda::EncabezadoPagina, QStringLiteral("Pagina")), QStringList{"Página: 1 de 1"});
+    EXPECT_TRUE(p.Textos(0, TTipoBanda::Datos).isEmpty());
+    EXPECT_EQ(p.Textos(0, TTipoBanda::Resumen), QStringList{"TOTAL NETO 0.00 en 0"});
+}
+
+TEST(Reporte, UnCampoQueNoExisteEsUnError)
+{
+    auto ds = Tabla({{1, "a", "", 1}});
+    TReporte r;
+    r.AgregarDatos(QStringLiteral("D"), ds.get());
+    TBanda datos = Banda(TTipoBanda::Datos, 5, {Memo("X", "[D.NO_EXISTE]", 0, 50)});
+    datos.Fuente = QStringLiteral("D");
+    r.Bandas << datos;
+    try {
+        r.Preparar();
+        FAIL() << "sin error";
+    } catch (const vx::EVxError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NO_EXISTE"))) << e.message().toStdString();
+    }
+}
+
+class Salida : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QList<TFila> filas;
+        for (int i = 1; i <= 60; ++i)
+            filas << TFila{i, QStringLiteral("Empleado %1").arg(i), QString(), 10.0 * i};
+        m_ds = Tabla(filas);
+        TReporte r;
+        Listado(r);
+        r.AgregarDatos(QStringLiteral("D"), m_ds.get());
+        m_reporte = r.Preparar();
+        ASSERT_EQ(m_reporte.CuentaPaginas(), 2);
+    }
+    QString Ruta(const QString& nombre) const { return m_dir.filePath(nombre); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SClientDataSet> m_ds;
+    TReportePreparado m_reporte;
+};
+
+// The page objects of a PDF, read from its bytes.
+int PaginasPdf(const QByteArray& pdf)
+{
+    return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
+}
+
+TEST_F(Salida, ElPdfTieneSusPaginasYQuedaCompletoBajoSuNombre)
+{
+    for (const TOrientacion orientacion : {TOrientacion::Vertical, TOrientacion::Horizontal}) {
+        TReportePreparado reporte = m_reporte;
+        reporte.Pagina.Orientacion = orientacion;
+        const QString ruta = Ruta(QStringLiteral("listado.pdf"));
+        ExportarPdf(reporte, ruta);
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-"));
+        EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+        EXPECT_EQ(PaginasPdf(bytes), 2);
+        // Letter in points, the sides as the orientation lays them.
+        const QString caja = orientacion == TOrientacion::Vertical ? QStringLiteral("612(\\.0+)?\\s+792(\\.0+)?") : QStringLiteral("792(\\.0+)?\\s+612(\\.0+)?");
+        EXPECT_TRUE(QString::fromLatin1(bytes).contains(QRegularExpression(
+            QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+%1\\s*\\]").arg(caja))))
+            << "sin MediaBox " << caja.toStdString();
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"listado.pdf"});
+    }
+}
+
+TEST_F(Salida, UnPdfQueNoSePuedeEscribirEsUnErrorQueNombraLaRuta)
+{
+    QFile bloqueo(Ruta(QStringLiteral("archivo")));
+    ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+    bloqueo.close();
+    const QString ruta = Ruta(QStringLiteral("archivo/listado.pdf"));
+    try {
+        ExportarPdf(m_reporte, ruta);
+        FAIL() << "sin error";
+    } catch (const vx::EVxError& e) {
+        EXPECT_TRUE(e.message().contains(ruta)) << e.message().toStdString();
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"archivo"});
+}
+
+TEST_F(Salida, LaImagenDeUnaPaginaTieneTintaDondeHayTextoYBlancoDondeNo)
+{
+    const int dpi = 100;
+    const QImage imagen = RenderizarPagina(m_reporte, 0, dpi);
+    EXPECT_EQ(imagen.size(), QSize(qRound(215.9 / 25.4 * dpi), qRound(279.4 / 25.4 * dpi)));
+    const auto tinta = [&](const QRectF& mm) {
+        int oscuros = 0;
+        const QRect r(qRound(mm.left() / 25.4 * dpi), qRound(mm.top() / 25.4 * dpi),
+                      qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(imagen.pixel(x, y)) < 128)
+                    ++oscuros;
+        return oscuros;
+    };
+    for (const TElemento& e : m_reporte.Paginas.first().Elementos) {
+        if (e.NombreMemo == QLatin1String("Pagina") || e.NombreMemo == QLatin1String("Nombre")) {
+            EXPECT_GT(tinta(e.RectMm), 10) << e.Texto.toStdString();
+        }
+    }
+    // Right of the texts (the date ends before 160 mm) the page stays white.
+    EXPECT_EQ(tinta(QRectF(160, 0, 55, 279)), 0);
+    // The same page at another resolution: the text at the same place.
+    const QImage doble = RenderizarPagina(m_reporte, 0, 2 * dpi);
+    EXPECT_EQ(doble.size(), imagen.size() * 2);
+
+    ExportarPng(m_reporte, Ruta(QStringLiteral("listado")), 50);
+    for (int pagina : {1, 2}) {
+        QImage leida;
+        ASSERT_TRUE(leida.load(Ruta(QStringLiteral("listado-%1.png").arg(pagina))));
+        EXPECT_EQ(leida.size(), QSize(qRound(215.9 / 25.4 * 50), qRound(279.4 / 25.4 * 50)));
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"listado-1.png", "listado-2.png"}));
+    EXPECT_THROW(RenderizarPagina(m_reporte, 2, dpi), vx::EVxError);
+}
+
+TEST_F(Salida, LaVistaPreviaSePideAlSeamConElReporte)
+{
+    vx::ScriptedUi ui;
+    ui.defaultDialogAnswer = vx::mrCancel;
+    vx::SetUi(&ui);
+    auto reporte = std::make_shared<const TReportePreparado>(m_reporte);
+    const int respuesta = MostrarVistaPrevia(reporte, QStringLiteral("Reporte de Abonos"));
+    vx::SetUi(nullptr);
+    EXPECT_EQ(respuesta, vx::mrCancel);
+    ASSERT_EQ(ui.asked.size(), 1);
+    EXPECT_EQ(ui.asked.first().kind, "VistaPreviaReporte");
+    EXPECT_EQ(ui.asked.first().caption, "Reporte de Abonos");
+    EXPECT_EQ(ui.asked.first().data.value(QStringLiteral("reporte")).value<std::shared_ptr<const TReportePreparado>>(),
+              reporte);
+}
+
+} // namespace
