@@ -182,6 +182,7 @@ void TDtmMgEngine::Conectar(SDCOMConnection* pConexion)
         ds->RemoteServer = pConexion;
     Control.ConectarControl(pConexion);
     Listado.ConectarListado(pConexion);
+    Errores.ConectarErrores(pConexion);
 }
 
 void TDtmMgEngine::AsignarProgreso(IProgreso* pProgreso)
@@ -234,6 +235,14 @@ SClientDataSet& TDtmMgEngine::FilaCorrida()
 SClientDataSet& TDtmMgEngine::EmpresaVentana()
 {
     return FEmpresaVentana ? *FEmpresaVentana : *QryGnEmpre;
+}
+
+TEmpresaReporte TDtmMgEngine::EmpresaReporte(short pSmCodEmpr)
+{
+    SClientDataSet& empresa = EmpresaVentana();
+    FDatasets.ReConsultar(&empresa, QVariantList{pSmCodEmpr});
+    FBoAtributoEmpresaLeido = false;
+    return EmpresaDeDataset(empresa);
 }
 
 // The request's company while one runs; the session's otherwise.

@@ -73,6 +73,8 @@ public:
     void AsignarEmpresaVentana(SClientDataSet* pEmpresa);
     // The general library's log (nullptr: the module's DtmGnLibre).
     void AsignarLogGeneral(TGnLibreLog* pLog);
+    // Name, tax identifier and logo of a company for the page headers of the reports.
+    TEmpresaReporte EmpresaReporte(short pSmCodEmpr);
     // The general library's log the runs write to, and the progress of the run in progress
     // (a quiet one outside a run).
     TGnLibreLog& LogGeneral();

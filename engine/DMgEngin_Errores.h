@@ -1,6 +1,16 @@
 #pragma once
-// Part of TDtmMgEngine (see DMgEngin.h): the error log of a generation.
+// Part of TDtmMgEngine (see DMgEngin.h): the error log of a generation and its report.
 
+#include "library/UGnLibre_Reportes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class SClientDataSet;
+class SDCOMConnection;
 class TGnLibreLog;
 
 class TMgErrores
@@ -8,14 +18,37 @@ class TMgErrores
 public:
     // pLog is the general library's log; nullptr means the module's DtmGnLibre.
     explicit TMgErrores(TGnLibreLog* pLog = nullptr);
-    virtual ~TMgErrores() = default;
+    virtual ~TMgErrores();
+    TMgErrores(const TMgErrores&) = delete;
+    TMgErrores& operator=(const TMgErrores&) = delete;
 
     // Starts a new error log for one generation: clears the library's error indicator and
     // its local error list. Called before each layout definition and before a SUNAT run.
     void IniciarArchivoDeErrores();
 
     void AsignarLog(TGnLibreLog* pLog) { FLog = pLog; }
+    // The connection SClntGnDloge reads through (not owned).
+    void ConectarErrores(SDCOMConnection* pConexion);
+
+    // Provider SPrvdrGnDloge (P_COD_EMPR, P_RMT_LOGP): the server's error-log rows of a
+    // company and session, which this module only reads.
+    std::unique_ptr<SClientDataSet> SClntGnDloge;
+
+    // The report RptErrores: the local error list (after pSlCuentas, the run's counts of
+    // where its employees went) and the error-log rows of the company and session.
+    std::shared_ptr<const vx::rpt::TReportePreparado>
+    PrepararRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpresaReporte& pEmpresa,
+                     const QStringList& pSlCuentas = {});
+    // Prepares it and shows it in the preview.
+    void GenerarRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpresaReporte& pEmpresa,
+                         const QStringList& pSlCuentas = {});
+    // gStCodUsua, gStNomProg, gStTituloReporte ("Reporte errores proceso"), gStRptDefinicion
+    // ("Nomina-Magneticos Peru"); a null value for any other name.
+    QVariant RptErroresGetValue(const QString& pStNombre) const;
+    QString FStCodUsua;   // the main window's user code
+    QString FStNomProg;   // its program identifier
 
 private:
+    TGnLibreLog& Log() const;
     TGnLibreLog* FLog;
 };

@@ -5,6 +5,7 @@
 // follow-up buttons. Every decision lives in a handler that tests call directly.
 
 #include "engine/DMgEngin_Corrida.h"
+#include "engine/DMgEngin_Listado.h"
 #include "host/runtime/VxRuntime.h"
 #include "host/ui/Ugnproce_Forma.h"
 
@@ -165,6 +166,11 @@ public:
     bool FBoErrorGeneracion = false;       // raised by the engine during a run
     QString FStNominasSeleccionadas;       // selected-payroll text for the listing reports
     QString FStSentenciaEmpleados;         // employee statement kept for the run
+    int FInGrupoCorrida = 0;               // prototype-group choice of the last run
+    QString FStGrupoCorrida;
+
+    // What the listing reports' value handler answers for the last run.
+    TDatosReporteListado DatosReporte() const;
 
 private:
     void SoltarModulos(); // what the window handed the data modules, taken back

@@ -132,6 +132,9 @@ TPedidoCorrida TFrmNmPemag::PedidoDeLaVentana()
 void TFrmNmPemag::AceptarMagnetico(TFrmInfoP50& pProgreso)
 {
     const TPedidoCorrida pedido = PedidoDeLaVentana();
+    // The listing's titles name the run's prototype group, not what the combo shows later.
+    FInGrupoCorrida = VxCmbGprot->currentIndex();
+    FStGrupoCorrida = VxCmbGprot->currentText();
 
     // The progress counts every employee of every definition's currency.
     SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
@@ -252,23 +255,6 @@ QVariantList TFrmNmPemag::FilasGeneracion() const
     return filas;
 }
 
-void TFrmNmPemag::BtnErroresClick(QObject*)
-{
-    // Where the selection went heads the report when some employee was not written; then the
-    // error lines.
-    QStringList lineas = FResultado.Cuentas;
-    if (DtmGnLibre)
-        lineas += DtmGnLibre->LineasError();
-    QVariantMap datos{{QStringLiteral("lineas"), lineas},
-                      {QStringLiteral("empresa"), Application()->Tag},
-                      {QStringLiteral("sesion"), gInSessionID}};
-    vx::UiRequest pedido;
-    pedido.kind = QStringLiteral("RptErrores");
-    pedido.caption = QStringLiteral("Reporte de Errores");
-    pedido.data = datos;
-    vx::Ui().ShowDialog(pedido, datos);
-}
-
 void TFrmNmPemag::BtnMagneticoClick(QObject*)
 {
     QVariantMap datos{{QStringLiteral("filas"), FilasGeneracion()},
@@ -278,19 +264,4 @@ void TFrmNmPemag::BtnMagneticoClick(QObject*)
     pedido.caption = QStringLiteral("Ver Magnético");
     pedido.data = datos;
     vx::Ui().ShowDialog(pedido, datos);
-}
-
-void TFrmNmPemag::BtnListadoClick(QObject*)
-{
-    throw vx::EVxError(QStringLiteral("El listado de la generación no está disponible en esta versión."));
-}
-
-void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
-{
-    throw vx::EVxError(QStringLiteral("La comparación de no incluidos no está disponible en esta versión."));
-}
-
-void TFrmNmPemag::BtnRegistroClick(QObject*)
-{
-    throw vx::EVxError(QStringLiteral("El registro de pagos no está disponible en esta versión."));
 }

@@ -21,6 +21,9 @@
 #include <memory>
 
 class SClientDataSet;
+namespace vx::rpt {
+struct TReportePreparado;
+}
 class SDatabase;
 class SDCOMConnection;
 
@@ -80,6 +83,13 @@ public:
     // gStCodUsua, gStNomProg, gStTituloReporte ("Reporte Errores" when no title is set) and
     // gStRptDefinicion; false for any other name.
     bool RptErroresGetValue(const QString& pStNombre, QVariant& pVaValor) const;
+    // The library's own error report: company data from pQryGnEmpre's current row, the local
+    // list, and the GN_DLOGE rows of (gSmCodigoEmpresa, pInSessionID) read through the
+    // provider "DtsPGnDloge" on pQryGnEmpre's connection. Prepared, then shown in the preview.
+    // pBoCliente is kept for the callers' shape.
+    void GenerarRptError(qint32 pInSessionID, SClientDataSet& pQryGnEmpre, bool pBoCliente);
+    std::shared_ptr<const vx::rpt::TReportePreparado> PrepararRptError(qint32 pInSessionID,
+                                                                       SClientDataSet& pQryGnEmpre);
 
     // Key "MSSQL" of section "VERSION" of "C:\Vexora\Version\Textos.ini"; 65 when missing.
     qint16 VersionMSSQL() const;

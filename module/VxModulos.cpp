@@ -1,6 +1,7 @@
 #include "module/VxModulos.h"
 
 #include "engine/DMgEngin.h"
+#include "engine/DNmRpema.h"
 #include "frontend/DLLUFORM.h"
 #include "frontend/genmg/DNmGenmg.h"
 #include "frontend/UDialogos.h"
@@ -42,7 +43,7 @@ void Liberar(T*& objeto)
 
 bool HayModulosCreados()
 {
-    return DtmGnLibre || DtmNmGenmg || DtmMgEngine || DtmMgSunat || FrmNmPemag || gFrmRedimension || Captura;
+    return DtmGnLibre || DtmNmGenmg || DtmMgEngine || DtmMgSunat || DtmNmRpema || FrmNmPemag || gFrmRedimension || Captura;
 }
 
 } // namespace
@@ -78,6 +79,7 @@ void CrearModulos()
     DtmNmGenmg = new TDtmNmGenmg(aplicacion);
     DtmMgEngine = new TDtmMgEngine(aplicacion, DtmNmGenmg);
     DtmMgSunat = new TDtmMgSunat(aplicacion, *DtmMgEngine);
+    DtmNmRpema = new TDtmNmRpema(aplicacion);
     // A window cannot have a non-window parent: the main window belongs to the module's
     // lifetime and is freed by LiberarModulos.
     FrmNmPemag = new TFrmNmPemag();
@@ -88,6 +90,7 @@ void CrearModulos()
 void LiberarModulos()
 {
     Liberar(DtmGnLibre);
+    Liberar(DtmNmRpema);
     Liberar(DtmMgSunat);
     Liberar(DtmMgEngine);
     Liberar(DtmNmGenmg);

@@ -354,7 +354,7 @@ TEST_P(Ventanas, UnaGeneracionConErroresHabilitaErroresYPregunta)
         for (const vx::UiRequest& r : Ui().asked) {
             if (r.kind == "message")
                 mensajes << r;
-            reporte = reporte || r.kind == "RptErrores";
+            reporte = reporte || r.kind == "VistaPreviaReporte";
         }
         ASSERT_EQ(mensajes.size(), 1);
         const vx::UiRequest& pregunta = mensajes.first();
@@ -364,11 +364,15 @@ TEST_P(Ventanas, UnaGeneracionConErroresHabilitaErroresYPregunta)
         EXPECT_EQ(pregunta.msgKind, vx::MsgKind::Error);
         EXPECT_EQ(reporte, c.muestraErrores);
         for (const vx::UiRequest& r : Ui().asked)
-            if (r.kind == "RptErrores") {
-                // Where the selection went comes first, then the error lines.
-                const QStringList lineas = r.data.value(QStringLiteral("lineas")).toStringList();
-                ASSERT_FALSE(lineas.isEmpty());
+            if (r.kind == "VistaPreviaReporte") {
+                // The error report: where the selection went comes first, then the error lines.
+                const auto preparado = r.data.value(QStringLiteral("reporte"))
+                                           .value<std::shared_ptr<const vx::rpt::TReportePreparado>>();
+                ASSERT_TRUE(preparado);
+                const QStringList lineas = preparado->Textos(vx::rpt::TTipoBanda::Datos);
+                ASSERT_GE(lineas.size(), 2);
                 EXPECT_TRUE(lineas.first().contains(QStringLiteral("Empleados seleccionados: "))) << lineas.first().toStdString();
+                EXPECT_TRUE(preparado->Textos(vx::rpt::TTipoBanda::EncabezadoPagina).contains(QStringLiteral("Reporte errores proceso")));
             }
         EXPECT_TRUE(Ventana().BtnErrores->isEnabled());
         EXPECT_TRUE(Ventana().BtnMagnetico->isEnabled());

@@ -1,0 +1,113 @@
+// The result buttons of the main window that print or record what a run wrote: the error
+// report, the listing, the not-included comparison and the payment register.
+#include "frontend/UNmPemag.h"
+
+#include "engine/DMgEngin.h"
+#include "engine/DNmRpema.h"
+#include "engine/Progreso.h"
+#include "engine/UNoInclud.h"
+#include "frontend/UFiltLis.h"
+#include "frontend/UINFOP50.h"
+#include "frontend/UNoInclud.h"
+#include "frontend/genmg/DNmGenmg.h"
+#include "host/Ugnproce.h"
+#include "host/VxUi.h"
+#include "host/data/SClientDataSet.h"
+#include "host/ui/VxControles.h"
+#include "library/UGnLibre.h"
+#include "report/VxLibroExcel.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+
+TDatosReporteListado TFrmNmPemag::DatosReporte() const
+{
+    TDatosReporteListado d;
+    d.TipoMagnetico = TipoMagnetico();
+    d.FechaInicial = FDtFechaInicial;
+    d.NominasSeleccionadas = FStNominasSeleccionadas;
+    d.GrupoPrototipos = TextoGrupoPrototipos(FInGrupoCorrida, FStGrupoCorrida, DtmNmGenmg->NombresGruposPrototipo());
+    d.CodUsua = CodUsua();
+    d.CodProg = CodProg();
+    return d;
+}
+
+void TFrmNmPemag::BtnErroresClick(QObject*)
+{
+    // Where the selection went heads the first band when some employee was not written.
+    TMgErrores& errores = DtmMgEngine->Errores;
+    errores.FStCodUsua = CodUsua();
+    errores.FStNomProg = CodProg();
+    const short empresa = short(Application()->Tag);
+    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa), FResultado.Cuentas);
+}
+
+void TFrmNmPemag::BtnListadoClick(QObject*)
+{
+    const QString tipo = TipoMagnetico();
+    vx::UiRequest pedido;
+    pedido.kind = QStringLiteral("TFrmFiltList");
+    pedido.caption = QStringLiteral("Propiedades de Listado");
+    pedido.data = {{QStringLiteral("tipo"), tipo}};
+    QVariantMap datos = pedido.data;
+    if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
+        return;
+    const TOpcionesListado opciones = OpcionesElegidasListado(tipo, TFrmFiltList::OpcionesDeDatos(datos));
+    DtmNmRpema->SetMensaje(opciones.Mensaje);
+    TMgListado& listado = DtmMgEngine->Listado;
+    listado.CargarDTS(opciones.IncluirCheques, Application()->Tag, FDtFechaInicial, FDtFechaFinal);
+    DtmNmRpema->Datos = DatosReporte();
+    if (opciones.ExportarExcel) {
+        const QString ruta = RutaLibroListado();
+        vx::rpt::EscribirLibro(vx::rpt::LibroDelListado(*listado.CdsListado, DtmNmRpema->TitulosListado()), ruta);
+        vx::MessageDlg(QStringLiteral("El listado se exportó a \"%1\".").arg(ruta), vx::MsgKind::Information, vx::mbOK);
+    }
+    DtmNmRpema->MostrarListado(opciones.Listado, *listado.CdsListado,
+                               DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
+}
+
+void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
+{
+    SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
+    TFilaComparacion fila;
+    if (corrida.Active() && !corrida.IsEmpty()) {
+        fila.TipEnti = corrida.FieldByName(QStringLiteral("tip_enti"))->AsString();
+        fila.CodEnti = corrida.FieldByName(QStringLiteral("cod_enti"))->AsInteger();
+        fila.FecApli = corrida.FieldByName(QStringLiteral("fec_apli"))->AsDateTime();
+    }
+    vx::UiRequest pedido;
+    pedido.kind = QStringLiteral("TFrmNoInclud");
+    pedido.caption = QStringLiteral("Selección de Comparación");
+    pedido.data = {{QStringLiteral("tip_enti"), fila.TipEnti}};
+    QVariantMap datos = pedido.data;
+    if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
+        return;
+
+    const TComparacionNoIncluidos comparacion = ComparacionNoIncluidos(TFrmNoInclud::CriteriosDeDatos(datos));
+    DtmNmRpema->SetObservaNoIncl(comparacion.Observacion);
+    SClientDataSet& noIncluidos = *DtmMgEngine->Control.QryNoInclud;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto alSalir = qScopeGuard([&noIncluidos] {
+        noIncluidos.Close();
+        QApplication::restoreOverrideCursor();
+    });
+    AbrirComparacion(noIncluidos, comparacion, Application()->Tag, fila);
+    if (DtmMgEngine->Control.RegistrosDeControl() == 0) {
+        DtmNmGenmg->gErro = true;
+        QApplication::restoreOverrideCursor();
+        vx::MessageDlg(QStringLiteral("No Hay Datos Para Generar"), vx::MsgKind::Error, vx::mbOK);
+        return;
+    }
+    DtmNmRpema->Datos = DatosReporte();
+    DtmNmRpema->MostrarNoIncluidos(noIncluidos, DtmMgEngine->Control,
+                                   DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
+}
+
+void TFrmNmPemag::BtnRegistroClick(QObject*)
+{
+    auto progreso = std::make_unique<TFrmInfoP50>(this, CrearModeloProgreso());
+    DtmNmGenmg->GenerarRegistro(vx::MapPath(TMgListado::RutaArchivoListado()), progreso->Progreso());
+    progreso.reset();
+    if (!DtmNmGenmg->gErro)
+        vx::MessageDlg(QStringLiteral("Registro Generado."), vx::MsgKind::Information, vx::mbOK);
+}
