@@ -1,6 +1,7 @@
 // The main window: its controls, creation and close, the company change and the binding
 // of the parameter controls to the parameter row of the generation parameters module.
 #include "frontend/UNmPemag.h"
+#include "frontend/UDefMagneticos.h"
 #include "frontend/UFmtFech.h"
 
 #include "engine/DMgEngin.h"
@@ -102,6 +103,28 @@ void TFrmNmPemag::CrearControles()
 
     MnuPrepararPagina = MnuArchivo->addAction(QStringLiteral("Preparar Página"));
     connect(MnuPrepararPagina, &QAction::triggered, this, [this] { Ejecutar([this] { MnuPrepararPaginaClick(this); }); });
+    // The definitions editor: a window of its own over the session's database and engine,
+    // closed with the main window.
+    QAction* definiciones = MnuArchivo->addAction(QStringLiteral("Definiciones de Magnéticos..."));
+    definiciones->setObjectName(QStringLiteral("MnuDefinicionesMagneticos"));
+    connect(definiciones, &QAction::triggered, this, [this] {
+        Ejecutar([this] {
+            vx::TAppServer* servidor = DCOMCnction ? DCOMCnction->AppServer() : nullptr;
+            if (!servidor || !DtmMgEngine)
+                throw vx::EVxError(QStringLiteral("No hay conexión con la base de datos."));
+            TPedidoCorrida periodo;
+            periodo.FecInic = FDtFechaInicial;
+            periodo.FecFina = FDtFechaFinal;
+            auto* ventana = new TFrmDefMagneticos(*servidor, *DtmMgEngine,
+                                                  short(CodigoEmpresaSeleccionada().toInt()), periodo, this);
+            // The check list shows what the editor saved.
+            connect(ventana, &TFrmDefMagneticos::DefinicionesCambiadas, this,
+                    [this] { Ejecutar([this] { RGTipoMagneticoClick(this); }); });
+            ventana->setWindowFlag(Qt::Window);
+            ventana->setAttribute(Qt::WA_DeleteOnClose);
+            ventana->show();
+        });
+    });
     connect(BitBtnAcepta, &QPushButton::clicked, this, [this] { Ejecutar([this] { BitBtnAceptaClick(this); }); });
     resize(980, 720);
 }

@@ -1,0 +1,243 @@
+// The definition editor over the demo company, opened from the main window's menu: a
+// definition made from nothing previews the bytes its run writes, a moved field moves in the
+// grid and in the lines, a save the checks refuse leaves the database as it was, and the
+// window is drawn for a person to look at.
+// With VX_IMAGEN_DEFINICIONES set, the picture is written to that path (docs/definiciones.png).
+#include "support/VentanaPrueba.h"
+
+#include "engine/DMgEngin.h"
+#include "engine/Progreso.h"
+#include "frontend/UDefMagneticos.h"
+#include "frontend/UNmPemag.h"
+#include "frontend/genmg/DNmGenmg.h"
+#include "host/runtime/VxRuntime.h"
+#include "host/runtime/VxTextFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QSpinBox>
+
+namespace {
+
+class DefMagneticos : public VentanaPrincipalTest
+{
+protected:
+    // The editor as the menu entry opens it.
+    TFrmDefMagneticos& Abrir()
+    {
+        QAction* accion = Ventana().findChild<QAction*>(QStringLiteral("MnuDefinicionesMagneticos"));
+        EXPECT_NE(accion, nullptr);
+        if (accion)
+            accion->trigger();
+        TFrmDefMagneticos* editor = Ventana().findChild<TFrmDefMagneticos*>();
+        EXPECT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Definiciones de Magnéticos"));
+        return *editor;
+    }
+
+    // The period of the demo payroll, every employee of the selection.
+    static void Periodo(TFrmDefMagneticos& e)
+    {
+        e.EdtPrvInicial->setText(QStringLiteral("01/11/2026"));
+        e.EdtPrvFinal->setText(QStringLiteral("30/11/2026"));
+        e.EdtPrvAbono->setText(QStringLiteral("28/11/2026"));
+        for (int i = 0; i < e.ChkPrvNominas.size(); ++i)
+            e.ChkPrvNominas.at(i)->setChecked(i == 0);
+        e.SpnPrvEmpleados->setValue(500);
+        e.RefrescarVistaPrevia();
+    }
+
+    // The file a run of the request writes for one stored definition.
+    QByteArray Correr(short codigo, const QString& archivo)
+    {
+        TPedidoCorrida p;
+        p.Empresa = 1;
+        p.Tipo = QStringLiteral("BAN");
+        p.Salidas = {{codigo, QString()}};
+        p.FecInic = vx::EncodeDate(2026, 11, 1);
+        p.FecFina = vx::EncodeDate(2026, 11, 30);
+        p.FecApli = vx::EncodeDate(2026, 11, 28);
+        p.Nominas = QStringLiteral("N");
+        p.Usuario = QStringLiteral("PRUEBA");
+        TProgreso progreso;
+        TUbicacionPorSeam ubicacion;
+        const TResultadoCorrida r = DtmMgEngine->Generar(p, progreso, ubicacion);
+        EXPECT_TRUE(r.Mensaje.isEmpty()) << r.Mensaje.toStdString();
+        EXPECT_EQ(r.Archivos.size(), 1);
+        for (const TArchivoCorrida& a : r.Archivos)
+            EXPECT_TRUE(a.Producido) << a.Motivo.toStdString() << " " << a.Errores.join(QLatin1Char('|')).toStdString();
+        QFile f(vx::MapPath(TDtmNmGenmg::kCarpetaTrabajo + archivo));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_P(DefMagneticos, DesdeCeroLaVistaPreviaEsElArchivoYUnCampoMovidoCambiaEnAmbas)
+{
+    TFrmDefMagneticos& e = Abrir();
+    e.NuevaClick();
+    e.AsignarCabecera(QStringLiteral("NOM_MAGN"), QStringLiteral("BANCO AURORA DESDE EL EDITOR"));
+    e.AsignarCabecera(QStringLiteral("TIP_ENTI"), QStringLiteral("BAN"));
+    e.AsignarCabecera(QStringLiteral("COD_ENTI"), 1);
+    e.AsignarCabecera(QStringLiteral("NOM_FISI"), QStringLiteral("EDITOR.TXT"));
+    e.AsignarCabecera(QStringLiteral("TIP_MONE"), QStringLiteral("PEN"));
+    const short codigo = short(e.ValorCabecera(QStringLiteral("COD_MAGN")).toInt());
+    EXPECT_EQ(codigo, 8);   // after the demo company's seven
+
+    EXPECT_EQ(e.AgregarGrupo(), 1);   // header: "1", payment date, employees, total
+    e.AgregarCampo(QStringLiteral("FA"), 8, QStringLiteral("D"), QStringLiteral("0"));
+    e.AgregarCampo(QStringLiteral("CE"), 6, QStringLiteral("D"), QStringLiteral("0"));
+    e.AgregarCampo(QStringLiteral("SN"), 15, QStringLiteral("D"), QStringLiteral("0"));
+    EXPECT_EQ(e.AgregarGrupo(), 2);   // detail: "2", account, net, name
+    e.AgregarCampo(QStringLiteral("NC"), 20, QStringLiteral("D"), QStringLiteral("0"));
+    e.AgregarCampo(QStringLiteral("NE"), 12, QStringLiteral("D"), QStringLiteral("0"));
+    e.AgregarCampo(QStringLiteral("AN"), 30, QStringLiteral("I"), QStringLiteral("S"));
+    EXPECT_EQ(e.AgregarGrupo(), 3);   // totals: "3", total
+    e.AgregarCampo(QStringLiteral("SN"), 15, QStringLiteral("D"), QStringLiteral("0"));
+    Periodo(e);
+
+    const QStringList lineas = e.LineasVistaPrevia();
+    ASSERT_GE(lineas.size(), 3) << e.LblVistaPrevia->text().toStdString();
+    EXPECT_TRUE(e.VistaPrevia().Mensaje.isEmpty()) << e.VistaPrevia().Mensaje.toStdString();
+    EXPECT_EQ(lineas.first().size(), 30);
+    EXPECT_TRUE(lineas.first().startsWith(QStringLiteral("128112026")));
+    EXPECT_EQ(e.TxtVistaPrevia->toPlainText(), lineas.join(QLatin1Char('\n')));
+
+    Ui().asked.clear();
+    ASSERT_TRUE(e.GuardarClick()) << Ui().messageTexts().join(QLatin1Char('|')).toStdString();
+    const QByteArray archivo = Correr(codigo, QStringLiteral("EDITOR.TXT"));
+    ASSERT_FALSE(archivo.isEmpty());
+    EXPECT_EQ(e.VistaPrevia().Bytes(), archivo);
+
+    // The cursor on the header's payment date selects that row; on an account, the account.
+    e.UbicarCursorVistaPrevia(0, 3);
+    EXPECT_EQ(e.GrupoActual(), 1);
+    EXPECT_EQ(e.FilaActual(), 1);
+    e.UbicarCursorVistaPrevia(1, 5);
+    EXPECT_EQ(e.GrupoActual(), 2);
+    EXPECT_EQ(e.FilaActual(), 1);
+    // That row's columns are marked on every detail line.
+    const int detalles = int(lineas.size()) - 2;
+    const QList<std::tuple<int, int, int>> marcas = e.ColumnasMarcadas();
+    ASSERT_EQ(marcas.size(), detalles);
+    EXPECT_EQ(marcas.first(), std::make_tuple(1, 1, 20));
+
+    // The net amount moved before the account: the grid's positions and the lines follow.
+    e.SeleccionarFila(2);
+    e.SubirCampo();
+    EXPECT_EQ(e.FilaActual(), 1);
+    const QList<QVariantMap> campos = e.CamposGrupo();
+    ASSERT_EQ(campos.size(), 4);
+    EXPECT_EQ(campos.at(1).value(QStringLiteral("TIP_INFO")).toString(), QStringLiteral("NE"));
+    EXPECT_EQ(campos.at(1).value(QStringLiteral("POS_INIC")).toInt(), 2);
+    EXPECT_EQ(campos.at(1).value(QStringLiteral("POS_FINA")).toInt(), 13);
+    EXPECT_EQ(campos.at(2).value(QStringLiteral("POS_INIC")).toInt(), 14);
+    EXPECT_TRUE(e.TmrVistaPrevia->isActive());   // the preview follows, debounced
+    e.RefrescarVistaPrevia();
+    const QStringList movidas = e.LineasVistaPrevia();
+    ASSERT_EQ(movidas.size(), lineas.size());
+    for (int i = 1; i <= detalles; ++i) {
+        const QString& l = lineas.at(i);
+        EXPECT_EQ(movidas.at(i), l.left(1) + l.mid(21, 12) + l.mid(1, 20) + l.mid(33)) << i;
+    }
+    EXPECT_EQ(movidas.first(), lineas.first());
+    EXPECT_EQ(e.ColumnasMarcadas().first(), std::make_tuple(1, 1, 12));
+    EXPECT_TRUE(e.HayCambios());
+}
+
+// A save the checks refuse, or that finds the stored rows changed by someone else since they
+// were loaded, leaves the database as it was.
+TEST_P(DefMagneticos, UnGuardadoRechazadoNoCambiaLaBase)
+{
+    TFrmDefMagneticos& e = Abrir();
+    ASSERT_TRUE(e.SeleccionarDefinicion(1));
+    TAlmacenDefiniciones almacen(Server());
+    const std::optional<TRegistroDefinicion> antes = almacen.Leer(1, 1);
+    ASSERT_TRUE(antes);
+
+    // An employee's code in the header record: an error of the checks.
+    e.MostrarGrupo(1);
+    e.AsignarCampo(0, QStringLiteral("TIP_INFO"), QStringLiteral("NC"));
+    e.AsignarCabecera(QStringLiteral("NOM_MAGN"), QStringLiteral("CAMBIADA"));
+    Ui().asked.clear();
+    EXPECT_FALSE(e.GuardarClick());
+    ASSERT_FALSE(Ui().messageTexts().isEmpty());
+    EXPECT_TRUE(Ui().messageTexts().last().contains(QStringLiteral("no se guardó"))) << Ui().messageTexts().last().toStdString();
+    EXPECT_GT(e.LstHallazgos->count(), 0);
+    EXPECT_TRUE(e.LstHallazgos->item(0)->text().startsWith(QStringLiteral("Error: ")));
+    // The finding leads to its row.
+    e.MostrarGrupo(2);
+    e.LstHallazgos->setCurrentRow(0);
+    EXPECT_EQ(e.GrupoActual(), 1);
+    EXPECT_EQ(e.FilaActual(), 0);
+    std::optional<TRegistroDefinicion> ahora = almacen.Leer(1, 1);
+    ASSERT_TRUE(ahora);
+    EXPECT_TRUE(MismosDatos(*ahora, *antes));
+
+    // A clean edit over rows someone else changed meanwhile: refused, their change stays.
+    e.DescartarClick();
+    e.AsignarCabecera(QStringLiteral("NOM_MAGN"), QStringLiteral("CAMBIADA"));
+    Server().Execute(QStringLiteral("UPDATE NM_CABAN SET NOM_FISI = 'OTRO.TXT' WHERE COD_EMPR = 1 AND COD_MAGN = 1"));
+    const std::optional<TRegistroDefinicion> ajena = almacen.Leer(1, 1);
+    Ui().asked.clear();
+    EXPECT_FALSE(e.GuardarClick());
+    EXPECT_TRUE(Ui().messageTexts().last().startsWith(QStringLiteral("No se guardó la definición")));
+    ahora = almacen.Leer(1, 1);
+    ASSERT_TRUE(ahora && ajena);
+    EXPECT_TRUE(MismosDatos(*ahora, *ajena));
+}
+
+// The deletion names the definition and asks; a "No" keeps it.
+TEST_P(DefMagneticos, BorrarPreguntaNombrandolaYNoBorraSinUnSi)
+{
+    TFrmDefMagneticos& e = Abrir();
+    ASSERT_TRUE(e.SeleccionarDefinicion(4));
+    TAlmacenDefiniciones almacen(Server());
+    Ui().messageAnswers = {vx::mrNo};
+    e.BorrarClick();
+    ASSERT_FALSE(Ui().asked.isEmpty());
+    EXPECT_EQ(Ui().asked.last().msgKind, vx::MsgKind::Confirmation);
+    EXPECT_TRUE(Ui().asked.last().text.contains(QStringLiteral("4 \"COOPERATIVA SAN CRISTOBAL\"")))
+        << Ui().asked.last().text.toStdString();
+    EXPECT_TRUE(almacen.Leer(1, 4));
+    Ui().messageAnswers = {vx::mrYes};
+    e.BorrarClick();
+    EXPECT_FALSE(almacen.Leer(1, 4));
+    EXPECT_EQ(e.GrdDefiniciones->rowCount(), 6);
+}
+
+// The stored bank definition with its preview and a field row selected, drawn whole.
+TEST_P(DefMagneticos, ImagenDelEditorConSuVistaPrevia)
+{
+    TFrmDefMagneticos& e = Abrir();
+    ASSERT_TRUE(e.SeleccionarDefinicion(1));
+    Periodo(e);
+    e.MostrarGrupo(2);
+    e.SeleccionarFila(3);
+    e.resize(1280, 900);
+    e.show();
+    ASSERT_FALSE(e.LineasVistaPrevia().isEmpty());
+    EXPECT_EQ(e.ColumnasMarcadas().size(), e.LineasVistaPrevia().size() - 2);
+    const QImage imagen = e.grab().toImage();
+    ASSERT_EQ(imagen.size(), e.size());
+    QSet<QRgb> colores;
+    for (int y = 0; y < imagen.height(); y += 7)
+        for (int x = 0; x < imagen.width(); x += 7)
+            colores.insert(imagen.pixel(x, y));
+    EXPECT_GT(colores.size(), 8);
+    const QString destino = qEnvironmentVariable("VX_IMAGEN_DEFINICIONES");
+    if (!destino.isEmpty() && GetParam() == vx::test::Engine::SQLite)
+        EXPECT_TRUE(imagen.save(destino, "PNG")) << destino.toStdString();
+}
+
+VX_INSTANTIATE_ENGINES(DefMagneticos);
+
+} // namespace
