@@ -9,6 +9,7 @@
 #include "frontend/UVerMag.h"
 #include "host/VxUi.h"
 #include "host/ui/VxUiGui.h"
+#include "report/VxVistaPrevia.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -58,6 +59,7 @@ void InstalarVentanasModulo()
     TCaptura::RegistrarDialogo();
     TFrmParametrosSunat::RegistrarDialogo();
     TFrmValidacionSunat::RegistrarDialogo();
+    vx::rpt::RegistrarVistaPrevia();
     vx::RegistrarDialogo(QStringLiteral("RptErrores"), MostrarErrores);
     vx::RegistrarDialogo(QStringLiteral("PrepararPagina"), PrepararPagina);
     vx::InstalarUiGrafica();
