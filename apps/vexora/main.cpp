@@ -10,6 +10,7 @@
 #include "host/ui/VxUiGui.h"
 #include "server/VxAppServer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDate>
@@ -93,12 +94,15 @@ int main(int argc, char* argv[])
                                       "Con --comprobar: deja en la carpeta las imágenes de la ventana (ventana.png) "
                                       "y de la pregunta del primer inicio (primer-inicio.png).",
                                       "carpeta");
+    const QCommandLineOption definiciones(
+        "definitions", "Abre además la ventana Definiciones de Magnéticos (menú Archivo del módulo); con --comprobar "
+                       "e --imagenes deja también su imagen (definiciones.png).");
     QCommandLineOption password("password", "No se acepta: use VEXORA_PASSWORD.", "ignorada");
     password.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption plataforma("platform", "Plataforma de ventanas de Qt.", "nombre"); // read by QApplication
     plataforma.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({protocolo, alias, servidor, usuario, empresa, parametros, version, modulo, raiz, primerInicio,
-                       comprobar, imagenes, password, plataforma});
+                       comprobar, imagenes, definiciones, password, plataforma});
     // Options are read before any window exists, so that --help needs no display.
     if (!parser.parse(Argumentos(argc, argv))) {
         Fallar(parser.errorText(), false);
@@ -242,6 +246,13 @@ int main(int argc, char* argv[])
             return 2;
         }
         vx::host::Enmarcar(marco, ventana, cargado);
+        if (parser.isSet(definiciones)) {
+            // The module's own menu entry opens it, as a click would.
+            auto* accion = ventana->findChild<QAction*>(QStringLiteral("MnuDefinicionesMagneticos"));
+            if (!accion)
+                throw vx::host::EModulo(QStringLiteral("El módulo no ofrece la ventana Definiciones de Magnéticos."));
+            accion->trigger();
+        }
     } catch (const std::exception& e) {
         sesion.password.fill(u'\0');
         Fallar(vx::host::OcultarDireccion(QString::fromUtf8(e.what()), direccion), true);
@@ -249,6 +260,13 @@ int main(int argc, char* argv[])
     }
     marco.show();
     if (parser.isSet(comprobar)) {
+        // The editor is a window of its own: it leaves its picture and is closed before the
+        // frame is checked.
+        if (QWidget* editor = marco.findChild<QWidget*>(QStringLiteral("FrmDefMagneticos"))) {
+            if (!carpetaImagenes.isEmpty())
+                editor->grab().save(QDir(carpetaImagenes).filePath("definiciones.png"), "PNG");
+            delete editor;
+        }
         const int resultado = vx::host::Comprobar(marco, carpetaImagenes);
         cargado.Descargar();
         return resultado;
