@@ -52,7 +52,7 @@ private:
     {
         for (const TGrupoMagnetico& g : D.Grupos)
             for (const TCampoMagnetico& c : g.Campos)
-                if (c.Tipo == TTipoInformacion::tiFP || c.Tipo == TTipoInformacion::tiFA)
+                if (c.TipInfo == QLatin1String("FP") || c.TipInfo == QLatin1String("FA"))
                     return true;
         return false;
     }
@@ -111,6 +111,7 @@ private:
     void ChequearGrupo(const TGrupoMagnetico& g)
     {
         const TRolGrupo rol = Rol(g);
+        const bool hayDetalle = D.Grupo(D.RegRepi) != nullptr;
         const bool fijo = !D.EsDelimitado();
         const TCampoMagnetico* anterior = nullptr;   // the last field with a width
         for (const TCampoMagnetico& c : g.Campos) {
@@ -120,7 +121,9 @@ private:
                       QStringLiteral("el código de valor (TIP_INFO) \"%1\" no existe; el campo se llena solo con el "
                                      "carácter de relleno.")
                           .arg(c.TipInfo));
-            if (conocido && (rol == TRolGrupo::rgCabecera || rol == TRolGrupo::rgTotales)) {
+            // Without the detail group no group's role is what its author meant: that one
+            // finding says it.
+            if (conocido && hayDetalle && (rol == TRolGrupo::rgCabecera || rol == TRolGrupo::rgTotales)) {
                 for (const TEntradaCatalogoTipInfo& e : CatalogoTipInfo())
                     if (c.TipInfo == QLatin1String(e.Codigo) && e.PorEmpleado)
                         Campo(TGravedad::Error, c,
