@@ -1,0 +1,93 @@
+// The preview window, offscreen: paging, zoom, and printing a page range to a PDF file.
+#include "report/VxVistaPrevia.h"
+
+#include "host/ui/VxUiGui.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace vx::rpt;
+
+// Three pages: a summary whose text is longer than two pages.
+std::shared_ptr<const TReportePreparado> TresPaginas()
+{
+    TReporte r;
+    TMemo texto;
+    texto.Nombre = QStringLiteral("Texto");
+    texto.Rect = QRectF(0, 0, 190, 5);
+    texto.Estirar = true;
+    QStringList lineas;
+    for (int i = 1; i <= 170; ++i)
+        lineas << QStringLiteral("línea %1").arg(i);
+    texto.Texto = lineas.join(QLatin1Char('\n'));
+    TBanda resumen;
+    resumen.Tipo = TTipoBanda::Resumen;
+    resumen.Memos << texto;
+    r.Bandas << resumen;
+    auto p = std::make_shared<TReportePreparado>(r.Preparar());
+    EXPECT_EQ(p->CuentaPaginas(), 3);
+    return p;
+}
+
+TEST(VistaPrevia, PasaPaginasYCambiaElZoom)
+{
+    RegistrarVistaPrevia();
+    EXPECT_TRUE(vx::DialogoRegistrado(QStringLiteral("VistaPreviaReporte")));
+
+    std::unique_ptr<QDialog> ventana(CrearVistaPrevia(TresPaginas(), QStringLiteral("Reporte errores proceso")));
+    EXPECT_EQ(ventana->windowTitle(), "Reporte errores proceso");
+    auto* pagina = ventana->findChild<QLabel*>(QStringLiteral("pagina"));
+    auto* hoja = ventana->findChild<QLabel*>(QStringLiteral("hoja"));
+    auto* anterior = ventana->findChild<QPushButton*>(QStringLiteral("anterior"));
+    auto* siguiente = ventana->findChild<QPushButton*>(QStringLiteral("siguiente"));
+    auto* ultima = ventana->findChild<QPushButton*>(QStringLiteral("ultima"));
+    auto* zoom = ventana->findChild<QComboBox*>(QStringLiteral("zoom"));
+    ASSERT_TRUE(pagina && hoja && anterior && siguiente && ultima && zoom);
+
+    EXPECT_EQ(pagina->text(), "Página 1 de 3");
+    EXPECT_FALSE(anterior->isEnabled());
+    siguiente->click();
+    EXPECT_EQ(pagina->text(), "Página 2 de 3");
+    EXPECT_TRUE(anterior->isEnabled());
+    ultima->click();
+    EXPECT_EQ(pagina->text(), "Página 3 de 3");
+    EXPECT_FALSE(siguiente->isEnabled());
+    anterior->click();
+    EXPECT_EQ(pagina->text(), "Página 2 de 3");
+
+    const int ancho = hoja->pixmap().width();
+    EXPECT_NEAR(ancho, 215.9 / 25.4 * ventana->logicalDpiX(), 1);
+    zoom->setCurrentIndex(zoom->findData(2.0));
+    EXPECT_NEAR(hoja->pixmap().width(), 2 * ancho, 2);
+}
+
+TEST(VistaPrevia, ImprimirAUnPdfLlevaSoloElRangoPedido)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPrinter impresora;
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(dir.filePath(QStringLiteral("impreso.pdf")));
+    impresora.setPrintRange(QPrinter::PageRange);
+    impresora.setFromTo(2, 3);
+    Imprimir(impresora, *TresPaginas());
+    QFile f(dir.filePath(QStringLiteral("impreso.pdf")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(pdf.startsWith(QLatin1String("%PDF-")));
+    EXPECT_EQ(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))), 2);
+}
+
+} // namespace
