@@ -201,6 +201,12 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
                                    const TPedidoCorrida& pPedido, int pInMaxEmpleados)
 {
     TVistaPrevia vp;
+    if (e.FPedido) {
+        // Its files and state belong to that run until it ends.
+        vp.Ocupado = true;
+        vp.Mensaje = QStringLiteral("El motor está generando archivos; la vista previa se hará al terminar.");
+        return vp;
+    }
     const TDefinicionMagnetico d = DefinicionOrdenada(pDefinicion);
     TPedidoCorrida pedido = pPedido;
     if (pedido.Tipo.isEmpty())

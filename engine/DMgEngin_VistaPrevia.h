@@ -38,6 +38,7 @@ struct TVistaPrevia
     int Empleados = 0;         // employees whose records are shown
     int Seleccionados = 0;     // employees of the selection looked at
     bool Recortada = false;    // the selection had more employees than the preview takes
+    bool Ocupado = false;      // the engine was in a run: nothing was made, ask again later
 
     QStringList Textos() const;
     // The bytes the file would hold: CP1252, every line ended by CR LF.
@@ -50,7 +51,8 @@ struct TVistaPrevia
 // payroll types, data source and selection (pPedido.Salidas is not read; a request without
 // Tipo takes the one the definition's entity type implies). At most pInMaxEmpleados
 // employees go into it (0 or less: every one), so totals records add up those employees.
-// Never throws: a preview that cannot be made says why in Mensaje.
+// Never throws: a preview that cannot be made says why in Mensaje. While the engine runs a
+// request (a window's event loop turns during a run) it makes nothing and says Ocupado.
 TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& pEngine, const TDefinicionMagnetico& pDefinicion,
                                    const TPedidoCorrida& pPedido, int pInMaxEmpleados);
 

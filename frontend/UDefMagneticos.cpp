@@ -1435,6 +1435,8 @@ void TFrmDefMagneticos::RefrescarVistaPrevia()
     } catch (const std::exception& e) {
         FVista.Mensaje = QString::fromUtf8(e.what());
     }
+    if (FVista.Ocupado)
+        TmrVistaPrevia->start();   // again once the run is over
     FMarcando = true;
     TxtVistaPrevia->setPlainText(FVista.Textos().join(QLatin1Char('\n')));
     FMarcando = false;

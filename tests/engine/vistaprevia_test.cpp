@@ -3,12 +3,16 @@
 // touched.
 
 #include "engine/DMgEngin_VistaPrevia.h"
+#include "engine/Progreso.h"
 #include "engine/support/CorridaDemo.h"
 #include "engine/support/ImprimirQt.h"
 
 #include "support/VxTestDatabase.h"
 
 #include <QDirIterator>
+
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -164,9 +168,11 @@ TEST_P(VistaPrevia, TramosDeDelimitadoYDeDosRegistrosPorLinea)
             EXPECT_EQ(l.Tramos.size() % g->Campos.size(), 0) << "línea " << i;
             for (int j = 1; j < l.Tramos.size(); ++j)
                 EXPECT_GE(l.Tramos.at(j).Inicio, l.Tramos.at(j - 1).Inicio + l.Tramos.at(j - 1).Largo);
-            if (codigo == 2)
-                for (const TTramoVistaPrevia& t : l.Tramos)
+            if (codigo == 2) {
+                for (const TTramoVistaPrevia& t : l.Tramos) {
                     EXPECT_EQ(l.Texto.mid(t.Inicio + t.Largo, 1), QStringLiteral(";"));
+                }
+            }
         }
         if (codigo == 3) {
             // Two records on a detail line: the second starts where the first ends.
@@ -197,6 +203,38 @@ TEST_P(VistaPrevia, UnaDefinicionSinDetalleLoDice)
     ASSERT_FALSE(sinDetalle.Errores.isEmpty());
     EXPECT_TRUE(sinDetalle.Errores.first().contains(QStringLiteral("La descripción del registro 7 no existe.")))
         << sinDetalle.Errores.first().toStdString();
+}
+
+// A preview asked while a run is writing (a window's timer firing while the progress window
+// lets events through) makes nothing and leaves the run's file whole.
+TEST_P(VistaPrevia, DuranteUnaCorridaNoTocaSusArchivos)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    corrida.Correr();
+    const TDefinicionMagnetico definicion = corrida.Engine.Definicion();
+
+    class TProgresoQuePide : public TProgreso
+    {
+    public:
+        std::function<void()> Pedir;
+        using TProgreso::EmpleadoActual;
+        void EmpleadoActual(const QString& nombre, vx::extended id) override
+        {
+            TProgreso::EmpleadoActual(nombre, id);
+            if (Pedir)
+                std::exchange(Pedir, nullptr)();
+        }
+    } progreso;
+    TVistaPrevia enCorrida;
+    progreso.Pedir = [&] { enCorrida = VistaPreviaDefinicion(corrida.Engine, definicion, corrida.Pedido, 0); };
+    corrida.Progreso = &progreso;
+    QFile::remove(corrida.Ruta(1));
+    corrida.Correr();
+    EXPECT_TRUE(enCorrida.Ocupado);
+    EXPECT_TRUE(enCorrida.Lineas.isEmpty());
+    EXPECT_EQ(corrida.Archivo(1), Golden(QStringLiteral("banco_aurora_pen.txt")));
+    EXPECT_FALSE(VistaPreviaDefinicion(corrida.Engine, definicion, corrida.Pedido, 0).Ocupado);
 }
 
 VX_INSTANTIATE_ENGINES(VistaPrevia);

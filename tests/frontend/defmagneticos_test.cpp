@@ -214,6 +214,59 @@ TEST_P(DefMagneticos, BorrarPreguntaNombrandolaYNoBorraSinUnSi)
     EXPECT_EQ(e.GrdDefiniciones->rowCount(), 6);
 }
 
+// A definition exported, deleted and imported back is the one it was; the import says what
+// it changes before it writes, and a second import finds nothing to do. A copy goes to
+// another company under the code asked.
+TEST_P(DefMagneticos, ExportarImportarYCopiarPorElSeam)
+{
+    TFrmDefMagneticos& e = Abrir();
+    ASSERT_TRUE(e.SeleccionarDefinicion(4));
+    TAlmacenDefiniciones almacen(Server());
+    const std::optional<TRegistroDefinicion> original = almacen.Leer(1, 4);
+    ASSERT_TRUE(original);
+    const QString ruta = Raiz() + QStringLiteral("/cooperativa.json");
+    const auto responder = [&](const vx::UiRequest&, QVariantMap& datos) {
+        datos.insert(QStringLiteral("ruta"), ruta);
+        return int(vx::mrOk);
+    };
+    Ui().dialogAnswers.insert(QStringLiteral("GuardarArchivo"), responder);
+    Ui().dialogAnswers.insert(QStringLiteral("AbrirArchivo"), responder);
+    e.ExportarClick();
+    ASSERT_TRUE(QFile::exists(ruta));
+
+    Ui().messageAnswers = {vx::mrYes};
+    e.BorrarClick();
+    ASSERT_FALSE(almacen.Leer(1, 4));
+    Ui().asked.clear();
+    Ui().messageAnswers = {vx::mrYes};
+    e.ImportarClick();
+    QStringList textos = Ui().messageTexts();
+    ASSERT_GE(textos.size(), 2);
+    EXPECT_TRUE(textos.at(0).contains(QStringLiteral("Es nueva en la empresa 1"))) << textos.at(0).toStdString();
+    EXPECT_TRUE(textos.at(0).endsWith(QStringLiteral("¿Importar la definición?")));
+    const std::optional<TRegistroDefinicion> importada = almacen.Leer(1, 4);
+    ASSERT_TRUE(importada);
+    EXPECT_TRUE(MismosDatos(*importada, *original));
+    EXPECT_EQ(e.Registro().CodMagn(), 4);
+
+    Ui().asked.clear();
+    e.ImportarClick();
+    textos = Ui().messageTexts();
+    ASSERT_EQ(textos.size(), 1);
+    EXPECT_TRUE(textos.first().contains(QStringLiteral("ya está guardada igual"))) << textos.first().toStdString();
+
+    Ui().dialogAnswers.insert(QStringLiteral("TCopiarDefinicion"), [](const vx::UiRequest&, QVariantMap& datos) {
+        datos.insert(QStringLiteral("empresa"), 2);
+        datos.insert(QStringLiteral("codigo"), 9);
+        return int(vx::mrOk);
+    });
+    e.CopiarClick();
+    const std::optional<TRegistroDefinicion> copia = almacen.Leer(2, 9);
+    ASSERT_TRUE(copia);
+    EXPECT_EQ(copia->NomMagn(), original->NomMagn());
+    EXPECT_EQ(copia->Campos.size(), original->Campos.size());
+}
+
 // The stored bank definition with its preview and a field row selected, drawn whole.
 TEST_P(DefMagneticos, ImagenDelEditorConSuVistaPrevia)
 {
@@ -234,8 +287,9 @@ TEST_P(DefMagneticos, ImagenDelEditorConSuVistaPrevia)
             colores.insert(imagen.pixel(x, y));
     EXPECT_GT(colores.size(), 8);
     const QString destino = qEnvironmentVariable("VX_IMAGEN_DEFINICIONES");
-    if (!destino.isEmpty() && GetParam() == vx::test::Engine::SQLite)
+    if (!destino.isEmpty() && GetParam() == vx::test::Engine::SQLite) {
         EXPECT_TRUE(imagen.save(destino, "PNG")) << destino.toStdString();
+    }
 }
 
 VX_INSTANTIATE_ENGINES(DefMagneticos);
