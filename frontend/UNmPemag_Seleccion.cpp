@@ -22,6 +22,17 @@ namespace {
 
 const QStringList kCamposCalculados = TDtmNmGenmg::CamposCalculadosEmpleados();
 
+// Every row's place names are worked out once when the selection opens (each place asked of
+// the server once): an address the server does not know stops the selection with its
+// message, whatever rows the grid shows later.
+void ComprobarLugares(SDataSet& pEmpleados)
+{
+    if (!pEmpleados.Active() || !pEmpleados.OnCalcFields)
+        return;
+    for (int i = 0, n = pEmpleados.RecordCount(); i < n; ++i)
+        pEmpleados.VisibleValues(i);
+}
+
 } // namespace
 
 QString TFrmNmPemag::SentenciaEmpleados(const QString& pStTipo, bool pBoConGrupo)
@@ -84,7 +95,10 @@ void TFrmNmPemag::SpdBtnVerSeleccionClick(QObject*)
     // order too.
     VXDBQbe1->Orden = TDtmNmGenmg::OrdenEmpleados();
     VXDBQbe1->Inicializar(gBoUsuaAudi);
-    VXDBQbe1->OnDespuesDeAbrir = [this](SClientDataSet*) { ActualizarTitulo(); };
+    VXDBQbe1->OnDespuesDeAbrir = [this](SClientDataSet* ds) {
+        ComprobarLugares(*ds);
+        ActualizarTitulo();
+    };
 
     AspectoGrilla(true);
     HabilitarParametros(false);

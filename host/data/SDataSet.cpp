@@ -239,6 +239,17 @@ QVariant SDataSet::CurrentValue(int fieldIndex) const
     }
 }
 
+QVariantList SDataSet::VisibleValues(int index)
+{
+    if (!Active() || index < 0 || index >= d->ViewSize())
+        return {};
+    QVariantList values = d->rows[d->ViewPos(index)].values;
+    // The cursor row has its calculated values already; another row's go into the copy.
+    if (m_state != dsBrowse || index != d->cur)
+        d->CalcInto(values);
+    return values;
+}
+
 void SDataSet::SetCurrentValue(int fieldIndex, const QVariant& value)
 {
     if (fieldIndex < 0)

@@ -142,6 +142,11 @@ public:
     TDataSetEvent AfterScroll;
     TReconcileErrorEvent OnReconcileError;
 
+    // The values of the visible row `index` (0-based), in field order, without moving there:
+    // a grid reads the rows it shows this way. Calculated fields are worked out for that row.
+    // Empty when there is no such row.
+    QVariantList VisibleValues(int index);
+
     // For TField.
     QVariant CurrentValue(int fieldIndex) const;
     void SetCurrentValue(int fieldIndex, const QVariant& value);

@@ -77,11 +77,11 @@ public:
     SDataSource* DataSource() const { return FDataSource; }
     // Field names shown, in order; empty shows every field.
     void SetColumnas(const QStringList& campos, const QStringList& titulos = {});
-    // Re-reads the dataset (after open, filter, post).
+    // Follows the dataset (after open, filter, post): the rows are counted again and read
+    // when shown.
     void Refrescar();
 private:
     SDataSource* FDataSource = nullptr;
-    bool FRefrescando = false;
     QStringList FCampos;
     QStringList FTitulos;
 };

@@ -7,8 +7,9 @@
 #include <QAbstractTableModel>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QHash>
+#include <QPointer>
 #include <QHeaderView>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 // --- TVxFecha ------------------------------------------------------------------------------
@@ -54,50 +55,55 @@ void TVxFecha::Click()
 
 namespace {
 
-// The visible rows of a dataset, read once per refresh (the dataset's own position is kept).
+// The visible rows of a dataset, read when the view asks for them: a reload only counts the
+// rows, and a row is formatted (its place names and other calculated fields worked out) once
+// it is shown, then kept until the next reload. The dataset's own position never moves.
 class TModeloDataset : public QAbstractTableModel
 {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Cargar(SDataSet* ds, const QStringList& campos, const QStringList& titulos)
+    void Cargar(SDataSource* source, const QStringList& campos, const QStringList& titulos)
     {
-        beginResetModel();
-        m_titulos.clear();
-        m_filas.clear();
+        SDataSet* ds = source ? source->DataSet() : nullptr;
+        QList<TField*> fields;
+        int filas = 0;
         if (ds && ds->Active()) {
-            QStringList nombres = campos.isEmpty() ? ds->FieldNames() : campos;
-            QList<TField*> fields;
-            for (const QString& n : nombres)
+            for (const QString& n : campos.isEmpty() ? ds->FieldNames() : campos)
                 if (TField* f = ds->FindField(n))
                     fields << f;
-            for (int i = 0; i < fields.size(); ++i)
-                m_titulos << (i < titulos.size() && !titulos.at(i).isEmpty() ? titulos.at(i)
-                                                                             : fields.at(i)->FieldName());
-            if (ds->State() == dsBrowse) {
-                const TBookmark marca = ds->GetBookmark();
-                ds->DisableControls();
-                for (ds->First(); !ds->Eof(); ds->Next()) {
-                    QStringList fila;
-                    for (TField* f : fields)
-                        fila << f->AsString();
-                    m_filas << fila;
-                }
-                if (marca && ds->BookmarkValid(marca))
-                    ds->GotoBookmark(marca);
-                ds->EnableControls();
-            }
+            if (ds->State() == dsBrowse)
+                filas = ds->RecordCount();
         }
+        // A move or a changed value keeps the shape: the shown texts are read again, and the
+        // view keeps its place.
+        if (source == m_fuente && ds == m_ds && fields == m_campos && titulos == m_titulosPedidos
+            && filas == m_filas && filas > 0 && !fields.isEmpty()) {
+            m_textos.clear();
+            emit dataChanged(index(0, 0), index(m_filas - 1, int(m_campos.size()) - 1));
+            return;
+        }
+        beginResetModel();
+        m_fuente = source;
+        m_ds = ds;
+        m_campos = fields;
+        m_titulosPedidos = titulos;
+        m_titulos.clear();
+        for (int i = 0; i < m_campos.size(); ++i)
+            m_titulos << (i < titulos.size() && !titulos.at(i).isEmpty() ? titulos.at(i) : m_campos.at(i)->FieldName());
+        m_textos.clear();
+        m_filas = filas;
         endResetModel();
     }
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_filas.size()); }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_filas; }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_titulos.size()); }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid())
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_filas)
             return {};
-        return m_filas.at(index.row()).value(index.column());
+        const QStringList* fila = Fila(index.row());
+        return fila ? QVariant(fila->value(index.column())) : QVariant();
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -109,8 +115,37 @@ public:
     }
 
 private:
+    // The texts of a shown row. While the dataset's changes are held back (a run walking and
+    // filtering it), its rows are not read: the grid is reloaded when they are told.
+    const QStringList* Fila(int row) const
+    {
+        const auto it = m_textos.constFind(row);
+        if (it != m_textos.constEnd())
+            return &it.value();
+        if (!m_ds || !m_fuente || !m_ds->Active() || m_ds->State() != dsBrowse || m_ds->ControlsDisabled()
+            || !m_fuente->Enabled())
+            return nullptr;
+        const QVariantList valores = m_ds->VisibleValues(row);
+        if (valores.isEmpty())
+            return nullptr;
+        QStringList textos;
+        textos.reserve(m_campos.size());
+        for (TField* f : m_campos)
+            textos << TextOfValue(valores.value(f->Index()), f->DataType());
+        // Only the rows scrolled past are kept; a long scroll starts over.
+        if (m_textos.size() >= kFilasGuardadas)
+            m_textos.clear();
+        return &*m_textos.insert(row, textos);
+    }
+
+    static constexpr int kFilasGuardadas = 2000;
+    QPointer<SDataSource> m_fuente;
+    QPointer<SDataSet> m_ds; // the fields below are its own
+    QStringList m_titulosPedidos; // as asked for
+    QList<TField*> m_campos;
     QStringList m_titulos;
-    QList<QStringList> m_filas;
+    int m_filas = 0;
+    mutable QHash<int, QStringList> m_textos;
 };
 
 } // namespace
@@ -149,11 +184,5 @@ void TVexoraDBgrid::SetColumnas(const QStringList& campos, const QStringList& ti
 
 void TVexoraDBgrid::Refrescar()
 {
-    // Reading the rows moves the dataset, which signals again: one refresh at a time.
-    if (FRefrescando)
-        return;
-    FRefrescando = true;
-    const auto fin = qScopeGuard([this] { FRefrescando = false; });
-    static_cast<TModeloDataset*>(model())->Cargar(FDataSource ? FDataSource->DataSet() : nullptr,
-                                                  FCampos, FTitulos);
+    static_cast<TModeloDataset*>(model())->Cargar(FDataSource, FCampos, FTitulos);
 }
