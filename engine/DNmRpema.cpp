@@ -58,6 +58,7 @@ QList<TMemo> CeldasFila(const QList<TColumna>& columnas)
     for (const TColumna& c : columnas) {
         TMemo m = Celda(x, c.Ancho, c.Texto, 4.5, false,
                         (c.Importe ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        m.Puntos = 7;
         m.Nombre = c.Nombre;
         if (c.Importe)
             m.FormatoNumero = kMonto;
@@ -151,13 +152,13 @@ TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientData
         r.Pagina.Orientacion = TOrientacion::Horizontal;
         EncabezadoYPieReporte(r, pEmpresa, QStringLiteral("[gStTitRepo]"), QStringLiteral("[gStDesRepo]"));
         const QList<TColumna> columnas = {
-            {14, QStringLiteral("# Reg."), QStringLiteral("[LINE#]"), QString()},
-            {24, QStringLiteral("Tipo Cta."), QStringLiteral("[CdsListado.CdsTipo]"), QString()},
-            {26, QStringLiteral("Identificación"), QStringLiteral("[CdsListado.CdsIdentificacion]"), QString()},
-            {72, QStringLiteral("Nombres y Apellidos"), QStringLiteral("[CdsListado.CdsNombre]"), QString()},
-            {50, QStringLiteral("Entidad"), QStringLiteral("[CdsListado.CdsSucursal]"), QString()},
-            {30, QStringLiteral("Nro. Cuenta"), QStringLiteral("[CdsListado.CdsCuenta]"), QString()},
-            {26, QStringLiteral("Valor Neto"), QStringLiteral("[CdsListado.CdsNeto]"), QString(), true},
+            {13, QStringLiteral("# Reg."), QStringLiteral("[LINE#]"), QString()},
+            {21, QStringLiteral("Tipo Cta."), QStringLiteral("[CdsListado.CdsTipo]"), QString()},
+            {23, QStringLiteral("Identificación"), QStringLiteral("[CdsListado.CdsIdentificacion]"), QString()},
+            {64, QStringLiteral("Nombres y Apellidos"), QStringLiteral("[CdsListado.CdsNombre]"), QString()},
+            {62, QStringLiteral("Entidad"), QStringLiteral("[CdsListado.CdsSucursal]"), QString()},
+            {36, QStringLiteral("Nro. Cuenta"), QStringLiteral("[CdsListado.CdsCuenta]"), QString()},
+            {24, QStringLiteral("Valor Neto"), QStringLiteral("[CdsListado.CdsNeto]"), QString(), true},
             {16, QStringLiteral("Moneda"), QStringLiteral("[gStMoneda]"), QStringLiteral("Moneda")},
         };
         r.Bandas << BandaTitulos(TTipoBanda::EncabezadoColumnas, columnas);

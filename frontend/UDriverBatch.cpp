@@ -34,7 +34,17 @@ const QStringList kOpcionesConValor = {
     QStringLiteral("--to"),       QStringLiteral("--pay-date"), QStringLiteral("--payroll"), QStringLiteral("--source"),
     QStringLiteral("--group"),    QStringLiteral("--employees"), QStringLiteral("--output"), QStringLiteral("--root"),
     QStringLiteral("--db"),       QStringLiteral("--company"), QStringLiteral("--user"),
-    QStringLiteral("--report11"), QStringLiteral("--report12"), QStringLiteral("--provision")};
+    QStringLiteral("--report11"), QStringLiteral("--report12"), QStringLiteral("--provision"),
+    QStringLiteral("--listing"),  QStringLiteral("--pdf"),      QStringLiteral("--xlsx"),   QStringLiteral("--not-included"),
+    QStringLiteral("--errors")};
+// Flags of the reports after a run, and the field each one sets.
+const QList<QPair<QString, bool TOpcionesBatch::*>> kBanderasReportes = {
+    {QStringLiteral("--cheques"), &TOpcionesBatch::Cheques},
+    {QStringLiteral("--register"), &TOpcionesBatch::Registro},
+    {QStringLiteral("--any-state"), &TOpcionesBatch::CualquierEstado},
+    {QStringLiteral("--any-payment"), &TOpcionesBatch::CualquierPago},
+    {QStringLiteral("--any-entity"), &TOpcionesBatch::CualquierEntidad},
+    {QStringLiteral("--any-account-date"), &TOpcionesBatch::CualquierFechaCuenta}};
 
 QStringList Lista(const QString& texto)
 {
@@ -118,6 +128,18 @@ void AsignarOpcion(TOpcionesBatch& o, const QString& nombre, const QString& valo
         if (valor != QLatin1String("0") && valor != QLatin1String("1"))
             throw EOpcionBatch(QStringLiteral("--report12 espera 0 (.or5) o 1 (.REG), no \"%1\".").arg(valor));
         o.Reporte12 = valor;
+    } else if (nombre == QLatin1String("--listing")) {
+        o.Listado = valor.toLower();
+        if (o.Listado != QLatin1String("detallado") && o.Listado != QLatin1String("general"))
+            throw EOpcionBatch(QStringLiteral("--listing espera detallado o general, no \"%1\".").arg(valor));
+    } else if (nombre == QLatin1String("--pdf")) {
+        o.PdfListado = valor;
+    } else if (nombre == QLatin1String("--xlsx")) {
+        o.LibroListado = valor;
+    } else if (nombre == QLatin1String("--not-included")) {
+        o.PdfNoIncluidos = valor;
+    } else if (nombre == QLatin1String("--errors")) {
+        o.PdfErrores = valor;
     } else if (nombre == QLatin1String("--provision")) {
         ExigirEntero(valor, nombre);
         o.Provision = valor;
@@ -138,12 +160,26 @@ void ValidarEjecucion(const TOpcionesBatch& o)
         FechaOpcion(o.FechaAbono, QStringLiteral("--pay-date"));
 }
 
-QString SinMarcas(QString texto)
+// The reports after a run: each needs what the window would offer for the run's kind.
+void ValidarSeguimientos(const TOpcionesBatch& o)
 {
-    texto.remove(QStringLiteral("<b>"), Qt::CaseInsensitive);
-    texto.remove(QStringLiteral("</b>"), Qt::CaseInsensitive);
-    texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return texto;
+    const bool alguno = !o.Listado.isEmpty() || !o.PdfListado.isEmpty() || o.Cheques || !o.LibroListado.isEmpty()
+                        || !o.PdfNoIncluidos.isEmpty() || !o.PdfErrores.isEmpty() || o.Registro;
+    if (alguno && o.Comando != QLatin1String("run"))
+        throw EOpcionBatch(QStringLiteral("Los reportes y el registro solo valen con run."));
+    if (o.Listado.isEmpty() != o.PdfListado.isEmpty())
+        throw EOpcionBatch(QStringLiteral("--listing y --pdf van juntos: --listing detallado|general --pdf ARCHIVO."));
+    if (o.Cheques && o.Listado.isEmpty())
+        throw EOpcionBatch(QStringLiteral("--cheques solo vale con --listing."));
+    if ((!o.Listado.isEmpty() || !o.LibroListado.isEmpty()) && o.Tipo == QLatin1String("SUNAT"))
+        throw EOpcionBatch(QStringLiteral("Una generación del SUNAT no escribe listado: --listing y --xlsx no valen con --kind SUNAT."));
+    if (o.Listado == QLatin1String("general") && o.Tipo == QLatin1String("AFP.Net"))
+        throw EOpcionBatch(QStringLiteral("Para AFP.Net solo hay listado detallado."));
+    const bool criterios = o.CualquierEstado || o.CualquierPago || o.CualquierEntidad || o.CualquierFechaCuenta;
+    if (criterios && o.PdfNoIncluidos.isEmpty())
+        throw EOpcionBatch(QStringLiteral("--any-state, --any-payment, --any-entity y --any-account-date solo valen con --not-included."));
+    if ((!o.PdfNoIncluidos.isEmpty() || o.Registro) && o.Tipo != QLatin1String("BANCOS"))
+        throw EOpcionBatch(QStringLiteral("--not-included y --register solo valen después de una generación de BANCOS."));
 }
 
 // A SQLite address names a file: the runner refuses to create one by accident. Empty for a
@@ -161,6 +197,14 @@ int ContarLineas(const QString& ruta)
 }
 
 } // namespace
+
+QString SinMarcas(QString texto)
+{
+    texto.remove(QStringLiteral("<b>"), Qt::CaseInsensitive);
+    texto.remove(QStringLiteral("</b>"), Qt::CaseInsensitive);
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return texto;
+}
 
 QDate FechaOpcion(const QString& texto, const QString& opcion)
 {
@@ -189,6 +233,12 @@ TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
         }
         if (arg == QLatin1String("--list-included")) {
             o.ListarIncluidos = true;
+            continue;
+        }
+        if (const auto bandera = std::find_if(kBanderasReportes.begin(), kBanderasReportes.end(),
+                                              [&arg](const auto& b) { return b.first == arg; });
+            bandera != kBanderasReportes.end()) {
+            o.*(bandera->second) = true;
             continue;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
@@ -227,6 +277,7 @@ TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
         throw EOpcionBatch(QStringLiteral("check necesita al menos un archivo o carpeta del SUNAT."));
     if (o.Demo && o.Comando != QLatin1String("init-db"))
         throw EOpcionBatch(QStringLiteral("--demo solo vale con init-db."));
+    ValidarSeguimientos(o);
     const bool opcionesSunat = !o.Reporte11.isEmpty() || !o.Reporte12.isEmpty() || !o.Provision.isEmpty();
     if (opcionesSunat && o.Tipo != QLatin1String("SUNAT"))
         throw EOpcionBatch(QStringLiteral("--report11, --report12 y --provision solo valen con --kind SUNAT."));
@@ -245,6 +296,9 @@ QString AyudaBatch()
         "               [--payroll N,E,A,C,P,X,V,D] [--source P|A] [--group CODIGO]\n"
         "               [--employees LISTA] [--output CODIGO=RUTA]... [--list-included]\n"
         "               SUNAT: [--report11 1|2|3] [--report12 0|1] [--provision CODIGO]\n"
+        "               después: [--listing detallado|general --pdf ARCHIVO [--cheques]] [--xlsx ARCHIVO]\n"
+        "                        [--errors ARCHIVO] BANCOS: [--register] [--not-included ARCHIVO\n"
+        "                        [--any-state] [--any-payment] [--any-entity] [--any-account-date]]\n"
         "Opciones comunes:\n"
         "  --root DIR     carpeta que hace de \"C:\\Vexora\\\" (por omisión $VEXORA_ROOT, si no ~/Vexora)\n"
         "  --db URL       base de datos (por omisión el archivo SQLite bajo la raíz)\n"
@@ -560,7 +614,7 @@ int TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigo
     if (resultado.Desenlace == TDesenlaceCorrida::NoSePudo)
         throw EOpcionBatch(resultado.Mensaje);
     InformarResultado(resultado);
-    return resultado.CodigoSalida();
+    return Seguimientos(ventana, resultado.CodigoSalida());
 }
 
 void TDriverBatch::InformarResultado(const TResultadoCorrida& resultado)

@@ -55,12 +55,26 @@ struct TOpcionesBatch
     QString Reporte11;               // --report11 1|2|3 (SUNAT structure 11)
     QString Reporte12;               // --report12 0|1 (SUNAT structure 12: .or5 or .REG)
     QString Provision;               // --provision CODE (SUNAT structure 22)
+    // After a run: the reports and the payment register (UDriverBatch_Reportes.cpp).
+    QString Listado;                 // --listing detallado|general (with --pdf)
+    QString PdfListado;              // --pdf FILE
+    bool Cheques = false;            // --cheques
+    QString LibroListado;            // --xlsx FILE
+    QString PdfNoIncluidos;          // --not-included FILE
+    bool CualquierEstado = false;    // --any-state: the four criteria of the comparison,
+    bool CualquierPago = false;      // --any-payment   each one dropped by its option
+    bool CualquierEntidad = false;   // --any-entity
+    bool CualquierFechaCuenta = false; // --any-account-date
+    QString PdfErrores;              // --errors FILE
+    bool Registro = false;           // --register
     bool Ayuda = false;              // --help
 };
 
 // Reads the arguments (without the program name). EOpcionBatch names the fault.
 TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos);
 QString AyudaBatch();
+// A message for the terminal: without the bold marks of the error list, CR as a blank.
+QString SinMarcas(QString texto);
 // "YYYY-MM-DD" to a date; EOpcionBatch naming the option when it is not a real date.
 QDate FechaOpcion(const QString& texto, const QString& opcion);
 
@@ -102,6 +116,16 @@ private:
     int GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos);
     QStringList MarcarItems(TFrmNmPemag& ventana, const QStringList& codigos);
     void InformarResultado(const TResultadoCorrida& resultado);
+    // The reports and the register the options ask for, through the window's own result
+    // buttons; the exit code when one failed, else pCodigo.
+    int Seguimientos(TFrmNmPemag& ventana, int pCodigo);
+    void ExportarListado(TFrmNmPemag& ventana, bool pDetallado, bool pCheques, const QString& pStPdf,
+                         const QString& pStLibro);
+    void ExportarNoIncluidos(TFrmNmPemag& ventana);
+    void ExportarErrores(TFrmNmPemag& ventana);
+    void GenerarRegistro(TFrmNmPemag& ventana);
+    // Answers the report preview by writing the report as a PDF at pStRuta (empty: nothing).
+    void PdfDeLaVistaPrevia(const QString& pStRuta);
     static QString ResumenCorrida(const TResultadoCorrida& resultado);
     void Linea(const QString& texto);
     void Error(const QString& texto);

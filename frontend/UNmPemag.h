@@ -169,6 +169,8 @@ public:
     int FInGrupoCorrida = 0;               // prototype-group choice of the last run
     QString FStGrupoCorrida;
 
+    // Where "Exportar Excel" writes the listing; empty: beside the listing file.
+    QString FStRutaLibroListado;
     // What the listing reports' value handler answers for the last run.
     TDatosReporteListado DatosReporte() const;
 

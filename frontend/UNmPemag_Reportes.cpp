@@ -58,7 +58,7 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
     listado.CargarDTS(opciones.IncluirCheques, Application()->Tag, FDtFechaInicial, FDtFechaFinal);
     DtmNmRpema->Datos = DatosReporte();
     if (opciones.ExportarExcel) {
-        const QString ruta = RutaLibroListado();
+        const QString ruta = FStRutaLibroListado.isEmpty() ? RutaLibroListado() : vx::MapPath(FStRutaLibroListado);
         vx::rpt::EscribirLibro(vx::rpt::LibroDelListado(*listado.CdsListado, DtmNmRpema->TitulosListado()), ruta);
         vx::MessageDlg(QStringLiteral("El listado se exportó a \"%1\".").arg(ruta), vx::MsgKind::Information, vx::mbOK);
     }

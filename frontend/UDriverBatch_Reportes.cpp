@@ -1,0 +1,112 @@
+// The runner's follow-ups of a run: the listing, the not-included and the error reports as
+// PDFs, the listing workbook and the payment register. Each goes through the main window's own
+// result button, with the dialogs answered from the options and the preview answered by
+// writing the PDF, so the runner prints exactly what the window would show.
+#include "frontend/UDriverBatch.h"
+
+#include "frontend/UFiltLis.h"
+#include "frontend/UNmPemag.h"
+#include "frontend/UNoInclud.h"
+#include "host/runtime/VxRuntime.h"
+#include "report/VxReporte.h"
+
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <memory>
+
+void TDriverBatch::PdfDeLaVistaPrevia(const QString& pStRuta)
+{
+    FSeam.dialogAnswers.insert(QStringLiteral("VistaPreviaReporte"), [pStRuta](const vx::UiRequest&, QVariantMap& datos) {
+        if (pStRuta.isEmpty())
+            return int(vx::mrOk);
+        const auto reporte = datos.value(QStringLiteral("reporte")).value<std::shared_ptr<const vx::rpt::TReportePreparado>>();
+        if (!reporte)
+            throw vx::EVxError(QStringLiteral("La vista previa no recibió ningún reporte."));
+        vx::rpt::ExportarPdf(*reporte, vx::MapPath(pStRuta));
+        return int(vx::mrOk);
+    });
+}
+
+int TDriverBatch::Seguimientos(TFrmNmPemag& ventana, int pCodigo)
+{
+    const TOpcionesBatch& o = FOpciones;
+    try {
+        if (!o.PdfErrores.isEmpty())
+            ExportarErrores(ventana);
+        if (!o.Listado.isEmpty())
+            ExportarListado(ventana, o.Listado == QLatin1String("detallado"), o.Cheques, o.PdfListado, QString());
+        if (!o.LibroListado.isEmpty())
+            ExportarListado(ventana, true, false, QString(), o.LibroListado);
+        if (!o.PdfNoIncluidos.isEmpty())
+            ExportarNoIncluidos(ventana);
+        if (o.Registro)
+            GenerarRegistro(ventana);
+    } catch (const std::exception& e) {
+        Error(SinMarcas(QString::fromUtf8(e.what())));
+        FSeam.dialogAnswers.remove(QStringLiteral("VistaPreviaReporte"));
+        return sbNoSePudo;
+    }
+    FSeam.dialogAnswers.remove(QStringLiteral("VistaPreviaReporte"));
+    return pCodigo;
+}
+
+void TDriverBatch::ExportarErrores(TFrmNmPemag& ventana)
+{
+    PdfDeLaVistaPrevia(FOpciones.PdfErrores);
+    ventana.BtnErroresClick(&ventana);
+    Linea(QStringLiteral("Reporte de errores: %1").arg(vx::MapPath(FOpciones.PdfErrores)));
+}
+
+void TDriverBatch::ExportarListado(TFrmNmPemag& ventana, bool pDetallado, bool pCheques, const QString& pStPdf,
+                                   const QString& pStLibro)
+{
+    TOpcionesListado pedidas;
+    pedidas.Listado = pDetallado ? TClaseListado::Detallado : TClaseListado::General;
+    pedidas.IncluirCheques = pCheques;
+    pedidas.ExportarExcel = !pStLibro.isEmpty();
+    FSeam.dialogAnswers.insert(QStringLiteral("TFrmFiltList"), [pedidas](const vx::UiRequest&, QVariantMap& datos) {
+        datos.insert(TFrmFiltList::DatosDeOpciones(pedidas));
+        return int(vx::mrOk);
+    });
+    PdfDeLaVistaPrevia(pStPdf);
+    ventana.FStRutaLibroListado = pStLibro;
+    const auto alSalir = qScopeGuard([&ventana, this] {
+        ventana.FStRutaLibroListado.clear();
+        FSeam.dialogAnswers.remove(QStringLiteral("TFrmFiltList"));
+    });
+    ventana.BtnListadoClick(&ventana);
+    if (!pStPdf.isEmpty())
+        Linea(QStringLiteral("Listado %1: %2").arg(pDetallado ? QStringLiteral("detallado") : QStringLiteral("general"),
+                                                   vx::MapPath(pStPdf)));
+    if (!pStLibro.isEmpty())
+        Linea(QStringLiteral("Libro del listado: %1").arg(vx::MapPath(pStLibro)));
+}
+
+void TDriverBatch::ExportarNoIncluidos(TFrmNmPemag& ventana)
+{
+    const TOpcionesBatch& o = FOpciones;
+    const TCriteriosNoIncluidos criterios{!o.CualquierEstado, !o.CualquierPago, !o.CualquierEntidad,
+                                          !o.CualquierFechaCuenta};
+    FSeam.dialogAnswers.insert(QStringLiteral("TFrmNoInclud"), [criterios](const vx::UiRequest&, QVariantMap& datos) {
+        datos.insert(TFrmNoInclud::DatosDeCriterios(criterios));
+        return int(vx::mrOk);
+    });
+    const auto alSalir = qScopeGuard([this] { FSeam.dialogAnswers.remove(QStringLiteral("TFrmNoInclud")); });
+    PdfDeLaVistaPrevia(o.PdfNoIncluidos);
+    const int antes = int(FSeam.asked.size());
+    ventana.BtnNoIncluidosClick(&ventana);
+    for (int i = antes; i < FSeam.asked.size(); ++i)
+        if (FSeam.asked.at(i).kind == QLatin1String("message"))
+            throw vx::EVxError(FSeam.asked.at(i).text);
+    Linea(QStringLiteral("Reporte de no incluidos: %1").arg(vx::MapPath(o.PdfNoIncluidos)));
+}
+
+void TDriverBatch::GenerarRegistro(TFrmNmPemag& ventana)
+{
+    const int antes = int(FSeam.asked.size());
+    ventana.BtnRegistroClick(&ventana);
+    for (int i = antes; i < FSeam.asked.size(); ++i)
+        if (FSeam.asked.at(i).kind == QLatin1String("message"))
+            Linea(FSeam.asked.at(i).text);
+}
