@@ -1,0 +1,140 @@
+// vexora-batch's reports and register after a bank run: each file written and named, the
+// workbook read back against the listing, the register replacing its rows on a second run,
+// and the options that cannot apply refused before anything runs.
+#include "apps/support/EjecutarBatch.h"
+#include "support/LectorLibro.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList kPeriodo = {"--from", "2026-11-01", "--to", "2026-11-30", "--pay-date", "2026-11-28", "--payroll", "N"};
+
+class ReportesBatch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(raiz.isValid());
+        const TSalidaBatch r = EjecutarBatch({"init-db", "--demo", "--root", raiz.path(), "--quiet"});
+        ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    }
+    TSalidaBatch Correr(const QString& empresa, const QStringList& extra)
+    {
+        return EjecutarBatch(QStringList{"run", "--root", raiz.path(), "--quiet", "--company", empresa, "--kind", "BANCOS",
+                                         "--items", "all"}
+                             + kPeriodo + extra);
+    }
+    QString Ruta(const char* nombre) const { return raiz.path() + QLatin1Char('/') + QLatin1String(nombre); }
+    QStringList Listado() const
+    {
+        const QString texto = QString::fromLatin1(BytesDe(raiz.path() + QStringLiteral("/Ruda/nm/wrk/VNmPemag.Lst")));
+        return texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    // (company, state, rows) of the payment register.
+    QList<QStringList> Registro()
+    {
+        QList<QStringList> filas;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("registro"));
+            db.setDatabaseName(raiz.path() + QStringLiteral("/Datos/vexora.db"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT COD_EMPR, COD_EMPL, NRO_CONT, EST_CHEQ, VAL_PAGA FROM NM_CHEGI"
+                                              " ORDER BY COD_EMPR, COD_EMPL")));
+            while (q.next())
+                filas << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                     q.value(3).toString(), q.value(4).toString()};
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("registro"));
+        return filas;
+    }
+    QTemporaryDir raiz;
+};
+
+TEST_F(ReportesBatch, CadaReporteSeEscribeYSeNombraYElRegistroSeReemplaza)
+{
+    const QStringList reportes = {"--listing", "detallado", "--pdf", Ruta("listado.pdf"), "--xlsx", Ruta("listado.xlsx"),
+                                  "--errors", Ruta("errores.pdf"), "--not-included", Ruta("noincluidos.pdf"), "--register"};
+    const TSalidaBatch r = Correr("2", reportes);
+    ASSERT_EQ(r.codigo, 0) << r.salida.toStdString() << r.errores.toStdString();
+    for (const char* archivo : {"listado.pdf", "errores.pdf", "noincluidos.pdf"}) {
+        EXPECT_TRUE(BytesDe(Ruta(archivo)).startsWith("%PDF-")) << archivo;
+        EXPECT_TRUE(r.salida.contains(Ruta(archivo))) << archivo;
+    }
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Libro del listado: ") + Ruta("listado.xlsx")));
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Registro Generado.")));
+
+    // The workbook holds the listing's rows and their total.
+    const QStringList listado = Listado();
+    ASSERT_EQ(listado.size(), 3);
+    const vx::test::THojaLibro hoja = vx::test::LeerLibro(Ruta("listado.xlsx"));
+    int fila = 0;
+    while (fila < hoja.Filas() && hoja.Fila(fila).value(0).toString() != QLatin1String("# Reg."))
+        ++fila;
+    ASSERT_LT(fila, hoja.Filas());
+    double suma = 0;
+    for (int i = 0; i < listado.size(); ++i) {
+        const QStringList v = listado.at(i).split(QLatin1Char(';'));
+        const QList<QVariant> celdas = hoja.Fila(fila + 1 + i);
+        EXPECT_EQ(celdas.value(3).toString(), v.at(4) + QLatin1Char(' ') + v.at(3));
+        EXPECT_DOUBLE_EQ(celdas.value(6).toDouble(), v.at(6).toDouble());
+        suma += v.at(6).toDouble();
+    }
+    const QList<QVariant> total = hoja.Fila(fila + 1 + int(listado.size()));
+    EXPECT_TRUE(total.contains(QVariant(QStringLiteral("TOTAL NETO"))));
+    EXPECT_DOUBLE_EQ(total.value(6).toDouble(), suma);
+
+    // One register row per paid employee; a second run replaces them.
+    const QList<QStringList> primera = Registro();
+    ASSERT_EQ(primera.size(), 3);
+    for (const QStringList& f : primera)
+        EXPECT_EQ(f.at(3), QStringLiteral("N"));
+    const TSalidaBatch otra = Correr("2", {"--register"});
+    ASSERT_EQ(otra.codigo, 0) << otra.errores.toStdString();
+    EXPECT_EQ(Registro(), primera);
+}
+
+TEST_F(ReportesBatch, UnRegistroQueFallaNoGrabaNadaYLoDice)
+{
+    // Company 1 pays an account that is not a number: the register stops at that line and
+    // leaves the table as it was.
+    const TSalidaBatch r = Correr("1", {"--register"});
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_TRUE(r.errores.contains(QStringLiteral("Problemas Generando Registro en la línea"))) << r.errores.toStdString();
+    EXPECT_TRUE(Registro().isEmpty());
+}
+
+TEST_F(ReportesBatch, LasOpcionesQueNoCabenSeRechazanAntesDeCorrer)
+{
+    struct Caso
+    {
+        QStringList opciones;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {{"--listing", "detallado"}, "--listing y --pdf van juntos"},
+        {{"--listing", "resumido", "--pdf", "x.pdf"}, "--listing espera detallado o general"},
+        {{"--cheques", "--xlsx", "x.xlsx"}, "--cheques solo vale con --listing"},
+        {{"--any-state"}, "solo valen con --not-included"},
+    };
+    for (const Caso& c : casos) {
+        const TSalidaBatch r = Correr("1", c.opciones);
+        EXPECT_EQ(r.codigo, 2) << c.mensaje;
+        EXPECT_TRUE(r.errores.contains(QString::fromUtf8(c.mensaje))) << r.errores.toStdString();
+    }
+    const TSalidaBatch cts = EjecutarBatch(QStringList{"run", "--root", raiz.path(), "--quiet", "--kind", "CTS", "--items",
+                                                       "all", "--register"}
+                                           + kPeriodo);
+    EXPECT_EQ(cts.codigo, 2);
+    EXPECT_TRUE(cts.errores.contains(QStringLiteral("solo valen después de una generación de BANCOS")));
+    EXPECT_FALSE(QFile::exists(raiz.path() + QStringLiteral("/Ruda/nm/wrk/VNmPemag.Lst")));
+}
+
+} // namespace
