@@ -239,6 +239,10 @@ TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pQryNoInclud,
     datos.Fuente = QStringLiteral("QryNoInclud");
     datos.AltoMm = 4.5;
     datos.Memos = CeldasFila(columnas);
+    // A long reason takes more lines rather than being cut.
+    TMemo& motivo = datos.Memos.last();
+    motivo.Estirar = true;
+    motivo.Alineacion = Qt::AlignLeft | Qt::AlignTop;
     const QString observacionDefecto = gStObservaNoIncl;
     datos.AntesDeImprimir = [&pControl, observacionDefecto, columnas](TContextoBanda& ctx) {
         const double empleado = ctx.Valor(QStringLiteral("COD_EMPL")).toDouble();
