@@ -80,16 +80,19 @@ TBanda Banda(TTipoBanda tipo, double alto, QList<TMemo> memos)
 }
 
 const QDateTime kMomento(QDate(2026, 11, 28), QTime(9, 5, 7));
-constexpr double kEncabezado = 12, kColumnas = 6, kFila = 5, kPie = 8;
+constexpr double kEncabezado = 12, kTitulo = 8, kColumnas = 6, kFila = 5, kPie = 8;
 
-// A listing: page header with the page variables, column header, one line per row with its
-// running number, summary with the sum, page footer.
+// A listing: page header with a logo and the page variables, title, column header, one line
+// per row with its running number, summary with the sum, page footer.
 void Listado(TReporte& r)
 {
     r.Momento = kMomento;
+    TMemo logo = Memo("Logo", QString(), 180, 15, 10);
+    logo.Imagen = QStringLiteral("Logo");
     r.Bandas << Banda(TTipoBanda::EncabezadoPagina, kEncabezado,
                       {Memo("Pagina", "Página: [PAGE#] de [TOTALPAGES#]", 0, 60),
-                       Memo("Fecha", "Fecha: [DATE] Hora: [TIME]", 100, 80)});
+                       Memo("Fecha", "Fecha: [DATE] Hora: [TIME]", 100, 70), logo});
+    r.Bandas << Banda(TTipoBanda::TituloReporte, kTitulo, {Memo("Titulo", "Reporte de Abonos", 0, 100)});
     r.Bandas << Banda(TTipoBanda::EncabezadoColumnas, kColumnas, {Memo("Titulo", "# Reg.   Nombre", 0, 60)});
     TBanda datos = Banda(TTipoBanda::Datos, kFila,
                          {Memo("Linea", "[LINE#]", 0, 15), Memo("Nombre", "[D.NOMBRE]", 15, 80),
@@ -103,6 +106,11 @@ void Listado(TReporte& r)
     r.Bandas << resumen;
     r.Bandas << Banda(TTipoBanda::PiePagina, kPie, {Memo("Usuario", "Usuario: [Usuario]", 0, 60)});
     r.ValorVariable = [](const QString& nombre) {
+        if (nombre == QLatin1String("Logo")) {
+            QImage logo(40, 20, QImage::Format_RGB32);
+            logo.fill(Qt::red);
+            return QVariant(logo);
+        }
         return nombre == QLatin1String("Usuario") ? QVariant(QStringLiteral("ADMIN")) : QVariant();
     };
 }
@@ -121,12 +129,15 @@ TEST(Reporte, UnListadoLargoSigueEnLaPaginaSiguienteConSusEncabezados)
     r.AgregarDatos(QStringLiteral("D"), ds.get());
     const TReportePreparado p = r.Preparar();
 
-    const int porPagina = int(std::floor((r.Pagina.AltoUtilMm() - kEncabezado - kColumnas - kPie) / kFila + 1e-9));
+    // The title takes room on the first page only.
+    const int porPagina = int(std::floor((r.Pagina.AltoUtilMm() - kEncabezado - kTitulo - kColumnas - kPie) / kFila + 1e-9));
     ASSERT_EQ(p.CuentaPaginas(), 2);
     const QStringList lineas1 = p.Textos(0, TTipoBanda::Datos, QStringLiteral("Linea"));
     const QStringList lineas2 = p.Textos(1, TTipoBanda::Datos, QStringLiteral("Linea"));
     ASSERT_EQ(lineas1.size(), porPagina);
     ASSERT_EQ(lineas2.size(), 60 - porPagina);
+    EXPECT_EQ(p.Textos(0, TTipoBanda::TituloReporte), QStringList{"Reporte de Abonos"});
+    EXPECT_TRUE(p.Textos(1, TTipoBanda::TituloReporte).isEmpty());
     EXPECT_EQ(lineas1.first(), "1");
     EXPECT_EQ(lineas2.first(), QString::number(porPagina + 1));
     EXPECT_EQ(lineas2.last(), "60");
@@ -150,7 +161,8 @@ TEST(Reporte, UnListadoLargoSigueEnLaPaginaSiguienteConSusEncabezados)
         double anterior = 0;
         for (const TElemento& e : pagina.Elementos)
             if (e.Banda == TTipoBanda::Datos && e.NombreMemo == QLatin1String("Linea")) {
-                EXPECT_GE(e.RectMm.top(), r.Pagina.MargenSuperior + kEncabezado + kColumnas - 1e-6);
+                EXPECT_GE(e.RectMm.top(), r.Pagina.MargenSuperior + kEncabezado + kColumnas
+                                              + (&pagina == &p.Paginas.first() ? kTitulo : 0) - 1e-6);
                 EXPECT_LE(e.RectMm.bottom(), r.Pagina.AltoHojaMm() - r.Pagina.MargenInferior - kPie + 1e-6);
                 EXPECT_GT(e.RectMm.top(), anterior);
                 anterior = e.RectMm.top();
@@ -225,6 +237,10 @@ TEST(Reporte, UnTextoHtmlLargoSePartePorLineasEntrePaginasSinPerderNada)
     r.AgregarDatos(QStringLiteral("CdsRptErrores"), locales.get());
     r.AgregarDatos(QStringLiteral("QryGnDloge"), servidor.get());
     r.Bandas << Banda(TTipoBanda::EncabezadoPagina, 10, {Memo("Pagina", "Página: [PAGE#]", 0, 50)});
+    // A column header of the second data band only: where that band starts, not before.
+    TBanda columnas = Banda(TTipoBanda::EncabezadoColumnas, 5, {Memo("Columnas", "Errores del servidor", 0, 50)});
+    columnas.Fuente = QStringLiteral("QryGnDloge");
+    r.Bandas << columnas;
     for (const QString& alias : {QStringLiteral("CdsRptErrores"), QStringLiteral("QryGnDloge")}) {
         TMemo texto = Memo("Texto", QStringLiteral("[%1.NOMBRE]").arg(alias), 0, 190);
         texto.Estirar = true;
@@ -275,6 +291,8 @@ TEST(Reporte, UnTextoHtmlLargoSePartePorLineasEntrePaginasSinPerderNada)
     // A split fills its page: the next part starts on the next page's first body line.
     EXPECT_NEAR(elementos.at(2)->RectMm.top(), r.Pagina.MargenSuperior + 10, 1e-6);
     EXPECT_GT(elementos.at(1)->RectMm.bottom(), r.Pagina.AltoHojaMm() - r.Pagina.MargenInferior - 6 - 6);
+    EXPECT_EQ(p.Textos(TTipoBanda::EncabezadoColumnas), QStringList{"Errores del servidor"});
+    EXPECT_EQ(p.Textos(p.CuentaPaginas() - 1, TTipoBanda::EncabezadoColumnas), QStringList{"Errores del servidor"});
     // The other memo of the band prints once, with the first part.
     EXPECT_EQ(p.Textos(TTipoBanda::Datos, QStringLiteral("Codigo")), QStringList({"1", "2", "3"}));
     EXPECT_EQ(p.Textos(p.CuentaPaginas() - 1, TTipoBanda::EncabezadoPagina),
@@ -396,8 +414,19 @@ TEST_F(Salida, LaImagenDeUnaPaginaTieneTintaDondeHayTextoYBlancoDondeNo)
             EXPECT_GT(tinta(e.RectMm), 10) << e.Texto.toStdString();
         }
     }
-    // Right of the texts (the date ends before 160 mm) the page stays white.
-    EXPECT_EQ(tinta(QRectF(160, 0, 55, 279)), 0);
+    // The logo, red, kept in proportion (2:1) at the top of its memo; right of the texts and
+    // below the logo the page stays white.
+    const auto rojos = [&](const QRectF& mm) {
+        int n = 0;
+        for (int y = qRound(mm.top() / 25.4 * dpi); y < qRound(mm.bottom() / 25.4 * dpi); ++y)
+            for (int x = qRound(mm.left() / 25.4 * dpi); x < qRound(mm.right() / 25.4 * dpi); ++x)
+                if (imagen.pixel(x, y) == qRgb(255, 0, 0))
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(rojos(QRectF(191, 13, 13, 5)), 0);
+    EXPECT_EQ(rojos(QRectF(190, 22, 15, 20)), 0);
+    EXPECT_EQ(tinta(QRectF(160, 21, 55, 258)), 0);
     // The same page at another resolution: the text at the same place.
     const QImage doble = RenderizarPagina(m_reporte, 0, 2 * dpi);
     EXPECT_EQ(doble.size(), imagen.size() * 2);
