@@ -65,6 +65,21 @@ enum class TTipoBanda {
     PiePagina,          // bottom of every page
 };
 
+// Variables in memo texts, [name] (names of built-ins and aliases in any case):
+//   [PAGE#] [TOTALPAGES#]  this page's number and the number of pages;
+//   [DATE] [TIME]          the preparation's moment, "dd/MM/yyyy" and "hh:mm:ss";
+//   [LINE#]                data band: the running number of its printed rows; group bands:
+//                          the running number of the group;
+//   [COUNT]                rows printed in the group (group bands, rows inside a group) or in
+//                          the report so far (other bands);
+//   [SUM(Alias.CAMPO)]     the sum of the field over those same rows;
+//   [Alias.CAMPO]          the field of the dataset's current row (an unknown field is an
+//                          error);
+//   [name]                 a variable set by a handler or in TReporte::Variables, else the
+//                          report's value handler (a null value prints nothing).
+// A value is not scanned again, so a text holding "[" prints as it is. FormatoNumero shapes
+// sums, numeric fields and numbers of the variables; not [LINE#], [COUNT] or the pages.
+
 // One text (or picture) of a band.
 struct TMemo
 {
