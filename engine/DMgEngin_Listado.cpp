@@ -310,15 +310,3 @@ void TMgListado::AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TD
         }
     }
 }
-
-void TMgListado::SetMensaje(const QString& pStTexto)
-{
-    if (pStTexto.trimmed().toUpper() != gStMensaje.trimmed().toUpper())
-        gStMensaje = pStTexto.trimmed();
-}
-
-void TMgListado::SetObservaNoIncl(const QString& pStTexto)
-{
-    if (pStTexto.trimmed().toUpper() != gStObservaNoIncl.trimmed().toUpper())
-        gStObservaNoIncl = pStTexto.trimmed();
-}

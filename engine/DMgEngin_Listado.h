@@ -107,12 +107,6 @@ public:
     // The connection the three cheque datasets read through (not owned).
     void ConectarListado(SDCOMConnection* pConexion);
 
-    // Store the trimmed text when it differs from the stored one (compared trimmed and
-    // upper-cased).
-    void SetMensaje(const QString& pStTexto);
-    void SetObservaNoIncl(const QString& pStTexto);
-    QString gStMensaje;
-    QString gStObservaNoIncl;
 
 private:
     void AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina);

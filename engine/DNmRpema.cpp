@@ -93,6 +93,31 @@ QString PalabraMoneda(const QString& pStMoneda, const QString& pAnterior)
     return pAnterior;
 }
 
+vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStringList& pSlTitulos)
+{
+    vx::rpt::TLibroListado libro;
+    libro.Titulos = pSlTitulos;
+    libro.Columnas = {QStringLiteral("# Reg."),      QStringLiteral("Tipo Cta."),   QStringLiteral("Identificación"),
+                      QStringLiteral("Nombres y Apellidos"), QStringLiteral("Entidad"), QStringLiteral("Nro. Cuenta"),
+                      QStringLiteral("Valor Neto"),  QStringLiteral("Moneda")};
+    libro.ColumnasImporte = {6};
+    const auto texto = [&pCdsListado](const char* campo) {
+        return pCdsListado.FieldByName(QString::fromLatin1(campo))->AsString();
+    };
+    const TBookmark marca = pCdsListado.GetBookmark();
+    QString moneda;
+    int numero = 0;
+    for (pCdsListado.First(); !pCdsListado.Eof(); pCdsListado.Next()) {
+        moneda = PalabraMoneda(texto("CdsMoneda"), moneda);
+        libro.Filas.append({double(++numero), texto("CdsTipo"), texto("CdsIdentificacion"), texto("CdsNombre"),
+                            texto("CdsSucursal"), texto("CdsCuenta"),
+                            double(pCdsListado.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()), moneda});
+    }
+    if (marca && pCdsListado.BookmarkValid(marca))
+        pCdsListado.GotoBookmark(marca);
+    return libro;
+}
+
 QString RutaLibroListado()
 {
     QString ruta = vx::MapPath(TMgListado::RutaArchivoListado());

@@ -7,6 +7,7 @@
 #include "engine/DMgEngin_Listado.h"
 #include "engine/UFiltLis.h"
 #include "library/UGnLibre_Reportes.h"
+#include "report/VxLibroExcel.h"
 #include "report/VxReporte.h"
 
 #include <QObject>
@@ -20,6 +21,11 @@ class TMgControl;
 // The currency word of a listing line: "PEN" or empty → "SOLES", "USD" → "DOLAR"; any other
 // value keeps the word before it (pAnterior).
 QString PalabraMoneda(const QString& pStMoneda, const QString& pAnterior);
+
+// The detailed listing table (CdsListado) as a workbook: "# Reg." (running number),
+// "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad", "Nro. Cuenta", "Valor Neto",
+// "Moneda" with the currency word of the printed report. The table keeps its current row.
+vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStringList& pSlTitulos);
 
 // Where "Exportar Excel" writes the detailed listing: beside the listing file.
 QString RutaLibroListado();

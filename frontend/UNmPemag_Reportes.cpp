@@ -59,7 +59,7 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
     DtmNmRpema->Datos = DatosReporte();
     if (opciones.ExportarExcel) {
         const QString ruta = FStRutaLibroListado.isEmpty() ? RutaLibroListado() : vx::MapPath(FStRutaLibroListado);
-        vx::rpt::EscribirLibro(vx::rpt::LibroDelListado(*listado.CdsListado, DtmNmRpema->TitulosListado()), ruta);
+        vx::rpt::EscribirLibro(LibroDelListado(*listado.CdsListado, DtmNmRpema->TitulosListado()), ruta);
         vx::MessageDlg(QStringLiteral("El listado se exportó a \"%1\".").arg(ruta), vx::MsgKind::Information, vx::mbOK);
     }
     DtmNmRpema->MostrarListado(opciones.Listado, *listado.CdsListado,

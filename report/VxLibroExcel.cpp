@@ -86,16 +86,6 @@ bool EsNumero(const QVariant& valor)
     }
 }
 
-QString Moneda(const QString& pStMoneda, const QString& pStAnterior)
-{
-    const QString m = pStMoneda.trimmed().toUpper();
-    if (m.isEmpty() || m == QLatin1String("PEN"))
-        return QStringLiteral("SOLES");
-    if (m == QLatin1String("USD"))
-        return QStringLiteral("DOLAR");
-    return pStAnterior;
-}
-
 } // namespace
 
 void EscribirLibro(const TLibroListado& pLibro, const QString& ruta)
@@ -200,31 +190,6 @@ void EscribirLibro(const TLibroListado& pLibro, const QString& ruta)
     const QByteArray bytes = hecho.readAll();
     hecho.close();
     vx::WriteFileAtomically(ruta, bytes);
-}
-
-TLibroListado LibroDelListado(SClientDataSet& cdsListado, const QStringList& titulos)
-{
-    TLibroListado libro;
-    libro.Titulos = titulos;
-    libro.Columnas = {QStringLiteral("# Reg."),      QStringLiteral("Tipo Cta."),   QStringLiteral("Identificación"),
-                      QStringLiteral("Nombres y Apellidos"), QStringLiteral("Entidad"), QStringLiteral("Nro. Cuenta"),
-                      QStringLiteral("Valor Neto"),  QStringLiteral("Moneda")};
-    libro.ColumnasImporte = {6};
-    const auto texto = [&cdsListado](const char* campo) {
-        return cdsListado.FieldByName(QString::fromLatin1(campo))->AsString();
-    };
-    const TBookmark marca = cdsListado.GetBookmark();
-    QString moneda;
-    int numero = 0;
-    for (cdsListado.First(); !cdsListado.Eof(); cdsListado.Next()) {
-        moneda = Moneda(texto("CdsMoneda"), moneda);
-        libro.Filas.append({double(++numero), texto("CdsTipo"), texto("CdsIdentificacion"), texto("CdsNombre"),
-                            texto("CdsSucursal"), texto("CdsCuenta"),
-                            double(cdsListado.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()), moneda});
-    }
-    if (marca && cdsListado.BookmarkValid(marca))
-        cdsListado.GotoBookmark(marca);
-    return libro;
 }
 
 } // namespace vx::rpt

@@ -9,8 +9,6 @@
 #include <QVariant>
 #include <QVariantList>
 
-class SClientDataSet;
-
 namespace vx::rpt {
 
 struct TLibroListado
@@ -27,12 +25,5 @@ struct TLibroListado
 // its cached result, so a reader without a calculator sees it. EVxError on failure, and then
 // no file under ruta changed.
 void EscribirLibro(const TLibroListado& pLibro, const QString& ruta);
-
-// The detailed listing table (CdsListado of the engine) as a workbook: "# Reg." (running
-// number), "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad", "Nro. Cuenta",
-// "Valor Neto", "Moneda" with the currency word of the printed report ("PEN" or empty:
-// "SOLES", "USD": "DOLAR", any other keeps the word of the row before). The table keeps its
-// current row.
-TLibroListado LibroDelListado(SClientDataSet& cdsListado, const QStringList& titulos);
 
 } // namespace vx::rpt

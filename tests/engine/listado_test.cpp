@@ -309,22 +309,6 @@ TEST(ListadoTitulos, ManejadorDeValores)
     EXPECT_EQ(consultas, 1);
 }
 
-TEST(ListadoTextos, SetMensajeYObservacionGuardanSoloCambios)
-{
-    TMgListado l;
-    l.SetMensaje(QStringLiteral("  Pago de marzo  "));
-    EXPECT_EQ(l.gStMensaje, QStringLiteral("Pago de marzo"));
-    l.SetMensaje(QStringLiteral("PAGO DE MARZO"));
-    EXPECT_EQ(l.gStMensaje, QStringLiteral("Pago de marzo")) << "only the case differs";
-    l.SetMensaje(QStringLiteral("Pago de abril"));
-    EXPECT_EQ(l.gStMensaje, QStringLiteral("Pago de abril"));
-
-    l.SetObservaNoIncl(QStringLiteral(" No seleccionado o No Activo, o No Pensionado "));
-    EXPECT_EQ(l.gStObservaNoIncl, QStringLiteral("No seleccionado o No Activo, o No Pensionado"));
-    l.SetObservaNoIncl(QStringLiteral("No seleccionado"));
-    EXPECT_EQ(l.gStObservaNoIncl, QStringLiteral("No seleccionado"));
-}
-
 // --- With cheques: the employees paid by cheque come from the database ------------------
 
 class ListadoCheques : public vx::test::DatabaseTest

@@ -149,14 +149,6 @@ TEST_P(Reportes, ElResumenAgrupaPorSucursalConCantidadYSuma)
     EXPECT_TRUE(p.Textos(TTipoBanda::Datos).isEmpty());
 }
 
-TEST_P(Reportes, LaMonedaDesconocidaConservaLaPalabraAnterior)
-{
-    EXPECT_EQ(PalabraMoneda(QStringLiteral(" pen "), QStringLiteral("DOLAR")), QStringLiteral("SOLES"));
-    EXPECT_EQ(PalabraMoneda(QString(), QStringLiteral("DOLAR")), QStringLiteral("SOLES"));
-    EXPECT_EQ(PalabraMoneda(QStringLiteral("usd"), QStringLiteral("SOLES")), QStringLiteral("DOLAR"));
-    EXPECT_EQ(PalabraMoneda(QStringLiteral("SOLES"), QStringLiteral("DOLAR")), QStringLiteral("DOLAR"));
-}
-
 TEST_P(Reportes, LosNoIncluidosOcultanLosDelArchivoYNumeranLosDemas)
 {
     // Every contract of the company: those the run wrote are hidden, the rest say why.
@@ -253,5 +245,78 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
 }
 
 VX_INSTANTIATE_ENGINES(Reportes);
+
+TEST(PalabraMoneda, LaMonedaDesconocidaConservaLaPalabraAnterior)
+{
+    EXPECT_EQ(PalabraMoneda(QStringLiteral(" pen "), QStringLiteral("DOLAR")), QStringLiteral("SOLES"));
+    EXPECT_EQ(PalabraMoneda(QString(), QStringLiteral("DOLAR")), QStringLiteral("SOLES"));
+    EXPECT_EQ(PalabraMoneda(QStringLiteral("usd"), QStringLiteral("SOLES")), QStringLiteral("DOLAR"));
+    EXPECT_EQ(PalabraMoneda(QStringLiteral("SOLES"), QStringLiteral("DOLAR")), QStringLiteral("DOLAR"));
+}
+
+TEST(TextosDelReporte, SetMensajeYObservacionGuardanSoloCambios)
+{
+    TDtmNmRpema l;
+    l.SetMensaje(QStringLiteral("  Pago de marzo  "));
+    EXPECT_EQ(l.gStMensaje, QStringLiteral("Pago de marzo"));
+    l.SetMensaje(QStringLiteral("PAGO DE MARZO"));
+    EXPECT_EQ(l.gStMensaje, QStringLiteral("Pago de marzo")) << "only the case differs";
+    l.SetMensaje(QStringLiteral("Pago de abril"));
+    EXPECT_EQ(l.gStMensaje, QStringLiteral("Pago de abril"));
+
+    l.SetObservaNoIncl(QStringLiteral(" No seleccionado o No Activo, o No Pensionado "));
+    EXPECT_EQ(l.gStObservaNoIncl, QStringLiteral("No seleccionado o No Activo, o No Pensionado"));
+    l.SetObservaNoIncl(QStringLiteral("No seleccionado"));
+    EXPECT_EQ(l.gStObservaNoIncl, QStringLiteral("No seleccionado"));
+}
+
+// The listing table as CargarDTS leaves it.
+std::unique_ptr<SClientDataSet> TablaListado(const QList<QStringList>& filas)
+{
+    auto cds = std::make_unique<SClientDataSet>();
+    for (const char* campo : {"CdsTipo", "CdsIdentificacion", "CdsNombre", "CdsSucursal", "CdsCuenta"})
+        cds->FieldDefs->Add(QString::fromLatin1(campo), ftString, 70);
+    cds->FieldDefs->Add(QStringLiteral("CdsNeto"), ftFloat);
+    cds->FieldDefs->Add(QStringLiteral("CdsMoneda"), ftString, 20);
+    cds->CreateDataSet();
+    for (const QStringList& f : filas) {
+        cds->Append();
+        for (int i = 0; i < f.size(); ++i)
+            cds->Fields(i)->SetAsString(f[i]);
+        cds->Post();
+    }
+    return cds;
+}
+
+TEST(LibroDelListado, ColumnasDelReporteYPalabraDeLaMoneda)
+{
+    auto cds = TablaListado({
+        {"AHORROS", "40123456", "PEÑA JOSÉ", "AUR", "191-1", "1500.5", "PEN"},
+        {"CORRIENTE", "00000007", "QUISPE ANA", "", "001-99", "0.75", " usd "},
+        {"AHORROS", "12345678", "D'ÁVILA LUÍS", "", "CUSPP", "2000", "EUR"},   // keeps DOLAR
+        {"AHORROS", "12345679", "SOTO TERESA", "", "1910", "10", ""},          // SOLES
+        {"CHEQUE", "00000101", "ÑIQUE ROSA", "", "", "1150", "SOLES"},        // keeps SOLES
+    });
+    cds->First();
+    cds->Next(); // the caller's row stays current
+    const vx::rpt::TLibroListado libro = LibroDelListado(*cds, {QStringLiteral("TÍTULO")});
+    EXPECT_EQ(libro.Titulos, QStringList{QStringLiteral("TÍTULO")});
+    EXPECT_EQ(libro.Columnas, QStringList({"# Reg.", "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad",
+                                           "Nro. Cuenta", "Valor Neto", "Moneda"}));
+    EXPECT_EQ(libro.ColumnasImporte, QList<int>{6});
+    EXPECT_EQ(libro.EtiquetaTotal, QStringLiteral("TOTAL NETO"));
+    const QList<QVariantList> esperadas = {
+        {1.0, "AHORROS", "40123456", "PEÑA JOSÉ", "AUR", "191-1", 1500.5, "SOLES"},
+        {2.0, "CORRIENTE", "00000007", "QUISPE ANA", "", "001-99", 0.75, "DOLAR"},
+        {3.0, "AHORROS", "12345678", "D'ÁVILA LUÍS", "", "CUSPP", 2000.0, "DOLAR"},
+        {4.0, "AHORROS", "12345679", "SOTO TERESA", "", "1910", 10.0, "SOLES"},
+        {5.0, "CHEQUE", "00000101", "ÑIQUE ROSA", "", "", 1150.0, "SOLES"},
+    };
+    ASSERT_EQ(libro.Filas.size(), esperadas.size());
+    for (int i = 0; i < esperadas.size(); ++i)
+        EXPECT_EQ(libro.Filas[i], esperadas[i]) << "fila " << i + 1;
+    EXPECT_EQ(cds->FieldByName(QStringLiteral("CdsNombre"))->AsString(), QStringLiteral("QUISPE ANA"));
+}
+
 
 } // namespace

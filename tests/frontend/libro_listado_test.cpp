@@ -3,6 +3,7 @@
 #include "engine/DMgEngin_Listado.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxRuntime.h"
+#include "engine/DNmRpema.h"
 #include "report/VxLibroExcel.h"
 #include "support/LectorLibro.h"
 
@@ -44,7 +45,7 @@ TEST_F(LibroListado, ElLibroDelListadoDemoTieneSusFilasYElTotal)
     const QStringList titulos = {QStringLiteral("REPORTE DE ABONOS NOVIEMBRE - 2026"),
                                  QStringLiteral("PLANILLA NORMAL - TODOS")};
     const QString ruta = QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\Listado.xlsx");
-    vx::rpt::EscribirLibro(vx::rpt::LibroDelListado(cds, titulos), ruta);
+    vx::rpt::EscribirLibro(LibroDelListado(cds, titulos), ruta);
     const vx::test::THojaLibro hoja = vx::test::LeerLibro(vx::MapPath(ruta));
 
     const int cabecera = 3; // two titles and a blank row above it
