@@ -1,0 +1,108 @@
+// The library's own error report: the company of the page header (its logo too), the local
+// list in the first band and the session's error-log rows in the second.
+#include "library/UGnLibre.h"
+#include "library/UGnLibre_Reportes.h"
+
+#include "host/data/SClientDataSet.h"
+#include "host/data/SDCOMConnection.h"
+#include "host/data/SDatabase.h"
+#include "support/VxTestDatabase.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using vx::rpt::TTipoBanda;
+
+class EntornoGrafico : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_nombre[24] = "reporte_errores_test";
+    char* m_argv[2] = {m_nombre, nullptr};
+    std::unique_ptr<QGuiApplication> m_app;
+};
+[[maybe_unused]] ::testing::Environment* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoGrafico);
+
+QByteArray LogoPng()
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    return bytes;
+}
+
+class ReporteErroresLibreria : public vx::test::DatabaseTest
+{
+protected:
+    vx::test::Content DatabaseContent() const override { return vx::test::Content::Schema; }
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        Server().Execute(QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG) VALUES ('VNMPEMAG', 'Magneticos')"));
+        Server().Execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, NIT_EMPR, BMP_REPO)"
+                                        " VALUES (1, 'ANDINA S.A.C.', 20604128731, :L)"),
+                         {{QStringLiteral("L"), {}, LogoPng()}});
+        base.SetAppServer(&Server());
+        conexion.SetAppServer(&Server());
+        empresa.ProviderName = QStringLiteral("DtsPGnEmpre");
+        empresa.RemoteServer = &conexion;
+        empresa.ParamByName(QStringLiteral("PSM_COD_EMPR"))->SetAsSmallInt(1);
+        empresa.Open();
+    }
+    SDatabase base;
+    SDCOMConnection conexion;
+    SClientDataSet empresa;
+};
+
+TEST_P(ReporteErroresLibreria, ElReporteLlevaLaEmpresaLaListaLocalYElRegistroDeLaSesion)
+{
+    TDtmGnLibre libreria;
+    libreria.InicLog(QStringLiteral("vnmpemag"), 1, 77, &base, QStringLiteral("usr"), vx::EncodeDate(2026, 12, 22), {}, 3);
+    libreria.GrabarLog(5, QStringLiteral("en el servidor"));
+    libreria.InicLog_2();
+    libreria.GrabarLogCli(7, QStringLiteral("en la lista local"));
+
+    const auto p = libreria.PrepararRptError(77, empresa);
+    EXPECT_EQ(p->Textos(TTipoBanda::Datos),
+              (QStringList{QStringLiteral("7: en la lista local"), QStringLiteral("5: en el servidor")}));
+    const QStringList encabezado = p->Textos(0, TTipoBanda::EncabezadoPagina);
+    EXPECT_TRUE(encabezado.contains(QStringLiteral("ANDINA S.A.C.")));
+    EXPECT_TRUE(encabezado.contains(QStringLiteral("NIT: 20604128731")));
+    EXPECT_TRUE(encabezado.contains(QStringLiteral("Reporte Errores"))) << "the title when none is set";
+    bool logo = false;
+    for (const vx::rpt::TElemento& e : p->Paginas.first().Elementos)
+        logo = logo || (e.Banda == TTipoBanda::EncabezadoPagina && !e.Imagen.isNull());
+    EXPECT_TRUE(logo);
+    EXPECT_TRUE(p->Textos(0, TTipoBanda::PiePagina).contains(QStringLiteral("Usuario: usr")));
+
+    // Another session of the company shows only the local list.
+    libreria.gStTituloRpt = QStringLiteral("Errores de la nómina");
+    const auto otra = libreria.PrepararRptError(78, empresa);
+    EXPECT_EQ(otra->Textos(TTipoBanda::Datos), QStringList{QStringLiteral("7: en la lista local")});
+    EXPECT_TRUE(otra->Textos(0, TTipoBanda::EncabezadoPagina).contains(QStringLiteral("Errores de la nómina")));
+}
+
+VX_INSTANTIATE_ENGINES(ReporteErroresLibreria);
+
+} // namespace
