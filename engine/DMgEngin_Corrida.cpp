@@ -194,9 +194,8 @@ void TDtmMgEngine::AbrirDefiniciones(const TPedidoCorrida& pPedido)
         throw ECorridaImposible(QStringLiteral("El motor de magnéticos no tiene conexión con el servidor."));
     const QString sentencia = TDtmNmGenmg::SentenciaDefiniciones(
         d.RemoteServer->AppServer()->Provider(d.ProviderName).sql, pPedido.Tipo);
-    const TParam* empresa = d.Params->FindParam(QStringLiteral("PSM_COD_EMPR"));
-    if (d.Active() && d.CommandText() == sentencia && empresa && empresa->Value().toInt() == pPedido.Empresa)
-        return;
+    // Read again at every run, also when the window has the same list open: a definition
+    // saved since (in the editor, or by another user) is run as it is now.
     d.Close();
     d.SetCommandText(sentencia);
     d.Params->Clear();

@@ -251,3 +251,25 @@ TEST_P(Pedido, LosValoresCambiadosYLosImportesQueNoCabenLleganAlResultado)
 VX_INSTANTIATE_ENGINES(Pedido);
 
 } // namespace
+
+namespace {
+
+// A definition changed between two runs of one engine (in the editor, by another user) is
+// run as it is now, not as the engine read it the first time.
+TEST_P(Pedido, CadaCorridaLeeLasDefinicionesComoEstanAhora)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    corrida.Correr();
+    ASSERT_TRUE(corrida.Resultado.Archivos.value(0).Producido);
+    EXPECT_TRUE(corrida.Resultado.Archivos.value(0).Ruta.endsWith(QStringLiteral("AURORA_PEN.TXT")));
+
+    Server().Execute(QStringLiteral("UPDATE NM_CABAN SET NOM_FISI = 'AURORA_NUEVO.TXT' WHERE COD_EMPR = 1 AND COD_MAGN = 1"));
+    corrida.Correr();
+    ASSERT_EQ(corrida.Resultado.Archivos.size(), 1);
+    EXPECT_TRUE(corrida.Resultado.Archivos.first().Producido);
+    EXPECT_TRUE(corrida.Resultado.Archivos.first().Ruta.endsWith(QStringLiteral("AURORA_NUEVO.TXT")))
+        << corrida.Resultado.Archivos.first().Ruta.toStdString();
+}
+
+} // namespace
