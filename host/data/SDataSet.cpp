@@ -90,17 +90,14 @@ void SDataSet::Open()
             m_retired.push_back(std::move(p));
         }
 
-    d->rows.clear();
+    // Each fetched row goes into storage and is let go at once: the rows are not held twice.
+    d->ResetStorage(FieldCount());
     d->rows.reserve(fetched.rows.size());
-    const int width = FieldCount();
     for (auto& values : fetched.rows) {
-        Row row;
-        row.values = std::move(values);
-        while (row.values.size() < width)
-            row.values.append(QVariant());
-        row.id = d->nextId++;
-        d->rows.push_back(std::move(row));
+        d->rows.push_back(d->MakeRow(values));
+        values = QVariantList();
     }
+    fetched.rows = {};
     d->IndexesDirty();
     d->indexes.clear();
     d->filter.reset();
@@ -144,7 +141,7 @@ void SDataSet::Close()
         Cancel();
     if (BeforeClose)
         BeforeClose(this);
-    d->rows.clear();
+    d->ResetStorage(0);
     d->view.clear();
     d->indexes.clear();
     d->filter.reset();
@@ -162,7 +159,7 @@ void SDataSet::EmptyDataSet()
         return;
     if (m_state == dsEdit || m_state == dsInsert)
         Cancel();
-    d->rows.clear();
+    d->ResetStorage(FieldCount());
     d->IndexesDirty();
     d->viewDirty = true;
     First();
@@ -227,13 +224,16 @@ QVariant SDataSet::CurrentValue(int fieldIndex) const
     if (fieldIndex < 0)
         return QVariant();
     switch (m_state) {
-    case dsCalcFields: return d->calcTarget->value(fieldIndex);
+    case dsCalcFields:
+        if (d->calcRow >= 0 && m_fields[fieldIndex]->FieldKind() != fkCalculated)
+            return d->Value(d->calcRow, fieldIndex);
+        return d->calcTarget->value(fieldIndex);
     case dsEdit:
     case dsInsert: return d->buffer.value(fieldIndex);
     case dsBrowse:
         if (d->cur < 0)
             return QVariant();
-        return d->rows[d->ViewPos(d->cur)].values.value(fieldIndex);
+        return d->Value(d->ViewPos(d->cur), fieldIndex);
     default:
         return QVariant();
     }
@@ -243,7 +243,7 @@ QVariantList SDataSet::VisibleValues(int index)
 {
     if (!Active() || index < 0 || index >= d->ViewSize())
         return {};
-    QVariantList values = d->rows[d->ViewPos(index)].values;
+    QVariantList values = d->Values(d->ViewPos(index));
     // The cursor row has its calculated values already; another row's go into the copy.
     if (m_state != dsBrowse || index != d->cur)
         d->CalcInto(values);

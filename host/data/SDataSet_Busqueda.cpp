@@ -54,11 +54,11 @@ int SDataSet::FindVisible(const QString& keyFields, const QVariantList& values, 
         // Prefixes cannot be hashed: a partial search walks the visible rows.
         const int n = d->ViewSize();
         for (int i = 0; i < n; ++i) {
-            const QVariantList& row = d->rows[d->ViewPos(i)].values;
+            const int pos = d->ViewPos(i);
             bool all = true;
             for (int f : fields) {
                 const QVariant& want = key[f];
-                const QVariant& have = row[f];
+                const QVariant& have = d->Value(pos, f);
                 if (want.typeId() == QMetaType::QString && !have.isNull()) {
                     all = all && have.toString().startsWith(want.toString(), folded ? Qt::CaseInsensitive : Qt::CaseSensitive);
                 } else if (folded && want.typeId() == QMetaType::QString) {
@@ -115,13 +115,13 @@ QVariant SDataSet::Lookup(const QString& keyFields, const QVariantList& values, 
     const int index = FindVisible(keyFields, values, 0);
     if (index < 0)
         return QVariant();
-    const QVariantList& row = d->rows[d->ViewPos(index)].values;
+    const int pos = d->ViewPos(index);
     const QStringList names = resultFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() == 1)
-        return row.value(FieldByName(names.first())->Index());
+        return d->Value(pos, FieldByName(names.first())->Index());
     QVariantList out;
     for (const QString& name : names)
-        out << row.value(FieldByName(name)->Index());
+        out << d->Value(pos, FieldByName(name)->Index());
     return out;
 }
 

@@ -58,7 +58,7 @@ void SDataSet::Edit()
     if (d->cur < 0)
         throw EDatabaseError(QStringLiteral("%1: no hay un registro que modificar.").arg(Name()));
     d->editPos = d->ViewPos(d->cur);
-    d->buffer = d->rows[d->editPos].values;
+    d->buffer = d->Values(d->editPos);
     m_state = dsEdit;
     m_modified = false;
     Notify(true, false);
@@ -90,9 +90,8 @@ bool SDataSet::SendToSource(TUpdateKind kind, QList<int>* changed)
     for (int attempt = 0;; ++attempt) {
         if (kind == ukModify && attempt > 0)
             *changed = d->ChangedFields(); // a correcting handler may have set other fields
-        const QVariantList& now = kind == ukDelete ? d->rows[d->editPos].values : d->buffer;
-        const QVariantHash values = kind == ukDelete ? QVariantHash() : d->DataValues(now, kind == ukModify ? changed : nullptr);
-        const QVariantHash old = kind == ukInsert ? QVariantHash() : d->DataValues(d->rows[d->editPos].values);
+        const QVariantHash values = kind == ukDelete ? QVariantHash() : d->DataValues(d->buffer, kind == ukModify ? changed : nullptr);
+        const QVariantHash old = kind == ukInsert ? QVariantHash() : d->DataValues(d->Values(d->editPos));
         try {
             const QVariantHash given = ApplyRow(kind, values, old);
             for (auto it = given.constBegin(); it != given.constEnd(); ++it)
@@ -132,9 +131,7 @@ void SDataSet::Post()
     }
     int pos;
     if (inserting) {
-        Row row;
-        row.values = std::move(d->buffer);
-        row.id = d->nextId++;
+        Row row = d->MakeRow(d->buffer);
         if (d->insertPos < 0 || d->insertPos >= int(d->rows.size())) {
             pos = int(d->rows.size());
             d->rows.push_back(std::move(row));
@@ -148,8 +145,9 @@ void SDataSet::Post()
         }
     } else {
         pos = d->editPos;
-        const QVariantList before = d->rows[pos].values;
-        d->rows[pos].values = std::move(d->buffer);
+        const QVariantList before = d->Values(pos);
+        for (int f = 0; f < FieldCount(); ++f)
+            d->SetCell(pos, f, d->buffer.value(f));
         d->IndexChanged(pos, before, changed);
         // A calculated field may follow any data field.
         auto touches = [&](int f) {

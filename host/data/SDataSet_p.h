@@ -10,14 +10,118 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace sdataset {
 
+// What makes two stored values the same value: the type, whether it is a null text or date,
+// and its bits or its text. Values of other kinds are never taken for one another.
+struct ValueKey
+{
+    int type = 0;
+    bool null = false;
+    qint32 aux = 0;
+    quint64 bits = 0;
+    QString text;
+
+    bool operator==(const ValueKey& o) const
+    {
+        return type == o.type && null == o.null && aux == o.aux && bits == o.bits && text == o.text;
+    }
+};
+
+inline size_t qHash(const ValueKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.type, k.bits, k.aux, k.text);
+}
+
+// False for a kind that is kept as it comes (blobs and the rare others).
+inline bool KeyOfValue(const QVariant& v, ValueKey& k)
+{
+    k.type = v.typeId();
+    switch (k.type) {
+    case QMetaType::QString: {
+        const QString* text = static_cast<const QString*>(v.constData());
+        k.null = text->isNull();
+        k.text = *text;
+        return true;
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        k.bits = quint64(v.toLongLong());
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        k.bits = v.toULongLong();
+        return true;
+    case QMetaType::Double: {
+        const double d = *static_cast<const double*>(v.constData());
+        std::memcpy(&k.bits, &d, sizeof d);
+        return true;
+    }
+    case QMetaType::QDateTime: {
+        // By its own day, time and kind: the instant would ask the time zone for every value.
+        const QDateTime* t = static_cast<const QDateTime*>(v.constData());
+        k.null = !t->isValid();
+        if (k.null)
+            return true;
+        if (t->timeSpec() == Qt::TimeZone)
+            return false;
+        k.bits = (quint64(t->date().toJulianDay()) << 32) | quint64(t->time().msecsSinceStartOfDay());
+        k.aux = t->timeSpec() == Qt::OffsetFromUTC ? 4 * t->offsetFromUtc() + 2 : int(t->timeSpec());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A field's values in storage: each value once, the rows holding its number (0 is the null
+// value). A selection repeats most of its columns' values (codes, kinds, dates, the few
+// names of a column), so each is kept once; a column whose values turn out mostly distinct
+// stops looking them up and keeps each as it comes.
+struct Column
+{
+    std::vector<QVariant> values{QVariant()};
+    QHash<ValueKey, quint32> seen;
+    qint64 looked = 0;
+    bool pooling = true;
+
+    template <class V>
+    quint32 Add(V&& v)
+    {
+        if (!v.isValid())
+            return 0;
+        if (pooling) {
+            ValueKey k;
+            if (KeyOfValue(v, k)) {
+                ++looked;
+                const auto it = seen.constFind(k);
+                if (it != seen.constEnd())
+                    return it.value();
+                if (looked >= 256 && seen.size() * 2 > looked) {
+                    pooling = false;
+                    seen = {};
+                } else {
+                    seen.insert(std::move(k), quint32(values.size()));
+                }
+            }
+        }
+        values.push_back(std::forward<V>(v));
+        return quint32(values.size() - 1);
+    }
+};
+
+// A row in storage: per field the number of its value in the field's column.
 struct Row
 {
-    QVariantList values; // data fields, then calculated fields, in field order
-    qint64 id = 0;       // stable identity for bookmarks
+    std::unique_ptr<quint32[]> cells;
+    qint64 id = 0; // stable identity for bookmarks
 };
 
 inline QString KeyPart(const QVariant& v, bool folded)
@@ -54,14 +158,19 @@ struct KeyIndex
     bool dirty = true;
     QHash<QString, std::vector<int>> buckets;
 
-    QString KeyOf(const QVariantList& values) const
+    template <class Get>
+    QString KeyOfWith(Get&& get) const
     {
         QString key;
         for (int f : fields) {
-            key += KeyPart(values.value(f), folded);
+            key += KeyPart(get(f), folded);
             key += QChar(0x1f);
         }
         return key;
+    }
+    QString KeyOf(const QVariantList& values) const
+    {
+        return KeyOfWith([&values](int f) { return values.value(f); });
     }
 };
 
@@ -73,6 +182,9 @@ inline bool IsTextType(TFieldType t)
 } // namespace sdataset
 
 
+using sdataset::Column;
+using sdataset::KeyOfValue;
+using sdataset::ValueKey;
 using sdataset::KeyIndex;
 using sdataset::KeyPart;
 using sdataset::Row;
@@ -82,6 +194,7 @@ struct SDataSet::Impl
 {
     SDataSet* q;
     std::vector<Row> rows;
+    std::vector<Column> columns; // one per field, while open
     qint64 nextId = 1;
 
     // The visible rows. Without filter and order they are all rows in storage order and are
@@ -104,11 +217,98 @@ struct SDataSet::Impl
     int editPos = -1;
     int insertPos = -1;
 
-    // Calculated fields being filled.
+    // Calculated fields being filled: into calcTarget, the data fields read from calcRow when
+    // it is a stored row, else from calcTarget too.
     QVariantList* calcTarget = nullptr;
+    int calcRow = -1;
+    QVariantList calcScratch;
+    QVariantList filterScratch;
     TDataSetState stateBeforeCalc = dsInactive;
 
     explicit Impl(SDataSet* owner) : q(owner) {}
+
+    // ---- storage
+
+    int Width() const { return int(columns.size()); }
+
+    void ResetStorage(int width)
+    {
+        rows.clear();
+        columns.clear();
+        columns.resize(width);
+    }
+
+    const QVariant& Value(int pos, int field) const
+    {
+        static const QVariant none;
+        if (field < 0 || field >= Width())
+            return none;
+        return columns[field].values[rows[pos].cells[field]];
+    }
+
+    QVariantList Values(int pos) const
+    {
+        QVariantList out;
+        out.reserve(Width());
+        for (int f = 0; f < Width(); ++f)
+            out.append(Value(pos, f));
+        return out;
+    }
+
+    // A new row from values in field order (fewer: the rest null); taken from the list.
+    Row MakeRow(QVariantList& values)
+    {
+        Row row;
+        row.cells = std::make_unique<quint32[]>(size_t(Width()));
+        for (int f = 0; f < Width(); ++f)
+            row.cells[f] = f < values.size() ? columns[f].Add(std::move(values[f])) : 0;
+        row.id = nextId++;
+        return row;
+    }
+
+    void SetCell(int pos, int field, const QVariant& v)
+    {
+        ValueKey a, b;
+        const QVariant& now = Value(pos, field);
+        if (now.isValid() == v.isValid() && (!v.isValid() || (KeyOfValue(now, a) && KeyOfValue(v, b) && a == b)))
+            return; // the same value: nothing to store
+        rows[pos].cells[field] = columns[field].Add(v);
+        Compact(field);
+    }
+
+    // Rewritten and recalculated values leave their old ones behind in a column that keeps
+    // each value as it comes: past twice the rows, the column keeps only those in use.
+    void Compact(int field)
+    {
+        Column& c = columns[field];
+        if (c.values.size() <= 2 * rows.size() + 1024)
+            return;
+        std::vector<quint32> renumber(c.values.size(), 0);
+        std::vector<QVariant> kept{QVariant()};
+        for (Row& row : rows) {
+            quint32& cell = row.cells[field];
+            if (cell == 0)
+                continue;
+            if (renumber[cell] == 0) {
+                renumber[cell] = quint32(kept.size());
+                kept.push_back(std::move(c.values[cell]));
+            }
+            cell = renumber[cell];
+        }
+        c.values = std::move(kept);
+        c.seen.clear();
+        if (c.pooling)
+            for (quint32 i = 1; i < c.values.size(); ++i) {
+                ValueKey k;
+                if (KeyOfValue(c.values[i], k))
+                    c.seen.insert(std::move(k), i);
+            }
+    }
+
+    QString KeyOfRow(const KeyIndex& index, int pos) const
+    {
+        return index.KeyOfWith([this, pos](int f) -> const QVariant& { return Value(pos, f); });
+    }
 
     bool Ordered() const { return !sortFields.isEmpty(); }
     bool NeedsView() const { return filter || Ordered(); }
@@ -144,7 +344,7 @@ struct SDataSet::Impl
     bool RowLess(int a, int b) const
     {
         for (int f : sortFields) {
-            const int c = CompareFieldValues(rows[a].values.value(f), rows[b].values.value(f));
+            const int c = CompareFieldValues(Value(a, f), Value(b, f));
             if (c != 0)
                 return c < 0;
         }
@@ -157,7 +357,12 @@ struct SDataSet::Impl
             return true;
         if (HasCalcInFilter())
             CalcRow(pos);
-        return filter->Matches(rows[pos].values);
+        // Only the fields the filter names are read out of storage.
+        if (filterScratch.size() != Width())
+            filterScratch = QVariantList(Width());
+        for (int f : filter->ReferencedFields())
+            filterScratch[f] = Value(pos, f);
+        return filter->Matches(filterScratch);
     }
 
     bool HasCalcInFilter() const
@@ -244,7 +449,7 @@ struct SDataSet::Impl
         index.buckets.clear();
         index.buckets.reserve(qsizetype(rows.size()));
         for (int pos = 0; pos < int(rows.size()); ++pos)
-            index.buckets[index.KeyOf(rows[pos].values)].push_back(pos);
+            index.buckets[KeyOfRow(index, pos)].push_back(pos);
         index.dirty = false;
     }
 
@@ -260,7 +465,7 @@ struct SDataSet::Impl
     {
         for (auto& index : indexes)
             if (!index->dirty)
-                index->buckets[index->KeyOf(rows[pos].values)].push_back(pos);
+                index->buckets[KeyOfRow(*index, pos)].push_back(pos);
     }
 
     void IndexChanged(int pos, const QVariantList& before, const QList<int>& changed)
@@ -275,7 +480,7 @@ struct SDataSet::Impl
                 continue;
             auto& old = index->buckets[index->KeyOf(before)];
             old.erase(std::remove(old.begin(), old.end(), pos), old.end());
-            auto& now = index->buckets[index->KeyOf(rows[pos].values)];
+            auto& now = index->buckets[KeyOfRow(*index, pos)];
             now.insert(std::lower_bound(now.begin(), now.end(), pos), pos);
         }
     }
@@ -307,22 +512,42 @@ struct SDataSet::Impl
         viewIndexDirty = true;
     }
 
-    void CalcRow(int pos) { CalcInto(rows[pos].values); }
+    bool HasCalcFields() const
+    {
+        for (const auto& f : q->m_fields)
+            if (f->FieldKind() == fkCalculated)
+                return true;
+        return false;
+    }
 
+    // A stored row's calculated fields, worked out again and stored.
+    void CalcRow(int pos)
+    {
+        if (!q->OnCalcFields || calcTarget || !HasCalcFields())
+            return;
+        calcScratch = QVariantList(Width());
+        RunCalc(&calcScratch, pos);
+        for (const auto& f : q->m_fields)
+            if (f->FieldKind() == fkCalculated)
+                SetCell(pos, f->Index(), calcScratch[f->Index()]);
+    }
+
+    // The calculated fields of values that are not a stored row (the edit buffer, a copy).
     void CalcInto(QVariantList& values)
     {
-        if (!q->OnCalcFields || calcTarget)
+        if (!q->OnCalcFields || calcTarget || !HasCalcFields())
             return;
-        bool any = false;
         for (const auto& f : q->m_fields)
-            if (f->FieldKind() == fkCalculated) {
+            if (f->FieldKind() == fkCalculated)
                 values[f->Index()] = QVariant();
-                any = true;
-            }
-        if (!any)
-            return;
+        RunCalc(&values, -1);
+    }
+
+    void RunCalc(QVariantList* target, int pos)
+    {
         stateBeforeCalc = q->m_state;
-        calcTarget = &values;
+        calcTarget = target;
+        calcRow = pos;
         q->m_state = dsCalcFields;
         struct Restore
         {
@@ -331,6 +556,7 @@ struct SDataSet::Impl
             {
                 d->q->m_state = d->stateBeforeCalc;
                 d->calcTarget = nullptr;
+                d->calcRow = -1;
             }
         } restore{this};
         q->OnCalcFields(q);
@@ -342,11 +568,12 @@ struct SDataSet::Impl
     QList<int> ChangedFields() const
     {
         QList<int> changed;
-        const QVariantList& before = rows[editPos].values;
-        for (int i = 0; i < q->FieldCount(); ++i)
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            const QVariant& before = Value(editPos, i);
             if (q->m_fields[i]->FieldKind() == fkData
-                && (buffer[i].isNull() != before[i].isNull() || CompareFieldValues(buffer[i], before[i]) != 0))
+                && (buffer[i].isNull() != before.isNull() || CompareFieldValues(buffer[i], before) != 0))
                 changed << i;
+        }
         return changed;
     }
 

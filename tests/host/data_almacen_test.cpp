@@ -1,0 +1,106 @@
+// Rows in storage keep each repeated value once: what goes in comes out the same (type, null
+// or empty, bits), also after edits, deletes and recalculations.
+
+#include "host/data/SClientDataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <cstring>
+
+namespace {
+
+// A dataset whose source hands over fixed rows, values as given.
+class TFuenteFija : public SDataSet
+{
+public:
+    vx::RowSet Filas;
+
+protected:
+    vx::RowSet FetchRows() override { return Filas; }
+    bool HasSource() const override { return true; }
+};
+
+bool Identicos(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid() || a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::QString && a.toString().isNull() != b.toString().isNull())
+        return false;
+    if (a.typeId() == QMetaType::Double)
+        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+    if (a.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime() && a.toDateTime().timeSpec() == b.toDateTime().timeSpec()
+            && a.toDateTime().toString(Qt::ISODateWithMs) == b.toDateTime().toString(Qt::ISODateWithMs);
+    return a == b;
+}
+
+TEST(DataAlmacen, LoQueEntraSaleIgualAunqueSeParezca)
+{
+    const QDateTime local(QDate(2024, 3, 31), QTime(0, 0));
+    const QDateTime utc(QDate(2024, 3, 31), QTime(0, 0), Qt::UTC);
+    // Each pair looks alike to a loose comparison; the stored row must keep them apart.
+    const QVariantList valores = {QVariant(),        QString(),          QString(""),
+                                  QString("A"),      QString("A "),      5,
+                                  qint64(5),         5.0,                -0.0,
+                                  0.0,               true,               local,
+                                  utc,               QDateTime(),        QByteArray("A")};
+    TFuenteFija ds;
+    ds.Filas.columns = {{"VALOR", QMetaType::QString, 0}};
+    // Three times over, so that every value is also a repeated one.
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (const QVariant& v : valores)
+            ds.Filas.rows.append(QVariantList{v});
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 3 * valores.size());
+    for (int i = 0; i < ds.RecordCount(); ++i) {
+        const QVariant& esperado = valores.at(i % valores.size());
+        EXPECT_TRUE(Identicos(ds.VisibleValues(i).at(0), esperado))
+            << i << ": " << qPrintable(esperado.toString()) << " / " << esperado.typeName();
+    }
+}
+
+TEST(DataAlmacen, MuchasEdicionesYBorradosDejanCadaFilaConSuValor)
+{
+    auto ds = std::make_unique<SClientDataSet>();
+    ds->FieldDefs->Add("cod_empl", ftInteger);
+    ds->FieldDefs->Add("nom_empl", ftString, 25);
+    ds->FieldDefs->AddCalculated("DtfEtiqueta", ftString, 40);
+    ds->OnCalcFields = [](SDataSet* d) {
+        d->FieldByName("DtfEtiqueta")->SetAsString(d->FieldByName("nom_empl")->AsString() + "*");
+    };
+    ds->CreateDataSet();
+    for (int i = 1; i <= 20; ++i) {
+        ds->Append();
+        ds->FieldByName("cod_empl")->SetAsInteger(i);
+        ds->FieldByName("nom_empl")->SetAsString(QStringLiteral("N%1").arg(i));
+        ds->Post();
+    }
+    // Distinct texts over and over: old values pile up until the column keeps only its own.
+    for (int vuelta = 1; vuelta <= 400; ++vuelta)
+        for (int i = 1; i <= 20; ++i) {
+            ASSERT_TRUE(ds->Locate("cod_empl", i));
+            ds->Edit();
+            ds->FieldByName("nom_empl")->SetAsString(QStringLiteral("N%1-%2").arg(i).arg(vuelta));
+            ds->Post();
+        }
+    ASSERT_TRUE(ds->Locate("cod_empl", 7));
+    ds->Delete();
+    ASSERT_EQ(ds->RecordCount(), 19);
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const int i = ds->FieldByName("cod_empl")->AsInteger();
+        EXPECT_EQ(ds->FieldByName("nom_empl")->AsString(), QStringLiteral("N%1-400").arg(i));
+        EXPECT_EQ(ds->FieldByName("DtfEtiqueta")->AsString(), QStringLiteral("N%1-400*").arg(i));
+    }
+    EXPECT_TRUE(ds->Locate("nom_empl", QStringLiteral("N12-400")));
+    EXPECT_EQ(ds->FieldByName("cod_empl")->AsInteger(), 12);
+    EXPECT_FALSE(ds->Locate("nom_empl", QStringLiteral("N12-399")));
+    ds->SetFilter("DtfEtiqueta = 'N3-400*'");
+    ds->SetFiltered(true);
+    ASSERT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->FieldByName("cod_empl")->AsInteger(), 3);
+}
+
+} // namespace
