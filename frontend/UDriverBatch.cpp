@@ -198,6 +198,21 @@ int ContarLineas(const QString& ruta)
 
 } // namespace
 
+QString ValorDeOpcion(const QStringList& argumentos, int& i, QString& arg, const QStringList& conValor)
+{
+    const int igual = arg.indexOf(QLatin1Char('='));
+    if (igual > 0) {
+        const QString valor = arg.mid(igual + 1);
+        arg = arg.left(igual);
+        return valor;
+    }
+    if (!conValor.contains(arg))
+        return QString();
+    if (i + 1 >= argumentos.size())
+        throw EOpcionBatch(QStringLiteral("%1 necesita un valor.").arg(arg));
+    return argumentos.at(++i);
+}
+
 QString SinMarcas(QString texto)
 {
     texto.remove(QStringLiteral("<b>"), Qt::CaseInsensitive);
@@ -253,16 +268,7 @@ TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
             o.Comando = arg;
             continue;
         }
-        QString valor;
-        const int igual = arg.indexOf(QLatin1Char('='));
-        if (igual > 0) {
-            valor = arg.mid(igual + 1);
-            arg = arg.left(igual);
-        } else if (kOpcionesConValor.contains(arg)) {
-            if (i + 1 >= argumentos.size())
-                throw EOpcionBatch(QStringLiteral("%1 necesita un valor.").arg(arg));
-            valor = argumentos.at(++i);
-        }
+        const QString valor = ValorDeOpcion(argumentos, i, arg, kOpcionesConValor);
         if (!kOpcionesConValor.contains(arg))
             throw EOpcionBatch(QStringLiteral("Opción desconocida: \"%1\".").arg(arg));
         AsignarOpcion(o, arg, valor);

@@ -73,6 +73,10 @@ struct TOpcionesBatch
 // Reads the arguments (without the program name). EOpcionBatch names the fault.
 TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos);
 QString AyudaBatch();
+// The value of the option at argumentos[i]: after "=" in "--name=value" (arg becomes
+// "--name"), else the next argument when the option is one of conValor (i moves on to it;
+// none left is EOpcionBatch), else empty.
+QString ValorDeOpcion(const QStringList& argumentos, int& i, QString& arg, const QStringList& conValor);
 // A message for the terminal: without the bold marks of the error list, CR as a blank.
 QString SinMarcas(QString texto);
 // "YYYY-MM-DD" to a date; EOpcionBatch naming the option when it is not a real date.

@@ -77,16 +77,7 @@ TOpcionesDefiniciones LeerOpciones(const QStringList& argumentos, TOpcionesBatch
                 o.Argumentos << arg;
             continue;
         }
-        QString valor;
-        const int igual = arg.indexOf(QLatin1Char('='));
-        if (igual > 0) {
-            valor = arg.mid(igual + 1);
-            arg = arg.left(igual);
-        } else if (kConValor.contains(arg)) {
-            if (i + 1 >= argumentos.size())
-                throw EOpcionBatch(QStringLiteral("%1 necesita un valor.").arg(arg));
-            valor = argumentos.at(++i);
-        }
+        const QString valor = ValorDeOpcion(argumentos, i, arg, kConValor);
         if (!kConValor.contains(arg))
             throw EOpcionBatch(QStringLiteral("Opción desconocida para definitions: \"%1\".").arg(arg));
         if (arg == QLatin1String("--items")) {

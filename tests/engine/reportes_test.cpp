@@ -8,9 +8,8 @@
 #include "engine/UNoInclud.h"
 #include "host/data/SClientDataSet.h"
 #include "library/UGnLibre.h"
+#include "support/EntornoGrafico.h"
 #include "support/VxTestDatabase.h"
-
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -21,26 +20,6 @@ namespace {
 using vx::rpt::TReportePreparado;
 using vx::rpt::TTipoBanda;
 using vx::test::TCorridaDemo;
-
-// Texts are measured with fonts: one offscreen QGuiApplication for the program.
-class EntornoGrafico : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_nombre[16] = "reportes_test";
-    char* m_argv[2] = {m_nombre, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-};
-[[maybe_unused]] ::testing::Environment* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoGrafico);
 
 class Reportes : public vx::test::DemoDatabaseTest
 {
@@ -317,6 +296,5 @@ TEST(LibroDelListado, ColumnasDelReporteYPalabraDeLaMoneda)
         EXPECT_EQ(libro.Filas[i], esperadas[i]) << "fila " << i + 1;
     EXPECT_EQ(cds->FieldByName(QStringLiteral("CdsNombre"))->AsString(), QStringLiteral("QUISPE ANA"));
 }
-
 
 } // namespace

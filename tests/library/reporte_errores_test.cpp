@@ -6,10 +6,10 @@
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDCOMConnection.h"
 #include "host/data/SDatabase.h"
+#include "support/EntornoGrafico.h"
 #include "support/VxTestDatabase.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -19,25 +19,6 @@
 namespace {
 
 using vx::rpt::TTipoBanda;
-
-class EntornoGrafico : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_nombre[24] = "reporte_errores_test";
-    char* m_argv[2] = {m_nombre, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-};
-[[maybe_unused]] ::testing::Environment* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoGrafico);
 
 QByteArray LogoPng()
 {
