@@ -90,6 +90,8 @@ void SDataSet::Open()
             m_retired.push_back(std::move(p));
         }
 
+    d->FindCalcFields();
+
     // Each fetched row goes into storage and is let go at once: the rows are not held twice.
     d->ResetStorage(FieldCount());
     d->rows.reserve(fetched.rows.size());

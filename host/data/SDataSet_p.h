@@ -512,34 +512,38 @@ struct SDataSet::Impl
         viewIndexDirty = true;
     }
 
-    bool HasCalcFields() const
+    // The calculated fields, in field order; set when the fields are made (at open).
+    QList<int> calcFields;
+
+    void FindCalcFields()
     {
+        calcFields.clear();
         for (const auto& f : q->m_fields)
             if (f->FieldKind() == fkCalculated)
-                return true;
-        return false;
+                calcFields << f->Index();
     }
 
     // A stored row's calculated fields, worked out again and stored.
     void CalcRow(int pos)
     {
-        if (!q->OnCalcFields || calcTarget || !HasCalcFields())
+        if (!q->OnCalcFields || calcTarget || calcFields.isEmpty())
             return;
-        calcScratch = QVariantList(Width());
+        if (calcScratch.size() != Width())
+            calcScratch = QVariantList(Width());
+        for (int f : std::as_const(calcFields))
+            calcScratch[f] = QVariant();
         RunCalc(&calcScratch, pos);
-        for (const auto& f : q->m_fields)
-            if (f->FieldKind() == fkCalculated)
-                SetCell(pos, f->Index(), calcScratch[f->Index()]);
+        for (int f : std::as_const(calcFields))
+            SetCell(pos, f, calcScratch[f]);
     }
 
     // The calculated fields of values that are not a stored row (the edit buffer, a copy).
     void CalcInto(QVariantList& values)
     {
-        if (!q->OnCalcFields || calcTarget || !HasCalcFields())
+        if (!q->OnCalcFields || calcTarget || calcFields.isEmpty())
             return;
-        for (const auto& f : q->m_fields)
-            if (f->FieldKind() == fkCalculated)
-                values[f->Index()] = QVariant();
+        for (int f : std::as_const(calcFields))
+            values[f] = QVariant();
         RunCalc(&values, -1);
     }
 
