@@ -8,6 +8,7 @@
 #include "host/data/SClientDataSet.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <cmath>
 
@@ -26,6 +27,35 @@ const QString& NombreCampo(const char* nombre)
 QString Campo(SDataSet& ds, const char* nombre)
 {
     return ds.FieldByName(NombreCampo(nombre))->AsString();
+}
+
+// A field of the employee selection read for every employee, found by name once and kept
+// while that selection keeps it (a reopened selection gives its fields new places, and
+// drops the ones it no longer has): no name is looked up per employee.
+struct TCampoSeleccion
+{
+    const char* Nombre;
+    QPointer<SDataSet> Dataset;
+    TField* Campo = nullptr;
+
+    TField* De(SDataSet& ds)
+    {
+        if (Dataset != &ds || !Campo || Campo->Index() < 0) {
+            Campo = ds.FieldByName(NombreCampo(Nombre));
+            Dataset = &ds;
+        }
+        return Campo;
+    }
+};
+
+TCampoSeleccion kCodEmpr{"cod_empr"}, kCodEmpl{"cod_empl"}, kNroCont{"nro_cont"}, kTipEnti{"tip_enti"},
+    kCodEnti{"cod_enti"}, kClaCuen{"cla_cuen"}, kNroCuen{"nro_cuen"}, kTipMone{"tip_mone"}, kCodSucu{"cod_sucu"},
+    kCodCcos{"cod_ccos"}, kNomEmpl{"nom_empl"}, kApeEmpl{"ape_empl"}, kTipDocu{"tip_docu"}, kDirResi{"DIR_RESI"},
+    kIndActi{"ind_acti"}, kFecIngr{"FEC_INGR"}, kFecDeja{"FEC_DEJA"};
+
+QString Campo(SDataSet& ds, TCampoSeleccion& campo)
+{
+    return campo.De(ds)->AsString();
 }
 
 // Calculated place names are optional in a selection: empty when the field is absent.
@@ -134,9 +164,7 @@ vx::extended TDtmMgEngine::CalcularNeto()
     if (!FNetosCargados)
         CargarNetos();
     SClientDataSet& e = Empleados();
-    const QString clave =
-        ClaveContrato(CodigoEntero(e.FieldByName(QStringLiteral("cod_empl"))->AsFloat()),
-                      Campo(e, "nro_cont"));
+    const QString clave = ClaveContrato(CodigoEntero(kCodEmpl.De(e)->AsFloat()), Campo(e, kNroCont));
     return NetoDeFilas(FNetos.value(clave));
 }
 
@@ -146,35 +174,35 @@ bool TDtmMgEngine::CargarDatosEmpleado()
     TDatosEmpleado& d = DatosEmpleado;
     OlvidarEmpleado();
 
-    d.cod_empr = short(s.FieldByName(QStringLiteral("cod_empr"))->AsInteger());
-    d.TIP_ENTI = Campo(s, "tip_enti");
-    d.COD_ENTI = short(s.FieldByName(QStringLiteral("cod_enti"))->AsInteger());
-    d.cla_cuen = Campo(s, "cla_cuen");
-    d.NC = Campo(s, "nro_cuen");
-    d.tip_mone = Campo(s, "tip_mone");
-    d.SC = short(s.FieldByName(QStringLiteral("cod_sucu"))->AsInteger());
-    d.cod_ccos = short(s.FieldByName(QStringLiteral("cod_ccos"))->AsInteger());
-    d.nro_cont = Campo(s, "nro_cont");
+    d.cod_empr = short(kCodEmpr.De(s)->AsInteger());
+    d.TIP_ENTI = Campo(s, kTipEnti);
+    d.COD_ENTI = short(kCodEnti.De(s)->AsInteger());
+    d.cla_cuen = Campo(s, kClaCuen);
+    d.NC = Campo(s, kNroCuen);
+    d.tip_mone = Campo(s, kTipMone);
+    d.SC = short(kCodSucu.De(s)->AsInteger());
+    d.cod_ccos = short(kCodCcos.De(s)->AsInteger());
+    d.nro_cont = Campo(s, kNroCont);
 
     TotalesMagnetico.SU = SumarControlCuenta(TotalesMagnetico.SU, d.NC);
     d.SR = RelacionSucursal(d.TIP_ENTI, d.COD_ENTI, d.SC);
     d.NS = NombreEntidad(d.TIP_ENTI, d.COD_ENTI, d.SC);
     d.NE = CalcularNeto();
 
-    d.NO = Campo(s, "nom_empl").trimmed();
-    d.AP = Campo(s, "ape_empl").trimmed();
-    d.TI = Campo(s, "tip_docu");
-    d.NI = s.FieldByName(QStringLiteral("cod_empl"))->AsFloat();
+    d.NO = Campo(s, kNomEmpl).trimmed();
+    d.AP = Campo(s, kApeEmpl).trimmed();
+    d.TI = Campo(s, kTipDocu);
+    d.NI = kCodEmpl.De(s)->AsFloat();
     d.DP = CampoOpcional(s, "DtfNomDepartamento");
     d.MU = CampoOpcional(s, "DtfNomMunicipio");
     d.LO = CampoOpcional(s, "DtfNomLocalidad");
-    d.DE = Campo(s, "DIR_RESI");
+    d.DE = Campo(s, kDirResi);
 
-    d.IND_ACTI = Campo(s, "ind_acti");
+    d.IND_ACTI = Campo(s, kIndActi);
     if (d.IND_ACTI == QLatin1String("B"))
         CapturarTutor();
-    d.FEC_INGR = s.FieldByName(QStringLiteral("FEC_INGR"))->AsDateTime();
-    d.FEC_DEJA = s.FieldByName(QStringLiteral("FEC_DEJA"))->AsDateTime();
+    d.FEC_INGR = kFecIngr.De(s)->AsDateTime();
+    d.FEC_DEJA = kFecDeja.De(s)->AsDateTime();
 
     bool incluido = true;
     if (d.TIP_ENTI == QLatin1String("AFP"))
@@ -241,7 +269,7 @@ bool TDtmMgEngine::CapturarPagoPension()
 
 double TDtmMgEngine::CodigoEmpleadoActual()
 {
-    return double(Empleados().FieldByName(QStringLiteral("cod_empl"))->AsFloat());
+    return double(kCodEmpl.De(Empleados())->AsFloat());
 }
 
 // The amount a file carries for an employee is NE rounded to CAN_DECI, as its NE field shows
@@ -286,9 +314,8 @@ void TDtmMgEngine::CalcularArchivoTemporal()
 
     const QList<short> extras = FDefinicion.GruposConGenInte(QStringLiteral("S"));
     while (!s.Eof() && Progreso().ContinuarProceso()) {
-        Progreso().EmpleadoActual(Campo(s, "nom_empl").trimmed() + QLatin1Char(' ') +
-                                      Campo(s, "ape_empl").trimmed(),
-                                  s.FieldByName(QStringLiteral("cod_empl"))->AsFloat());
+        Progreso().EmpleadoActual(Campo(s, kNomEmpl).trimmed() + QLatin1Char(' ') + Campo(s, kApeEmpl).trimmed(),
+                                  kCodEmpl.De(s)->AsFloat());
         if (FArchivoActual)
             ++FArchivoActual->Seleccionados;
         if (CuentaDeLaEntidad(s))
@@ -311,11 +338,10 @@ void TDtmMgEngine::CalcularArchivoTemporal()
 // cooperative may share a code. Pension files take every pension fund's accounts.
 bool TDtmMgEngine::CuentaDeLaEntidad(SClientDataSet& pEmpleados) const
 {
-    const QString tipEnti = Campo(pEmpleados, "tip_enti");
+    const QString tipEnti = Campo(pEmpleados, kTipEnti);
     if (tipEnti == QLatin1String("AFP"))
         return true;
-    return tipEnti == FDefinicion.TipEnti &&
-           pEmpleados.FieldByName(QStringLiteral("cod_enti"))->AsInteger() == FDefinicion.CodEnti;
+    return tipEnti == FDefinicion.TipEnti && kCodEnti.De(pEmpleados)->AsInteger() == FDefinicion.CodEnti;
 }
 
 // An employee goes into the file whole or not at all: its lines are all built before any is
