@@ -7,8 +7,12 @@
 #
 #   bench/escala.sh [BUILD_DIR] [SIZES...]     default build-k-rel, 2000 20000 100000
 #   REPETICIONES=5 bench/escala.sh ...          runs per size and program (default 3)
+#   ESCALA_ANTES=OTHER_BUILD bench/escala.sh ... the same runs of another build, alternated
+#                                                with this one's (a line each, "antes" first)
 #
-# The databases are written once into $ESCALA_DATOS (default /tmp/vx-escala) and kept.
+# On a machine shared with other work, alternating is what makes two builds comparable: both
+# see the same load. The databases are written once into $ESCALA_DATOS (default
+# /tmp/vx-escala) and kept.
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,12 +22,17 @@ tamanos=("$@")
 [ ${#tamanos[@]} -gt 0 ] || tamanos=(2000 20000 100000)
 repeticiones=${REPETICIONES:-3}
 datos=${ESCALA_DATOS:-/tmp/vx-escala}
-bin=$build/bin
 mkdir -p "$datos"
 
-for p in base_sintetica_bench piso_bench engine_bench vexora-batch; do
-  [ -x "$bin/$p" ] || { echo "escala: falta $bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
+builds=()
+[ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
+builds+=("$build")
+for b in "${builds[@]}"; do
+  for p in base_sintetica_bench piso_bench engine_bench vexora-batch; do
+    [ -x "$b/bin/$p" ] || { echo "escala: falta $b/bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
+  done
 done
+bin=$build/bin
 
 mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
@@ -36,27 +45,39 @@ medir() {
   rm -f "$f"
 }
 
-printf "%9s %9s %9s %7s %9s %9s %7s %9s %12s\n" empleados piso_s motor_s xpiso motor_MB batch_s xpiso batch_MB batch_us/emp
+printf "%-7s %9s %9s %9s %7s %9s %9s %7s %9s %12s\n" build empleados piso_s motor_s xpiso motor_MB batch_s xpiso batch_MB batch_us/emp
 for n in "${tamanos[@]}"; do
   base=$datos/e$n.db
   [ -s "$base" ] || "$bin/base_sintetica_bench" "$base" "$n" >/dev/null
-  piso=(); motor=(); motorKb=(); batch=(); batchKb=()
+  piso=()
+  declare -A motor=() motorKb=() batch=() batchKb=()
   for ((i = 0; i < repeticiones; ++i)); do
     piso+=("$("$bin/piso_bench" "$base" "$datos/piso.txt" | sed -n 's/.*segundos=\([0-9.]*\).*/\1/p')")
-    l=$("$bin/engine_bench" "$n" "$base")
-    motor+=("$(sed -n 's/.*segundos=\([0-9.]*\).*/\1/p' <<<"$l")")
-    motorKb+=("$(sed -n 's/.*pico_memoria_kb=\([0-9]*\).*/\1/p' <<<"$l")")
-    root=$(mktemp -d)
-    read -r s kb < <(medir "$bin/vexora-batch" --root "$root" --db "sqlite:$base" --quiet run --kind BANCOS \
-      --items all --from 2024-03-01 --to 2024-03-31 --pay-date 2024-03-29)
-    rm -rf "$root"
-    batch+=("$s"); batchKb+=("$kb")
+    for ((k = 0; k < ${#builds[@]}; ++k)); do
+      b=${builds[$k]}/bin
+      l=$("$b/engine_bench" "$n" "$base")
+      motor[$k]+="$(sed -n 's/.*segundos=\([0-9.]*\).*/\1/p' <<<"$l") "
+      motorKb[$k]+="$(sed -n 's/.*pico_memoria_kb=\([0-9]*\).*/\1/p' <<<"$l") "
+    done
+    for ((k = 0; k < ${#builds[@]}; ++k)); do
+      b=${builds[$k]}/bin
+      root=$(mktemp -d)
+      read -r s kb < <(medir "$b/vexora-batch" --root "$root" --db "sqlite:$base" --quiet run --kind BANCOS \
+        --items all --from 2024-03-01 --to 2024-03-31 --pay-date 2024-03-29)
+      rm -rf "$root"
+      batch[$k]+="$s "
+      batchKb[$k]+="$kb "
+    done
   done
   p=$(printf "%s\n" "${piso[@]}" | mediana)
-  m=$(printf "%s\n" "${motor[@]}" | mediana)
-  mk=$(printf "%s\n" "${motorKb[@]}" | sort -g | tail -1)
-  b=$(printf "%s\n" "${batch[@]}" | mediana)
-  bk=$(printf "%s\n" "${batchKb[@]}" | sort -g | tail -1)
-  awk -v n="$n" -v p="$p" -v m="$m" -v mk="$mk" -v b="$b" -v bk="$bk" 'BEGIN {
-    printf "%9d %9.3f %9.3f %7.2f %9.0f %9.2f %7.2f %9.0f %12.1f\n", n, p, m, m / p, mk / 1024, b, b / p, bk / 1024, 1e6 * b / n }'
+  for ((k = 0; k < ${#builds[@]}; ++k)); do
+    nombre=$([ ${#builds[@]} -gt 1 ] && [ "$k" = 0 ] && echo antes || echo esta)
+    m=$(tr ' ' '\n' <<<"${motor[$k]}" | grep . | mediana)
+    mk=$(tr ' ' '\n' <<<"${motorKb[$k]}" | grep . | sort -g | tail -1)
+    bs=$(tr ' ' '\n' <<<"${batch[$k]}" | grep . | mediana)
+    bk=$(tr ' ' '\n' <<<"${batchKb[$k]}" | grep . | sort -g | tail -1)
+    awk -v c="$nombre" -v n="$n" -v p="$p" -v m="$m" -v mk="$mk" -v b="$bs" -v bk="$bk" 'BEGIN {
+      printf "%-7s %9d %9.3f %9.3f %7.2f %9.0f %9.2f %7.2f %9.0f %12.1f\n", c, n, p, m, m / p, mk / 1024, b, b / p, bk / 1024, 1e6 * b / n }'
+  done
+  unset motor motorKb batch batchKb
 done
