@@ -48,12 +48,17 @@ void LineaLibre(FuzzedDataProvider& fdp)
     VX_FUZZ_CHECK(v == Esperado(linea), "LeerLineaListado does not split at ';', CR and LF into 13 values");
 }
 
-bool Limpio(const QString& s)
+// How a text value stands in a written line: a ";" as ",", a CR or LF as a blank, so the
+// line keeps its 13 values.
+QString Escrito(QString s)
 {
-    return !s.contains(u';') && !s.contains(u'\r') && !s.contains(u'\n');
+    s.replace(u';', u',');
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s;
 }
 
-// A line the run writes reads back as the values it was written from.
+// A line the run writes reads back as the values it was written from, every one in its place.
 void LineaEscrita(FuzzedDataProvider& fdp)
 {
     TLineaListado l;
@@ -73,13 +78,10 @@ void LineaEscrita(FuzzedDataProvider& fdp)
     const QString linea = TextoLineaListado(l);
     const QStringList v = LeerLineaListado(linea);
     VX_FUZZ_CHECK(v.size() == kValores, "a listing line without 13 values");
-    for (const QString* s : {&l.ClaCuen, &l.NC, &l.NO, &l.AP, &l.NomEnti, &l.Importe, &l.TipEnti,
-                             &l.NroCont, &l.TipMone})
-        if (!Limpio(*s))
-            return;
-    const QStringList esperado = {l.ClaCuen, vx::FormatFloat(QStringLiteral("#"), l.NI), l.NC, l.NO, l.AP,
-                                  l.NomEnti, l.Importe, l.TipEnti, QString::number(l.CodEnti),
-                                  QString::number(l.SC), l.NroCont, QString::number(l.CodCcos), l.TipMone};
+    const QStringList esperado = {Escrito(l.ClaCuen), vx::FormatFloat(QStringLiteral("#"), l.NI), Escrito(l.NC),
+                                  Escrito(l.NO), Escrito(l.AP), Escrito(l.NomEnti), Escrito(l.Importe),
+                                  Escrito(l.TipEnti), QString::number(l.CodEnti), QString::number(l.SC),
+                                  Escrito(l.NroCont), QString::number(l.CodCcos), Escrito(l.TipMone)};
     VX_FUZZ_CHECK(v == esperado, "a written listing line does not read back");
     vx::extended ni = 0;
     VX_FUZZ_CHECK(vx::TryStrToFloat(v[1], ni) && std::fabs(double(ni - std::round(l.NI))) <= 1,
