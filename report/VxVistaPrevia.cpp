@@ -147,7 +147,8 @@ private:
 
     void ImprimirPedido()
     {
-        QPrinter impresora(QPrinter::HighResolution);
+        // The printer "Preparar Página" set up; the sheet is the report's own.
+        QPrinter& impresora = ImpresoraDeReportes();
         impresora.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
                                             m_reporte->Pagina.Orientacion == TOrientacion::Horizontal
                                                 ? QPageLayout::Landscape
@@ -223,6 +224,12 @@ void RegistrarVistaPrevia()
 QDialog* CrearVistaPrevia(std::shared_ptr<const TReportePreparado> reporte, const QString& titulo, QWidget* padre)
 {
     return new TFrmVistaPrevia(std::move(reporte), titulo, padre);
+}
+
+QPrinter& ImpresoraDeReportes()
+{
+    static QPrinter impresora(QPrinter::HighResolution);
+    return impresora;
 }
 
 void Imprimir(QPrinter& impresora, const TReportePreparado& reporte)

@@ -22,6 +22,10 @@ void RegistrarVistaPrevia();
 QDialog* CrearVistaPrevia(std::shared_ptr<const TReportePreparado> reporte, const QString& titulo,
                           QWidget* padre = nullptr);
 
+// The printer the reports print on: the one the page set-up dialog ("Preparar Página")
+// chooses and the preview's print dialog starts from.
+QPrinter& ImpresoraDeReportes();
+
 // Prints the pages the printer's range asks for (all when it asks for none), with the
 // sheet filling the paper. A printer set to write a PDF file gets it through ExportarPdf,
 // so that file too is complete under its name or absent.
