@@ -207,6 +207,7 @@ private:
     void TerminarGeneracion();
     void AnotarRutasElegidas();
     void MostrarValidacionSunat();
+    void MostrarAvisosDefiniciones();
     TResultadoCorrida FResultado;
 
     bool FBoClickConRaton = false;

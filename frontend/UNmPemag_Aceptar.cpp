@@ -200,6 +200,7 @@ void TFrmNmPemag::TerminarGeneracion()
         vx::MessageDlg(QStringLiteral("La generación del magnético ha terminado exitosamente."),
                        vx::MsgKind::Information, vx::mbOK);
     }
+    MostrarAvisosDefiniciones();
     MostrarValidacionSunat();
     BtnMagnetico->setEnabled(true);
     BtnListado->setEnabled(true);
@@ -210,6 +211,22 @@ void TFrmNmPemag::TerminarGeneracion()
     RGTipoMagneticoClick(this);
     QApplication::restoreOverrideCursor();
     FBoErrorGeneracion = false;
+}
+
+// What the definition checks found in the definitions the run used: the files were written
+// all the same (a gap, a field that writes nothing), but the user should know before sending
+// them.
+void TFrmNmPemag::MostrarAvisosDefiniciones()
+{
+    QStringList avisos;
+    for (const TArchivoCorrida& a : FResultado.Archivos)
+        for (const QString& aviso : a.AvisosDefinicion)
+            avisos << QStringLiteral("Definición %1: %2").arg(a.Codigo).arg(aviso);
+    if (avisos.isEmpty())
+        return;
+    vx::MessageDlg(QStringLiteral("Avisos de las definiciones (los archivos se escribieron igual):\r")
+                       + avisos.join(QLatin1Char('\r')),
+                   vx::MsgKind::Warning, vx::mbOK);
 }
 
 // The pre-flight check's findings of a SUNAT run, after its outcome: warnings to read, the

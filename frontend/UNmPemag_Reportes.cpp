@@ -20,6 +20,17 @@
 #include <QApplication>
 #include <QScopeGuard>
 
+namespace {
+
+TDtmNmRpema& ModuloReportes()
+{
+    if (!DtmNmRpema)
+        throw vx::EVxError(QStringLiteral("El módulo de reportes no está creado."));
+    return *DtmNmRpema;
+}
+
+} // namespace
+
 TDatosReporteListado TFrmNmPemag::DatosReporte() const
 {
     TDatosReporteListado d;
@@ -53,16 +64,16 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
     if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
         return;
     const TOpcionesListado opciones = OpcionesElegidasListado(tipo, TFrmFiltList::OpcionesDeDatos(datos));
-    DtmNmRpema->SetMensaje(opciones.Mensaje);
+    ModuloReportes().SetMensaje(opciones.Mensaje);
     TMgListado& listado = DtmMgEngine->Listado;
     listado.CargarDTS(opciones.IncluirCheques, Application()->Tag, FDtFechaInicial, FDtFechaFinal);
-    DtmNmRpema->Datos = DatosReporte();
+    ModuloReportes().Datos = DatosReporte();
     if (opciones.ExportarExcel) {
         const QString ruta = FStRutaLibroListado.isEmpty() ? RutaLibroListado() : vx::MapPath(FStRutaLibroListado);
-        vx::rpt::EscribirLibro(LibroDelListado(*listado.CdsListado, DtmNmRpema->TitulosListado()), ruta);
+        vx::rpt::EscribirLibro(LibroDelListado(*listado.CdsListado, ModuloReportes().TitulosListado()), ruta);
         vx::MessageDlg(QStringLiteral("El listado se exportó a \"%1\".").arg(ruta), vx::MsgKind::Information, vx::mbOK);
     }
-    DtmNmRpema->MostrarListado(opciones.Listado, *listado.CdsListado,
+    ModuloReportes().MostrarListado(opciones.Listado, *listado.CdsListado,
                                DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
 }
 
@@ -84,7 +95,7 @@ void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
         return;
 
     const TComparacionNoIncluidos comparacion = ComparacionNoIncluidos(TFrmNoInclud::CriteriosDeDatos(datos));
-    DtmNmRpema->SetObservaNoIncl(comparacion.Observacion);
+    ModuloReportes().SetObservaNoIncl(comparacion.Observacion);
     SClientDataSet& noIncluidos = *DtmMgEngine->Control.QryNoInclud;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto alSalir = qScopeGuard([&noIncluidos] {
@@ -98,8 +109,8 @@ void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
         vx::MessageDlg(QStringLiteral("No Hay Datos Para Generar"), vx::MsgKind::Error, vx::mbOK);
         return;
     }
-    DtmNmRpema->Datos = DatosReporte();
-    DtmNmRpema->MostrarNoIncluidos(noIncluidos, DtmMgEngine->Control,
+    ModuloReportes().Datos = DatosReporte();
+    ModuloReportes().MostrarNoIncluidos(noIncluidos, DtmMgEngine->Control,
                                    DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
 }
 

@@ -328,6 +328,49 @@ TEST_P(Ventanas, UnaGeneracionLimpiaDeshabilitaErroresYHabilitaLoDemas)
     EXPECT_TRUE(QFileInfo::exists(Raiz() + "/Ruda/nm/wrk/AURORA_PEN.TXT"));
 }
 
+// A definition whose checks find a gap still writes its file; the window says so after the
+// outcome, and the listing button shows the run's listing and exports it where it says.
+TEST_P(Ventanas, LosAvisosDeLaDefinicionSeMuestranYElListadoSeExporta)
+{
+    Server().Execute("UPDATE NM_DEBAN SET POS_INIC = POS_INIC + 1, POS_FINA = POS_FINA + 1 "
+                     "WHERE COD_EMPR = 1 AND COD_MAGN = 1 AND ORD_REGI = 1 AND ORD_CAMP >= 2");
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    Ventana().SpdBtnVerSeleccionClick();
+    Ventana().VXDBQbe1->SetCondiciones({{"cod_empl", "IN", QVariantList{41520367, 42687105}}});
+    Ventana().VXDBQbe1->Ejecutar();
+    Ui().asked.clear();
+    Ventana().BitBtnAceptaClick();
+    const QStringList mensajes = Ui().messageTexts();
+    ASSERT_GE(mensajes.size(), 2);
+    EXPECT_EQ(mensajes.at(mensajes.size() - 2), QStringLiteral("La generación del magnético ha terminado exitosamente."));
+    EXPECT_TRUE(mensajes.last().startsWith(QStringLiteral("Avisos de las definiciones (los archivos se escribieron igual):\r"
+                                                          "Definición 1: Registro 1, campo 2: ")))
+        << mensajes.last().toStdString();
+    EXPECT_EQ(Ui().asked.last().msgKind, vx::MsgKind::Warning);
+    EXPECT_TRUE(QFileInfo::exists(Raiz() + "/Ruda/nm/wrk/AURORA_PEN.TXT"));
+
+    Ui().asked.clear();
+    Ui().dialogAnswers.insert("TFrmFiltList", [](const vx::UiRequest& r, QVariantMap& datos) {
+        EXPECT_EQ(r.data.value("tipo").toString(), QStringLiteral("BAN"));
+        datos.insert("excel", true);
+        return int(vx::mrOk);
+    });
+    Ventana().BtnListadoClick();
+    Ui().dialogAnswers.remove("TFrmFiltList");
+    const QString libro = Raiz() + "/Ruda/nm/wrk/VNmPemag.xlsx";
+    EXPECT_TRUE(QFileInfo::exists(libro));
+    EXPECT_TRUE(Ui().messageTexts().contains(QStringLiteral("El listado se exportó a \"%1\".").arg(libro)));
+    std::shared_ptr<const vx::rpt::TReportePreparado> listado;
+    for (const vx::UiRequest& r : Ui().asked)
+        if (r.kind == "VistaPreviaReporte")
+            listado = r.data.value("reporte").value<std::shared_ptr<const vx::rpt::TReportePreparado>>();
+    ASSERT_TRUE(listado);
+    EXPECT_EQ(listado->Textos(vx::rpt::TTipoBanda::Datos).size(), 2 * 8); // two payments, eight columns
+}
+
 TEST_P(Ventanas, UnaGeneracionConErroresHabilitaErroresYPregunta)
 {
     const struct

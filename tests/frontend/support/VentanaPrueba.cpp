@@ -1,6 +1,7 @@
 #include "VentanaPrueba.h"
 
 #include "engine/DMgEngin.h"
+#include "engine/DNmRpema.h"
 #include "sunat/DMgSunat.h"
 #include "frontend/genmg/DNmGenmg.h"
 #include "frontend/UNmPemag.h"
@@ -29,6 +30,7 @@ void VentanaPrincipalTest::SetUp()
     DtmNmGenmg = new TDtmNmGenmg(Application());
     DtmMgEngine = new TDtmMgEngine(Application());
     DtmMgSunat = new TDtmMgSunat(Application(), *DtmMgEngine);
+    DtmNmRpema = new TDtmNmRpema(Application());
     m_ventana = std::make_unique<TFrmNmPemag>();
     FrmNmPemag = m_ventana.get();
 }
@@ -36,6 +38,7 @@ void VentanaPrincipalTest::SetUp()
 void VentanaPrincipalTest::TearDown()
 {
     m_ventana.reset();
+    delete DtmNmRpema;
     delete DtmMgSunat;
     DtmMgSunat = nullptr;
     delete DtmMgEngine;
