@@ -37,6 +37,19 @@ TEmpresaReporte EmpresaDeDataset(SClientDataSet& pQryGnEmpre)
     return e;
 }
 
+QString HtmlDeTextoError(const QString& pStTexto)
+{
+    QString html = pStTexto.toHtmlEscaped();
+    for (const char* marca : {"b", "i", "u"}) {
+        const QString m = QString::fromLatin1(marca);
+        html.replace(QStringLiteral("&lt;%1&gt;").arg(m), QStringLiteral("<%1>").arg(m), Qt::CaseInsensitive);
+        html.replace(QStringLiteral("&lt;/%1&gt;").arg(m), QStringLiteral("</%1>").arg(m), Qt::CaseInsensitive);
+    }
+    for (const char* salto : {"&lt;br&gt;", "&lt;br/&gt;", "&lt;br /&gt;"})
+        html.replace(QString::fromLatin1(salto), QStringLiteral("<br>"), Qt::CaseInsensitive);
+    return html;
+}
+
 QString LineaProductoReporte()
 {
     return QStringLiteral("DEzOzore Nómina · Archivos magnéticos, T-REGISTRO y PLAME del Perú");
@@ -114,6 +127,9 @@ void DefinirReporteErrores(TReporte& pReporte, const TEmpresaReporte& pEmpresa,
         texto.Alineacion = Qt::AlignLeft | Qt::AlignTop;
         texto.Nombre = QStringLiteral("TXT_ERRO");
         banda.Memos << texto;
+        banda.AntesDeImprimir = [](TContextoBanda& ctx) {
+            ctx.PonerTexto(QStringLiteral("TXT_ERRO"), HtmlDeTextoError(ctx.Valor(QStringLiteral("TXT_ERRO")).toString()));
+        };
         pReporte.Bandas << banda;
     };
     bandaDeTextos(QStringLiteral("CdsRptErrores"), pCdsRptErrores);

@@ -31,6 +31,11 @@ QString LineaAutorReporte();
 void EncabezadoYPieReporte(vx::rpt::TReporte& pReporte, const TEmpresaReporte& pEmpresa,
                            const QString& pStTitulo1, const QString& pStTitulo2);
 
+// An error text as the report's HTML: the marks the logs write (<b>, <i>, <u>, their ends,
+// <br>) keep their meaning; any other "<", ">" or "&" (a name, a server message) is shown as
+// written instead of being taken for markup and lost.
+QString HtmlDeTextoError(const QString& pStTexto);
+
 // The error report: portrait; titles [gStRptDefinicion] and [gStTituloReporte]; a first band
 // over the local error list (alias "CdsRptErrores", column TXT_ERRO) and a second over the
 // error-log rows (alias "QryGnDloge", column TXT_ERRO), each text stretching, splitting

@@ -86,4 +86,20 @@ TEST_P(ReporteErroresLibreria, ElReporteLlevaLaEmpresaLaListaLocalYElRegistroDeL
 
 VX_INSTANTIATE_ENGINES(ReporteErroresLibreria);
 
+TEST(HtmlDeTextoError, LasMarcasDelRegistroValenYLoDemasSeVeComoEsta)
+{
+    const struct
+    {
+        const char* texto;
+        const char* html;
+    } casos[] = {
+        {"<b>41520367:</b>  Sin cuenta", "<b>41520367:</b>  Sin cuenta"},
+        {"Neto < 0 & sin <cuenta>", "Neto &lt; 0 &amp; sin &lt;cuenta&gt;"},
+        {"<B>X</B><br>y<BR/>z", "<b>X</b><br>y<br>z"},
+        {"<script>x</script>", "&lt;script&gt;x&lt;/script&gt;"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(HtmlDeTextoError(QString::fromUtf8(c.texto)), QString::fromUtf8(c.html)) << c.texto;
+}
+
 } // namespace
