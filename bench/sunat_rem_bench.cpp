@@ -1,6 +1,6 @@
 // Throughput of a SUNAT run of structure 18 (".rem") over a synthetic company: employees per
-// second and peak memory, at 2,000 and 20,000 employees. Each size runs in a child process of
-// its own so that the peak memory (ru_maxrss) belongs to that size alone.
+// second and peak memory, at 2,000, 20,000 and 100,000 employees. Each size runs in a child
+// process of its own so that the peak memory (ru_maxrss) belongs to that size alone.
 //
 // The synthetic company of support/EmpresaSintetica gets here what a SUNAT run needs: an
 // "EPS" account per contract (the SUNAT selection lists those), the document type, the
@@ -9,8 +9,15 @@
 // the structure's catalogue row as PLAME (so the concept history rows are written too), and
 // a second contract with its own pre-payroll rows for every 10th worker.
 //
-//   sunat_rem_bench            both sizes, one line each, then the growth of the time per employee
-//   sunat_rem_bench <n>        one run of n employees (VX_BENCH_CONSERVAR=1 keeps its folder)
+//   sunat_rem_bench                  the three sizes, one line each, then the growth of the
+//                                    time per employee from the smallest size
+//   sunat_rem_bench <n>              one run of n employees (VX_BENCH_CONSERVAR=1 keeps its folder)
+//   sunat_rem_bench --base F.db <n>  writes the company of n employees into F.db and ends
+//   sunat_rem_bench <n> F.db         one run over a copy of F.db (the run writes its history
+//                                    into the copy, so F.db stays as written); only the run
+//                                    is timed. VX_BENCH_COPIA=FILE copies the ".rem" there.
+//
+// piso_rem_bench reads F.db for the floor of the same run (bench/escala_rem.sh).
 
 #include "support/EmpresaSintetica.h"
 
@@ -25,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
@@ -110,7 +118,20 @@ void CrearDatosSunat(vx::TAppServer& s, const vx::bench::TEmpresaSintetica& e)
     trabajo.Commit();
 }
 
-TMedida Correr(int empleados)
+// The schema and the synthetic company with its SUNAT rows, into an open server.
+vx::bench::TEmpresaSintetica CrearBase(vx::TAppServer& servidor, int empleados)
+{
+    servidor.CreateSchema();
+    vx::bench::TEmpresaSintetica empresa;
+    empresa.Empleados = empleados;
+    vx::bench::CrearEmpresaSintetica(servidor, empresa);
+    CrearDatosSunat(servidor, empresa);
+    return empresa;
+}
+
+// pBase empty: a new database of `empleados` employees; else a copy of pBase (written by
+// --base for the same size).
+TMedida Correr(int empleados, const QString& pBase)
 {
     QTemporaryDir carpeta;
     // VX_BENCH_CONSERVAR=1 keeps the root folder (database and file) to look at.
@@ -121,13 +142,17 @@ TMedida Correr(int empleados)
     vx::SetRootFolder(carpeta.path());
     vx::SetClock([] { return vx::EncodeDate(2024, 3, 29) + vx::EncodeTime(9, 0, 0, 0); });
 
+    const QString archivoBase = carpeta.filePath(QStringLiteral("bench.db"));
+    if (!pBase.isEmpty() && !QFile::copy(pBase, archivoBase)) {
+        std::fprintf(stderr, "no se pudo copiar %s\n", qPrintable(pBase));
+        std::exit(2);
+    }
     vx::TAppServer servidor;
-    servidor.Open(QStringLiteral("sqlite:") + carpeta.filePath(QStringLiteral("bench.db")));
-    servidor.CreateSchema();
+    servidor.Open(QStringLiteral("sqlite:") + archivoBase);
     vx::bench::TEmpresaSintetica empresa;
     empresa.Empleados = empleados;
-    vx::bench::CrearEmpresaSintetica(servidor, empresa);
-    CrearDatosSunat(servidor, empresa);
+    if (pBase.isEmpty())
+        empresa = CrearBase(servidor, empleados);
 
     SDCOMConnection conexion;
     conexion.SetAppServer(&servidor);
@@ -167,6 +192,12 @@ TMedida Correr(int empleados)
         m.empleados = int(distintos.size());
         m.lineas = a->Lineas;
         m.bytes = QFileInfo(a->Ruta).size();
+        const QString copia = qEnvironmentVariable("VX_BENCH_COPIA");
+        if (!copia.isEmpty()) {
+            QFile::remove(copia);
+            if (!QFile::copy(a->Ruta, copia))
+                std::fprintf(stderr, "no se pudo copiar el archivo a %s\n", qPrintable(copia));
+        }
         if (!a->Producido)
             std::fprintf(stderr, "el archivo no se produjo: %s\n", qPrintable(a->Motivo));
     }
@@ -193,13 +224,21 @@ void Imprimir(const TMedida& m)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1) {
-        Imprimir(Correr(QString::fromLocal8Bit(argv[1]).toInt()));
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args[0] == QLatin1String("--base")) {
+        QFile::remove(args[1]);
+        vx::TAppServer servidor;
+        servidor.Open(QStringLiteral("sqlite:") + args[1]);
+        CrearBase(servidor, args[2].toInt());
         return 0;
     }
-    double usPorEmpleado[2] = {0, 0};
-    const int tamanos[2] = {2000, 20000};
-    for (int i = 0; i < 2; ++i) {
+    if (!args.isEmpty()) {
+        Imprimir(Correr(args[0].toInt(), args.value(1)));
+        return 0;
+    }
+    const int tamanos[] = {2000, 20000, 100000};
+    double usPorEmpleado[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
         QProcess hijo;
         hijo.start(QCoreApplication::applicationFilePath(), {QString::number(tamanos[i])});
         hijo.waitForFinished(-1);
@@ -210,7 +249,9 @@ int main(int argc, char** argv)
             if (par.startsWith(QLatin1String("us_por_empleado=")))
                 usPorEmpleado[i] = par.section(QLatin1Char('='), 1).toDouble();
     }
-    if (usPorEmpleado[0] > 0)
-        std::printf("crecimiento_tiempo_por_empleado=%.2f (limite 1.50)\n", usPorEmpleado[1] / usPorEmpleado[0]);
+    for (int i = 1; i < 3; ++i)
+        if (usPorEmpleado[0] > 0)
+            std::printf("crecimiento_tiempo_por_empleado_%d_a_%d=%.2f (limite 1.20)\n", tamanos[0], tamanos[i],
+                        usPorEmpleado[i] / usPorEmpleado[0]);
     return 0;
 }

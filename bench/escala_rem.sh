@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A ".rem" run (SUNAT structure 18) of the synthetic company at several sizes as a ratio to
+# its floor (piso_rem_bench: the same rows read once with SQLite's C interface, the same
+# lines written). Floor and run alternate, the median of the runs is printed; the peak
+# memory is the largest resident size of the run's process. The time of the run is the
+# run alone (sunat_rem_bench times the SUNAT run over a copy of the database).
+#
+#   bench/escala_rem.sh [BUILD_DIR] [SIZES...]    default build-rem-rel, 2000 20000 100000
+#   REPETICIONES=5 bench/escala_rem.sh ...         runs per size and program (default 3)
+#   ESCALA_ANTES=OTHER_BUILD bench/escala_rem.sh   the same runs of another build, alternated
+#                                                  with this one's (a line each, "antes" first)
+#
+# The databases are written once into $ESCALA_DATOS (default /tmp/vx-escala-rem) and kept.
+set -euo pipefail
+
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$raiz/build-rem-rel}
+shift || true
+tamanos=("$@")
+[ ${#tamanos[@]} -gt 0 ] || tamanos=(2000 20000 100000)
+repeticiones=${REPETICIONES:-3}
+datos=${ESCALA_DATOS:-/tmp/vx-escala-rem}
+mkdir -p "$datos"
+
+builds=()
+[ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
+builds+=("$build")
+for b in "${builds[@]}"; do
+  for p in piso_rem_bench sunat_rem_bench; do
+    [ -x "$b/bin/$p" ] || { echo "escala_rem: falta $b/bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
+  done
+done
+bin=$build/bin
+
+mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+valor() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+
+printf "%-7s %9s %9s %9s %7s %9s %11s %9s\n" build empleados piso_s rem_s xpiso rem_MB rem_us/emp lineas
+for n in "${tamanos[@]}"; do
+  base=$datos/rem$n.db
+  [ -s "$base" ] || "$bin/sunat_rem_bench" --base "$base" "$n" >/dev/null
+  piso=()
+  declare -A rem=() remKb=() remLineas=()
+  for ((i = 0; i < repeticiones; ++i)); do
+    l=$("$bin/piso_rem_bench" "$base" "$datos/piso.rem")
+    piso+=("$(valor segundos <<<"$l")")
+    pisoLineas=$(valor lineas <<<"$l")
+    for ((k = 0; k < ${#builds[@]}; ++k)); do
+      l=$("${builds[$k]}/bin/sunat_rem_bench" "$n" "$base")
+      rem[$k]+="$(valor segundos <<<"$l") "
+      remKb[$k]+="$(valor pico_memoria_kb <<<"$l") "
+      remLineas[$k]=$(valor lineas <<<"$l")
+    done
+  done
+  p=$(printf "%s\n" "${piso[@]}" | mediana)
+  for ((k = 0; k < ${#builds[@]}; ++k)); do
+    nombre=$([ ${#builds[@]} -gt 1 ] && [ "$k" = 0 ] && echo antes || echo esta)
+    r=$(tr ' ' '\n' <<<"${rem[$k]}" | grep . | mediana)
+    rk=$(tr ' ' '\n' <<<"${remKb[$k]}" | grep . | sort -g | tail -1)
+    [ "${remLineas[$k]}" = "$pisoLineas" ] ||
+      echo "escala_rem: el piso escribió $pisoLineas líneas y la corrida ${remLineas[$k]}" >&2
+    awk -v c="$nombre" -v n="$n" -v p="$p" -v r="$r" -v rk="$rk" -v l="${remLineas[$k]}" 'BEGIN {
+      printf "%-7s %9d %9.3f %9.3f %7.2f %9.0f %11.1f %9d\n", c, n, p, r, r / p, rk / 1024, 1e6 * r / n, l }'
+  done
+  unset rem remKb remLineas
+done
