@@ -35,7 +35,7 @@ QString Campo(SDataSet& ds, const char* nombre)
 struct TCampoSeleccion
 {
     const char* Nombre;
-    QPointer<SDataSet> Dataset;
+    QPointer<SDataSet> Dataset = nullptr;
     TField* Campo = nullptr;
 
     TField* De(SDataSet& ds)
