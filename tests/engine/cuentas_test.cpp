@@ -65,8 +65,9 @@ TEST_P(Cuentas, CadaSeleccionadoEstaEnElArchivoNoIncluidoUOmitidoConSuCausa)
         corrida.Correr();
         ASSERT_EQ(corrida.Resultado.Archivos.size(), 1) << c.codMagn;
         const TArchivoCorrida& a = corrida.Resultado.Archivos.first();
-        if (c.golden)
+        if (c.golden) {
             EXPECT_EQ(corrida.Archivo(c.codMagn), Golden(QString::fromLatin1(c.golden))) << c.codMagn;
+        }
 
         EXPECT_GT(a.Seleccionados, a.Incluidos.size()) << c.codMagn;
         EXPECT_EQ(a.Seleccionados, a.Incluidos.size() + a.NoIncluidos.size() + a.Omitidos.size()) << c.codMagn;
@@ -80,8 +81,9 @@ TEST_P(Cuentas, CadaSeleccionadoEstaEnElArchivoNoIncluidoUOmitidoConSuCausa)
         for (const TEmpleadoCorrida& e : a.Omitidos) {
             EXPECT_TRUE(conocidas.contains(e.Motivo)) << e.Motivo.toStdString();
             conCausa = conCausa || e.Motivo == QLatin1String(c.causa);
-            if (sinPension)
+            if (sinPension) {
                 EXPECT_EQ(e.CodEmpl, sinPension) << "solo el que perdió su pensión";
+            }
         }
         EXPECT_TRUE(conCausa) << c.codMagn;
 
