@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -18,9 +19,20 @@ const QString kSeccionFinal = QStringLiteral("S3 EPR1.59");
 const QString kSeccionLinea = QStringLiteral("S5 §7.3.1; CR LF [I]");
 const QString kSeccionBlancos = QStringLiteral("S3");
 
+// Compiled once per pattern: a file has a line per worker and concept, and compiling the
+// same few patterns for every field cost more than reading the file.
+const QRegularExpression& Expresion(const QString& patron)
+{
+    thread_local QHash<QString, QRegularExpression> compiladas;
+    auto it = compiladas.constFind(patron);
+    if (it == compiladas.constEnd())
+        it = compiladas.insert(patron, QRegularExpression(QRegularExpression::anchoredPattern(patron)));
+    return *it;
+}
+
 bool Coincide(const QString& patron, const QString& valor)
 {
-    return QRegularExpression(QRegularExpression::anchoredPattern(patron)).match(valor).hasMatch();
+    return Expresion(patron).match(valor).hasMatch();
 }
 
 class TLector
@@ -132,8 +144,8 @@ private:
             Hallazgo(n, pos, QStringLiteral("decimales con \".\", sin separador de miles"), c.Seccion, valor);
             return;
         }
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^0*([0-9]*)(?:\\.([0-9]+))?$")).match(valor);
+        static const QRegularExpression kNumero(QStringLiteral("^0*([0-9]*)(?:\\.([0-9]+))?$"));
+        const QRegularExpressionMatch m = kNumero.match(valor);
         if (!m.hasMatch() || valor == QLatin1String(".")) {
             Hallazgo(n, pos, QStringLiteral("número"), c.Seccion, valor);
             return;

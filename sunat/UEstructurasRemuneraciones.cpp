@@ -56,37 +56,51 @@ const char* const kMgnEst18 =
     " GROUP BY C.COD_CONC, B.TIP_DOCU, A.COD_EMPL, D.COD_CHOM\n"
     " ORDER BY C.COD_CONC";
 
-// The amounts per SUNAT code of the worker, all contracts (SClntSumaHomologados), in
-// ascending SUNAT code. The "+" before the date on SQLite (an index-free copy of the column,
-// the same comparison) keeps its planner, which has no statistics, from reading every row
-// of the period through the date index for each worker: it takes the worker's rows by key.
-// The same in the obligatory codes' subquery.
-const char* const kSumaHomologados =
-    "SELECT B.TIP_DOCU, A.COD_EMPL, D.COD_CHOM, SUM(A.VAL_ACUM) VAL_ACUM\n"
+// The readings of ".rem" for every worker of the period at once, so the structure asks the
+// server four times instead of three times per worker: the amounts per concept of each
+// contract (QryMgnEst18 above), the amounts per SUNAT code of each worker over all its
+// contracts in ascending code (SClntSumaHomologados), and the company's obligatory codes a
+// worker has no row for in the period on any contract (SClntHomologadosOB). Within a worker
+// and contract each keeps the grouping and order of the per-worker statement.
+const char* const kMgnEst18Periodo =
+    "SELECT A.COD_EMPL, A.NRO_CONT, C.COD_CONC, D.COD_CHOM, SUM(A.VAL_ACUM) VAL_ACUM\n"
+    "  FROM %1 A, BI_EMPLE B, NM_CONCE C, NM_HCONC D, NM_CONTR E\n"
+    " WHERE A.COD_EMPR = B.COD_EMPR AND A.COD_EMPL = B.COD_EMPL\n"
+    "   AND A.COD_EMPR = C.COD_EMPR AND A.COD_CONC = C.COD_CONC\n"
+    "   AND C.COD_EMPR = D.COD_EMPR AND C.COD_CONC = D.COD_CONC\n"
+    "   AND A.COD_EMPR = E.COD_EMPR AND A.COD_EMPL = E.COD_EMPL AND A.NRO_CONT = E.NRO_CONT\n"
+    "   AND A.COD_EMPR = :COD_EMPR\n"
+    "   AND A.FEC_ACUM BETWEEN :FECINIC AND :FECFINA\n"
+    " GROUP BY A.COD_EMPL, A.NRO_CONT, C.COD_CONC, B.TIP_DOCU, D.COD_CHOM\n"
+    " ORDER BY A.COD_EMPL, A.NRO_CONT, C.COD_CONC";
+
+const char* const kSumaHomologadosPeriodo =
+    "SELECT A.COD_EMPL, D.COD_CHOM, SUM(A.VAL_ACUM) VAL_ACUM\n"
     "  FROM %1 A, BI_EMPLE B, NM_CONCE C, NM_HCONC D\n"
     " WHERE A.COD_EMPR = B.COD_EMPR AND A.COD_EMPL = B.COD_EMPL\n"
     "   AND A.COD_EMPR = C.COD_EMPR AND A.COD_CONC = C.COD_CONC\n"
     "   AND C.COD_EMPR = D.COD_EMPR AND C.COD_CONC = D.COD_CONC\n"
     "   AND A.COD_EMPR = :COD_EMPR\n"
-    "   AND {IF SQLITE}+{FI}A.FEC_ACUM BETWEEN :FECINIC AND :FECFINA\n"
-    "   AND B.COD_EMPL = :COD_EMPL\n"
+    "   AND A.FEC_ACUM BETWEEN :FECINIC AND :FECFINA\n"
     " GROUP BY B.TIP_DOCU, A.COD_EMPL, D.COD_CHOM\n"
-    " ORDER BY D.COD_CHOM";
+    " ORDER BY A.COD_EMPL, D.COD_CHOM";
 
-// The company's obligatory SUNAT codes the worker has no amount for in the period, on any
-// of its contracts (SClntHomologadosOB), in ascending SUNAT code.
-const char* const kHomologadosOB =
+// The codes each worker has rows for in the period (the obligatory codes' subquery) and the
+// company's obligatory codes in ascending order; the worker's missing ones are the second
+// list less the first.
+const char* const kCodigosConFilas =
+    "SELECT DISTINCT X.COD_EMPL, H.COD_CHOM\n"
+    "  FROM %1 X, NM_HCONC H\n"
+    " WHERE X.COD_EMPR = H.COD_EMPR AND X.COD_CONC = H.COD_CONC\n"
+    "   AND X.COD_EMPR = :COD_EMPR\n"
+    "   AND X.FEC_ACUM BETWEEN :FECINIC AND :FECFINA";
+
+const char* const kObligatoriosEmpresa =
     "SELECT D.COD_CHOM\n"
     "  FROM NM_CONCE C, NM_HCONC D\n"
     " WHERE C.COD_EMPR = D.COD_EMPR AND C.COD_CONC = D.COD_CONC\n"
     "   AND D.COD_EMPR = :COD_EMPR\n"
     "   AND D.CON_OBLI = 'S'\n"
-    "   AND D.COD_CHOM NOT IN (SELECT H.COD_CHOM\n"
-    "                            FROM %1 X, NM_HCONC H\n"
-    "                           WHERE X.COD_EMPR = H.COD_EMPR AND X.COD_CONC = H.COD_CONC\n"
-    "                             AND X.COD_EMPR = :COD_EMPR\n"
-    "                             AND {IF SQLITE}+{FI}X.FEC_ACUM BETWEEN :FEC_INIC AND :FEC_FINA\n"
-    "                             AND X.COD_EMPL = :COD_EMPL)\n"
     " GROUP BY D.COD_CHOM\n"
     " ORDER BY D.COD_CHOM";
 
@@ -111,7 +125,7 @@ vx::extended Importe(SDataSet& ds)
     return f->IsNull() ? 0 : f->AsFloat();
 }
 
-// The three queries of the structures, prepared once with the data source table in place.
+// The per-contract query of ".pen", prepared once with the data source table in place.
 class TConsultasRemuneraciones
 {
 public:
@@ -123,19 +137,6 @@ public:
         Conceptos.Params->CreateParam(ftDateTime, QStringLiteral("fecfina"))->SetAsDateTime(s.FechaFinal());
         Conceptos.Params->CreateParam(ftFloat, QStringLiteral("COD_EMPL"));
         Conceptos.Params->CreateParam(ftString, QStringLiteral("NRO_CONT"));
-
-        Preparar(Suma, "SClntSumaHomologados", "SPrvdrSumaHomologados", kSumaHomologados, tabla);
-        Suma.Params->CreateParam(ftSmallint, QStringLiteral("COD_EMPR"))->SetAsSmallInt(short(s.CodigoEmpresa()));
-        Suma.Params->CreateParam(ftDateTime, QStringLiteral("fecinic"))->SetAsDateTime(s.FechaInicial());
-        Suma.Params->CreateParam(ftDateTime, QStringLiteral("fecfina"))->SetAsDateTime(s.FechaFinal());
-        Suma.Params->CreateParam(ftFloat, QStringLiteral("COD_EMPL"));
-
-        Preparar(Obligatorios, "SClntHomologadosOB", "SPrvdrHomologadosOB", kHomologadosOB, tabla);
-        Obligatorios.Params->CreateParam(ftSmallint, QStringLiteral("COD_EMPR"))
-            ->SetAsSmallInt(short(s.CodigoEmpresa()));
-        Obligatorios.Params->CreateParam(ftDateTime, QStringLiteral("FEC_INIC"))->SetAsDateTime(s.FechaInicial());
-        Obligatorios.Params->CreateParam(ftDateTime, QStringLiteral("FEC_FINA"))->SetAsDateTime(s.FechaFinal());
-        Obligatorios.Params->CreateParam(ftFloat, QStringLiteral("COD_EMPL"));
     }
 
     void AbrirConceptos(double empleado, const QString& contrato)
@@ -146,18 +147,7 @@ public:
         Conceptos.Open();
     }
 
-    void AbrirCodigosEmpleado(double empleado)
-    {
-        for (SClientDataSet* ds : {&Suma, &Obligatorios}) {
-            ds->Close();
-            ds->ParamByName(QStringLiteral("COD_EMPL"))->SetAsFloat(empleado);
-            ds->Open();
-        }
-    }
-
     SClientDataSet Conceptos;     // QryMgnEst18
-    SClientDataSet Suma;          // SClntSumaHomologados
-    SClientDataSet Obligatorios;  // SClntHomologadosOB
 
 private:
     void Preparar(SClientDataSet& ds, const char* nombre, const char* proveedor, const char* sentencia,
@@ -171,6 +161,121 @@ private:
     }
 
     TDtmMgSunat& FSunat;
+};
+
+// One concept of a contract (a row of QryMgnEst18) and one SUNAT code of a worker (a row of
+// SClntSumaHomologados).
+struct TConceptoContrato
+{
+    int CodConc = 0;
+    QString Codigo;
+    vx::extended Monto = 0;
+};
+
+struct TImporteCodigo
+{
+    QString Codigo;
+    vx::extended Monto = 0;
+};
+
+QString ClaveContrato(qint64 empleado, const QString& contrato)
+{
+    return QString::number(empleado) + QLatin1Char('|') + contrato;
+}
+
+// The period's amounts of every worker, read once per structure and looked up by worker and
+// contract.
+class TRemuneracionesPeriodo
+{
+public:
+    TRemuneracionesPeriodo(TDtmMgSunat& s, const QString& tabla) : FSunat(s)
+    {
+        SClientDataSet ds;
+        Abrir(ds, "QryMgnEst18", "SPrvdrMgnEst18", kMgnEst18Periodo, tabla, true);
+        {
+            TField *empl = ds.FieldByName(QStringLiteral("COD_EMPL")), *cont = ds.FieldByName(QStringLiteral("NRO_CONT")),
+                   *conc = ds.FieldByName(QStringLiteral("COD_CONC")), *chom = ds.FieldByName(QStringLiteral("COD_CHOM")),
+                   *val = ds.FieldByName(QStringLiteral("VAL_ACUM"));
+            QList<TConceptoContrato>* actual = nullptr;
+            QString claveActual;
+            for (ds.First(); !ds.Eof(); ds.Next()) {
+                const QString clave = ClaveContrato(std::llround(double(empl->AsFloat())), cont->AsString());
+                if (!actual || clave != claveActual) {
+                    claveActual = clave;
+                    actual = &FConceptos[clave];
+                }
+                actual->append({conc->AsInteger(), chom->AsString(), val->IsNull() ? 0 : val->AsFloat()});
+            }
+        }
+        Abrir(ds, "SClntSumaHomologados", "SPrvdrSumaHomologados", kSumaHomologadosPeriodo, tabla, true);
+        {
+            TField *empl = ds.FieldByName(QStringLiteral("COD_EMPL")), *chom = ds.FieldByName(QStringLiteral("COD_CHOM")),
+                   *val = ds.FieldByName(QStringLiteral("VAL_ACUM"));
+            for (ds.First(); !ds.Eof(); ds.Next())
+                FSumas[std::llround(double(empl->AsFloat()))].append(
+                    {chom->AsString(), val->IsNull() ? 0 : val->AsFloat()});
+        }
+        Abrir(ds, "SClntHomologadosOB", "SPrvdrHomologadosOB", kCodigosConFilas, tabla, true);
+        {
+            TField *empl = ds.FieldByName(QStringLiteral("COD_EMPL")), *chom = ds.FieldByName(QStringLiteral("COD_CHOM"));
+            for (ds.First(); !ds.Eof(); ds.Next())
+                FConFilas[std::llround(double(empl->AsFloat()))].insert(chom->AsString());
+        }
+        Abrir(ds, "SClntHomologadosOB", "SPrvdrHomologadosOB", kObligatoriosEmpresa, tabla, false);
+        for (ds.First(); !ds.Eof(); ds.Next())
+            FObligatorios << ds.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
+    }
+
+    const QList<TConceptoContrato>& Conceptos(qint64 empleado, const QString& contrato) const
+    {
+        static const QList<TConceptoContrato> kNinguno;
+        const auto it = FConceptos.constFind(ClaveContrato(empleado, contrato));
+        return it == FConceptos.constEnd() ? kNinguno : *it;
+    }
+
+    const QList<TImporteCodigo>& Sumas(qint64 empleado) const
+    {
+        static const QList<TImporteCodigo> kNinguno;
+        const auto it = FSumas.constFind(empleado);
+        return it == FSumas.constEnd() ? kNinguno : *it;
+    }
+
+    // The company's obligatory codes the worker has no row for, ascending.
+    QStringList ObligatoriosSinFilas(qint64 empleado) const
+    {
+        const auto it = FConFilas.constFind(empleado);
+        if (it == FConFilas.constEnd())
+            return FObligatorios;
+        QStringList faltan;
+        for (const QString& codigo : FObligatorios)
+            if (!it->contains(codigo))
+                faltan << codigo;
+        return faltan;
+    }
+
+private:
+    void Abrir(SClientDataSet& ds, const char* nombre, const char* proveedor, const char* sentencia,
+               const QString& tabla, bool conPeriodo)
+    {
+        ds.Close();
+        ds.setObjectName(QString::fromLatin1(nombre));
+        ds.ProviderName = QString::fromLatin1(proveedor);
+        ds.RemoteServer = FSunat.SClntNmPesun->RemoteServer;
+        ds.SetCommandText(conPeriodo ? QString::fromLatin1(sentencia).arg(tabla) : QString::fromLatin1(sentencia));
+        ds.Params->Clear();
+        ds.Params->CreateParam(ftSmallint, QStringLiteral("COD_EMPR"))->SetAsSmallInt(short(FSunat.CodigoEmpresa()));
+        if (conPeriodo) {
+            ds.Params->CreateParam(ftDateTime, QStringLiteral("fecinic"))->SetAsDateTime(FSunat.FechaInicial());
+            ds.Params->CreateParam(ftDateTime, QStringLiteral("fecfina"))->SetAsDateTime(FSunat.FechaFinal());
+        }
+        ds.Open();
+    }
+
+    TDtmMgSunat& FSunat;
+    QHash<QString, QList<TConceptoContrato>> FConceptos;
+    QHash<qint64, QList<TImporteCodigo>> FSumas;
+    QHash<qint64, QSet<QString>> FConFilas;
+    QStringList FObligatorios;
 };
 
 // The current contract of the structure's employee list.
@@ -234,23 +339,31 @@ void HistoriaBase(TDtmMgSunat& s, int numero)
 
 // One NM_DHASS row per concept of the contract (QryMgnEst18) whose code is not excluded
 // (the ".pen" list), only when HistoriaActiva.
-void HistoriaConceptos(TDtmMgSunat& s, int numero, const TContrato& c, SClientDataSet& conceptos, bool cas)
+void HistoriaConceptos(TDtmMgSunat& s, int numero, const TContrato& c, const QList<TConceptoContrato>& conceptos,
+                       bool cas)
 {
     static const QStringList kColumnas{QStringLiteral("COD_CONC"), QStringLiteral("MON_DEVE"),
                                        QStringLiteral("MON_PADE"), QStringLiteral("TIP_REGI"),
                                        QStringLiteral("TIP_PLAN")};
-    for (conceptos.First(); !conceptos.Eof(); conceptos.Next()) {
+    for (const TConceptoContrato& k : conceptos) {
         PorFila(s, numero, c, [&] {
-            const QString codigo = conceptos.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
-            if (Excluido(codigo, kExcluidosPen))
+            if (Excluido(k.Codigo, kExcluidosPen))
                 return;
-            const double monto = double(Importe(conceptos));
-            const bool pagoCero = Sustituido(codigo, cas) == kCodigoCas;
-            s.Historia.AgregarNmDhass(kColumnas,
-                                      {conceptos.FieldByName(QStringLiteral("COD_CONC"))->AsInteger(), monto,
-                                       pagoCero ? 0.0 : monto, numero, QStringLiteral("N")});
+            const double monto = double(k.Monto);
+            const bool pagoCero = Sustituido(k.Codigo, cas) == kCodigoCas;
+            s.Historia.AgregarNmDhass(kColumnas, {k.CodConc, monto, pagoCero ? 0.0 : monto, numero, QStringLiteral("N")});
         });
     }
+}
+
+// The rows of an open QryMgnEst18.
+QList<TConceptoContrato> ConceptosDe(SClientDataSet& conceptos)
+{
+    QList<TConceptoContrato> filas;
+    for (conceptos.First(); !conceptos.Eof(); conceptos.Next())
+        filas.append({conceptos.FieldByName(QStringLiteral("COD_CONC"))->AsInteger(),
+                      conceptos.FieldByName(QStringLiteral("COD_CHOM"))->AsString(), Importe(conceptos)});
+    return filas;
 }
 
 TEstructuraSunat Estructura(int numero, const char* extension)
@@ -282,9 +395,9 @@ void Ejecutar(TDtmMgSunat& s, const TEstructuraSunat& e)
 }
 
 // An amount line of ".rem" and ".pen": code, amount accrued, amount paid ("0" for "2039").
-QString LineaImporte(TDtmMgSunat& s, const QString& escrito, const QString& monto)
+QString LineaImporte(const QString& identificacion, const QString& escrito, const QString& monto)
 {
-    return s.IdentificacionTrabajador() + escrito + QLatin1Char('|') + monto + QLatin1Char('|') +
+    return identificacion + escrito + QLatin1Char('|') + monto + QLatin1Char('|') +
            (escrito == kCodigoCas ? QStringLiteral("0") : monto) + QLatin1Char('|');
 }
 
@@ -293,7 +406,7 @@ QString LineaImporte(TDtmMgSunat& s, const QString& escrito, const QString& mont
 //   identification | obligatory code without amounts (after substitution) | 0 | 0 |
 void Estructura18(TDtmMgSunat& s)
 {
-    TConsultasRemuneraciones q(s, FuenteDatosDe(s.FntData).Tabla);
+    const TRemuneracionesPeriodo periodo(s, FuenteDatosDe(s.FntData).Tabla);
     QSet<qint64> escritos;   // workers whose lines are written (the first of their contracts)
     TEstructuraSunat e = Estructura(18, ".rem");
     TContrato c;
@@ -303,34 +416,38 @@ void Estructura18(TDtmMgSunat& s)
         if (c.Practicas)
             return QStringList();
         HistoriaBase(s, 18);
-        q.AbrirConceptos(c.CodEmpl, c.NroCont);
         cas = EsCas(s, c);
         QStringList lineas;
         if (escritos.contains(c.Codigo))
             return lineas;
         escritos.insert(c.Codigo);
-        q.AbrirCodigosEmpleado(c.CodEmpl);
-        for (q.Suma.First(); !q.Suma.Eof(); q.Suma.Next()) {
+        // The same for every line of the worker: built at the first line, and again at each
+        // line while it fails, so every line that cannot be built is logged as before.
+        QString identificacionHecha;
+        const auto identificacion = [&]() -> const QString& {
+            if (identificacionHecha.isNull())
+                identificacionHecha = s.IdentificacionTrabajador();
+            return identificacionHecha;
+        };
+        for (const TImporteCodigo& i : periodo.Sumas(c.Codigo)) {
             PorFila(s, 18, c, [&] {
-                const QString codigo = q.Suma.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
-                if (Excluido(codigo, kExcluidosRem))
+                if (Excluido(i.Codigo, kExcluidosRem))
                     return;
-                lineas << LineaImporte(s, Sustituido(codigo, cas), Monto(Importe(q.Suma)));
+                lineas << LineaImporte(identificacion(), Sustituido(i.Codigo, cas), Monto(i.Monto));
             });
         }
-        for (q.Obligatorios.First(); !q.Obligatorios.Eof(); q.Obligatorios.Next()) {
+        for (const QString& codigo : periodo.ObligatoriosSinFilas(c.Codigo)) {
             PorFila(s, 18, c, [&] {
-                const QString codigo = q.Obligatorios.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
                 if (Excluido(codigo, kExcluidosRem))
                     return;
-                lineas << s.IdentificacionTrabajador() + Sustituido(codigo, cas) + QStringLiteral("|0|0|");
+                lineas << identificacion() + Sustituido(codigo, cas) + QStringLiteral("|0|0|");
             });
         }
         return lineas;
     };
     e.Historia = [&](bool activa) {
         if (!c.Practicas && activa)
-            HistoriaConceptos(s, 18, c, q.Conceptos, cas);
+            HistoriaConceptos(s, 18, c, periodo.Conceptos(c.Codigo, c.NroCont), cas);
     };
     Ejecutar(s, e);
 }
@@ -357,14 +474,15 @@ void Estructura19(TDtmMgSunat& s)
                 const QString codigo = q.Conceptos.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
                 if (Excluido(codigo, kExcluidosPen))
                     return;
-                lineas << LineaImporte(s, Sustituido(codigo, cas), Monto(Importe(q.Conceptos)));
+                lineas << LineaImporte(s.IdentificacionTrabajador(), Sustituido(codigo, cas),
+                                       Monto(Importe(q.Conceptos)));
             });
         }
         return lineas;
     };
     e.Historia = [&](bool activa) {
         if (!c.Practicas && activa)
-            HistoriaConceptos(s, 19, c, q.Conceptos, cas);
+            HistoriaConceptos(s, 19, c, ConceptosDe(q.Conceptos), cas);
     };
     Ejecutar(s, e);
 }
