@@ -450,6 +450,10 @@ QSqlQuery& TAppServer::Impl::Run(const QString& sql, const SqlParams& params)
 {
     if (!dialect)
         throw EDatabaseError(QStringLiteral("El servidor de aplicaciones no está conectado a una base de datos."));
+    // The query being read may be a cached one, and PostgreSQL drops a result still being
+    // read when the connection runs another statement: nothing runs under a reading.
+    if (reading)
+        throw EDatabaseError(QStringLiteral("No se puede ejecutar una sentencia mientras se leen las filas de otra."));
     std::shared_ptr<PreparedQuery> entry = prepared.value(sql);
     if (!entry) {
         const PositionalSql positional = ToPositional(dialect->Expand(sql));
@@ -502,6 +506,23 @@ RowSet TAppServer::Query(const QString& sql, const SqlParams& params)
     return rows;
 }
 
+void TAppServer::Query(const QString& sql, const SqlParams& params, RowReceiver& receiver)
+{
+    QSqlQuery& query = d->Run(sql, params);
+    struct Done
+    {
+        QSqlQuery& query;
+        bool& reading;
+        ~Done()
+        {
+            reading = false;
+            query.finish();
+        }
+    } done{query, d->reading};
+    d->reading = true;
+    ReadRows(query, *d->dialect, receiver);
+}
+
 int TAppServer::Execute(const QString& sql, const SqlParams& params)
 {
     QSqlQuery& query = d->Run(sql, params);
@@ -510,9 +531,11 @@ int TAppServer::Execute(const QString& sql, const SqlParams& params)
     return affected;
 }
 
-RowSet TAppServer::OpenProvider(const QString& provider, const SqlParams& params, const QString& clientSql)
+namespace {
+
+// The statement a provider runs and its parameters typed by the provider's declarations.
+QString ProviderStatement(const ProviderDef& def, const SqlParams& params, const QString& clientSql, SqlParams& typed)
 {
-    const ProviderDef& def = Provider(provider);
     QString sql = def.sql;
     if (!clientSql.trimmed().isEmpty()) {
         if (!def.acceptsClientSql)
@@ -520,7 +543,7 @@ RowSet TAppServer::OpenProvider(const QString& provider, const SqlParams& params
         sql = clientSql;
     }
     // Declared types of the provider apply to parameters given without one.
-    SqlParams typed = params;
+    typed = params;
     for (SqlParam& p : typed) {
         if (p.type != QMetaType::UnknownType)
             continue;
@@ -528,10 +551,38 @@ RowSet TAppServer::OpenProvider(const QString& provider, const SqlParams& params
             if (pd.name.compare(p.name, Qt::CaseInsensitive) == 0)
                 p.type = pd.type;
     }
+    return sql;
+}
+
+EDatabaseError ProviderError(const ProviderDef& def, const EDatabaseError& e)
+{
+    return EDatabaseError(QStringLiteral("Error al abrir el proveedor «%1»: %2").arg(def.name, e.message()));
+}
+
+} // namespace
+
+RowSet TAppServer::OpenProvider(const QString& provider, const SqlParams& params, const QString& clientSql)
+{
+    const ProviderDef& def = Provider(provider);
+    SqlParams typed;
+    const QString sql = ProviderStatement(def, params, clientSql, typed);
     try {
         return Query(sql, typed);
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(QStringLiteral("Error al abrir el proveedor «%1»: %2").arg(def.name, e.message()));
+        throw ProviderError(def, e);
+    }
+}
+
+void TAppServer::OpenProvider(const QString& provider, const SqlParams& params, const QString& clientSql,
+                              RowReceiver& receiver)
+{
+    const ProviderDef& def = Provider(provider);
+    SqlParams typed;
+    const QString sql = ProviderStatement(def, params, clientSql, typed);
+    try {
+        Query(sql, typed, receiver);
+    } catch (const EDatabaseError& e) {
+        throw ProviderError(def, e);
     }
 }
 

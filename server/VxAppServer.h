@@ -46,6 +46,28 @@ struct RowSet
     int IndexOf(const QString& column) const; // case-insensitive; -1 when absent
 };
 
+// Takes a query's result as it is read, so that a large selection is never held whole:
+// the columns, then each row in order, then the columns again once the last row is read.
+// It must not run statements on the server that feeds it.
+class RowReceiver
+{
+public:
+    virtual ~RowReceiver() = default;
+    // Before the first row. A column whose type only its values can tell (a SQLite
+    // expression) has UnknownType here.
+    virtual void Begin(const QList<ColumnInfo>& columns) = 0;
+    // A row's values in column order, already of their column's type, except in the
+    // columns whose type was unknown at Begin: those come as read.
+    virtual void Row(QVariantList&& values) = 0;
+    // After the last row: every column with its type. The values of the columns in
+    // fromValues came as read and take their type through ReadValueAs.
+    virtual void End(const QList<ColumnInfo>& columns, const QList<int>& fromValues) = 0;
+};
+
+// A value as read, made of the column's type (a text date becomes a date-time, numbers
+// take the column's kind); a value of another kind stays as it is.
+QVariant ReadValueAs(const QVariant& value, QMetaType::Type type);
+
 // How a posted change reaches a provider's table.
 enum class UpdateKind { Insert, Modify, Delete };
 
@@ -96,6 +118,10 @@ public:
     // with the given parameters, bound by name. EDatabaseError on any failure.
     RowSet OpenProvider(const QString& provider, const SqlParams& params,
                         const QString& clientSql = QString());
+    // The same, each row handed to the receiver as it is read. A failure, also one met
+    // after some rows were handed over, is the same EDatabaseError.
+    void OpenProvider(const QString& provider, const SqlParams& params, const QString& clientSql,
+                      RowReceiver& receiver);
 
     // Writes one row to the provider's table. `values` holds the row's columns on Insert
     // (null values are left to the table's defaults) and the changed columns on Modify;
@@ -110,6 +136,7 @@ public:
     // Direct statements for the platform layer: dialect sections are expanded, parameters
     // bound by name. EDatabaseError on failure.
     RowSet Query(const QString& sql, const SqlParams& params = {});
+    void Query(const QString& sql, const SqlParams& params, RowReceiver& receiver);
     int Execute(const QString& sql, const SqlParams& params = {}); // affected rows
 
     // Late-bound methods of the server object.

@@ -24,6 +24,8 @@ QVariant BindableValue(const QVariant& value, QMetaType::Type type, const SqlDia
 // Reads every row of an executed query. SQLite reports declared types only loosely: they are
 // taken from the column declarations where the engine gives them, else from the values.
 RowSet ReadRows(QSqlQuery& query, const SqlDialect& dialect);
+// The same rows, each handed to the receiver as it is read.
+void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver);
 
 struct PreparedQuery
 {
@@ -44,6 +46,7 @@ struct TAppServer::Impl
     std::shared_ptr<PreparedQuery> direct;                    // the last statement run unprepared
     int transactionDepth = 0;
     bool rollbackOnly = false;
+    bool reading = false; // a receiver is being handed rows
 
     QSqlDatabase Db() const;
     // Expands, binds by name, runs; EDatabaseError with the engine's text on failure.

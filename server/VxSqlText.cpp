@@ -6,6 +6,7 @@
 #include <QHash>
 #include <vector>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -225,34 +226,6 @@ int DeclaredSize(const QString& declared)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// A column without declaration (an expression): its type is what its values are.
-QMetaType::Type TypeFromValues(const QList<QVariantList>& rows, int column, QMetaType::Type reported)
-{
-    bool any = false, allInt = true, allNumber = true, allDate = true;
-    for (const QVariantList& row : rows) {
-        const QVariant& v = row[column];
-        if (v.isNull())
-            continue;
-        any = true;
-        const int id = v.typeId();
-        const bool isInt = id == QMetaType::LongLong || id == QMetaType::Int;
-        allInt = allInt && isInt;
-        allNumber = allNumber && (isInt || id == QMetaType::Double);
-        allDate = allDate && id == QMetaType::QString && ParseDateTimeText(v.toString()).isValid();
-        if (!allInt && !allNumber && !allDate)
-            break;
-    }
-    if (!any)
-        return reported == QMetaType::UnknownType ? QMetaType::QString : reported;
-    if (allInt)
-        return QMetaType::LongLong;
-    if (allNumber)
-        return QMetaType::Double;
-    if (allDate)
-        return QMetaType::QDateTime;
-    return QMetaType::QString;
-}
-
 QVariant ConvertRead(const QVariant& v, QMetaType::Type type)
 {
     if (v.isNull())
@@ -458,7 +431,8 @@ struct TextPool
     }
 };
 
-void ReadSqliteRows(const SqliteReader& s, void* stmt, int count, QList<QVariantList>& out)
+template <class Hand>
+void ReadSqliteRows(const SqliteReader& s, void* stmt, int count, Hand&& hand)
 {
     if (s.dataCount(stmt) == 0)
         return;
@@ -483,7 +457,7 @@ void ReadSqliteRows(const SqliteReader& s, void* stmt, int count, QList<QVariant
             }
             }
         }
-        out.append(std::move(row));
+        hand(std::move(row));
         const int rc = s.step(stmt);
         if (rc == kSqliteDone)
             return;
@@ -492,12 +466,85 @@ void ReadSqliteRows(const SqliteReader& s, void* stmt, int count, QList<QVariant
     }
 }
 
+// A column without declaration (an expression) is of the type its values are: seen so far ): all whole numbers, all numbers, all date texts, else texts.
+struct ValueKinds
+{
+    bool any = false, allInt = true, allNumber = true, allDate = true;
+
+    void See(const QVariant& v)
+    {
+        if (v.isNull() || (!allInt && !allNumber && !allDate))
+            return;
+        any = true;
+        const int id = v.typeId();
+        const bool isInt = id == QMetaType::LongLong || id == QMetaType::Int;
+        allInt = allInt && isInt;
+        allNumber = allNumber && (isInt || id == QMetaType::Double);
+        allDate = allDate && id == QMetaType::QString && ParseDateTimeText(v.toString()).isValid();
+    }
+    QMetaType::Type Type(QMetaType::Type reported) const
+    {
+        if (!any)
+            return reported == QMetaType::UnknownType ? QMetaType::QString : reported;
+        if (allInt)
+            return QMetaType::LongLong;
+        if (allNumber)
+            return QMetaType::Double;
+        if (allDate)
+            return QMetaType::QDateTime;
+        return QMetaType::QString;
+    }
+};
+
+QMetaType::Type DatasetType(QMetaType::Type type)
+{
+    if (type == QMetaType::QDate)
+        return QMetaType::QDateTime; // one date kind for the datasets
+    if (type == QMetaType::Short)
+        return QMetaType::Int;
+    return type;
+}
+
+// Collects a result whole, for the callers that want it so.
+class RowSetReceiver final : public RowReceiver
+{
+public:
+    explicit RowSetReceiver(RowSet& rows) : m_rows(rows) {}
+    void Begin(const QList<ColumnInfo>& columns) override { m_rows.columns = columns; }
+    void Row(QVariantList&& values) override { m_rows.rows.append(std::move(values)); }
+    void End(const QList<ColumnInfo>& columns, const QList<int>& fromValues) override
+    {
+        m_rows.columns = columns;
+        for (int i : fromValues) {
+            const QMetaType::Type type = columns[i].type;
+            for (QVariantList& row : m_rows.rows)
+                row[i] = ConvertRead(row[i], type);
+        }
+    }
+
+private:
+    RowSet& m_rows;
+};
+
 } // namespace
+
+QVariant ReadValueAs(const QVariant& value, QMetaType::Type type)
+{
+    return ConvertRead(value, type);
+}
 
 RowSet ReadRows(QSqlQuery& query, const SqlDialect& dialect)
 {
-    const bool byDeclaration = dialect.TypesByDeclaration();
     RowSet rows;
+    RowSetReceiver receiver(rows);
+    ReadRows(query, dialect, receiver);
+    return rows;
+}
+
+void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver)
+{
+    const bool byDeclaration = dialect.TypesByDeclaration();
+    QList<ColumnInfo> columns;
     const QSqlRecord record = query.record();
     const int count = record.count();
     QList<QString> declared(count);
@@ -507,6 +554,7 @@ RowSet ReadRows(QSqlQuery& query, const SqlDialect& dialect)
         for (int i = 0; stmt && i < count; ++i)
             declared[i] = QString::fromUtf8(declType(stmt, i));
     }
+    QList<int> fromValues;
     for (int i = 0; i < count; ++i) {
         const QSqlField field = record.field(i);
         ColumnInfo column;
@@ -518,60 +566,74 @@ RowSet ReadRows(QSqlQuery& query, const SqlDialect& dialect)
         column.type = byDeclaration ? TypeFromDeclaration(declared[i])
                              : QMetaType::Type(field.metaType().id());
         column.size = byDeclaration ? DeclaredSize(declared[i]) : qMax(0, field.length());
-        rows.columns << column;
+        if (byDeclaration && declared[i].isEmpty()) {
+            column.type = QMetaType::UnknownType;
+            fromValues << i;
+        } else {
+            column.type = DatasetType(column.type);
+        }
+        columns << column;
     }
+    receiver.Begin(columns);
+
+    std::vector<ValueKinds> kinds(count);
+    std::vector<bool> byValues(count, false);
+    for (int i : std::as_const(fromValues))
+        byValues[i] = true;
+    // A column of dates holds few distinct ones: each text is turned into a local date-time
+    // (a time-zone lookup) once. Bounded: a column of mostly distinct dates starts again.
+    std::vector<QHash<QString, QVariant>> dates(count);
     const SqliteReader* direct = byDeclaration ? Sqlite() : nullptr;
     void* stmt = direct && query.isSelect() ? *static_cast<void* const*>(query.result()->handle().constData()) : nullptr;
-    if (stmt) {
-        ReadSqliteRows(*direct, stmt, count, rows.rows);
-    } else {
+    if (!stmt)
         direct = nullptr;
+    const auto give = [&](QVariantList&& row) {
+        for (int i = 0; i < count; ++i) {
+            QVariant& v = row[i];
+            if (byValues[i]) {
+                kinds[i].See(v);
+                continue;
+            }
+            const QMetaType::Type type = columns[i].type;
+            // Drivers hand some kinds over in a neighbouring type (PostgreSQL's int8 as
+            // unsigned): every value takes its column's type so that rows compare alike.
+            if (type == QMetaType::QDateTime && v.typeId() == QMetaType::QString) {
+                QHash<QString, QVariant>& seen = dates[i];
+                const QString text = v.toString();
+                auto it = seen.constFind(text);
+                if (it == seen.constEnd()) {
+                    if (seen.size() >= 4096)
+                        seen.clear();
+                    it = seen.insert(text, ConvertRead(v, type));
+                }
+                v = it.value();
+                continue;
+            }
+            // Read straight, a null is already invalid and no value is a typed null.
+            if (direct && (!v.isValid() || v.typeId() == int(type)))
+                continue;
+            v = ConvertRead(v, type);
+        }
+        receiver.Row(std::move(row));
+    };
+    if (stmt) {
+        ReadSqliteRows(*direct, stmt, count, give);
+    } else {
         while (query.next()) {
             QVariantList row;
             row.reserve(count);
             for (int i = 0; i < count; ++i)
                 row << query.value(i);
-            rows.rows << std::move(row);
+            give(std::move(row));
         }
+        // A statement that fails after some rows (PostgreSQL hands them over one by one)
+        // ends the rows with an error, not with the rows so far.
+        if (query.lastError().isValid())
+            throw EDatabaseError(query.lastError().text());
     }
-    for (int i = 0; i < count; ++i) {
-        ColumnInfo& column = rows.columns[i];
-        if (byDeclaration && declared[i].isEmpty())
-            column.type = TypeFromValues(rows.rows, i, QMetaType::Type(record.field(i).metaType().id()));
-        if (column.type == QMetaType::QDate)
-            column.type = QMetaType::QDateTime; // one date kind for the datasets
-        if (column.type == QMetaType::Short)
-            column.type = QMetaType::Int;
-        // Drivers hand some kinds over in a neighbouring type (PostgreSQL's int8 as unsigned):
-        // every value takes its column's type so that rows compare alike. A value already of
-        // its type stays as it is.
-        if (column.type == QMetaType::QDateTime) {
-            // A column of dates holds few distinct ones: each text is turned into a local
-            // date-time (a time-zone lookup) once.
-            QHash<QString, QVariant> dates;
-            for (QVariantList& row : rows.rows) {
-                QVariant& v = row[i];
-                if (v.typeId() != QMetaType::QString) {
-                    v = ConvertRead(v, column.type);
-                    continue;
-                }
-                const QString text = v.toString();
-                auto it = dates.constFind(text);
-                if (it == dates.constEnd())
-                    it = dates.insert(text, ConvertRead(v, column.type));
-                v = it.value();
-            }
-            continue;
-        }
-        for (QVariantList& row : rows.rows) {
-            QVariant& v = row[i];
-            // Read straight, a null is already invalid and no value is a typed null.
-            if (direct && (!v.isValid() || v.typeId() == int(column.type)))
-                continue;
-            v = ConvertRead(v, column.type);
-        }
-    }
-    return rows;
+    for (int i : std::as_const(fromValues))
+        columns[i].type = DatasetType(kinds[i].Type(QMetaType::Type(record.field(i).metaType().id())));
+    receiver.End(columns, fromValues);
 }
 
 } // namespace vx

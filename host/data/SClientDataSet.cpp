@@ -64,6 +64,12 @@ vx::RowSet SClientDataSet::FetchRows()
     return Server().OpenProvider(ProviderName, Params->ToSqlParams(), CommandText());
 }
 
+void SClientDataSet::StreamRows(vx::RowReceiver& receiver)
+{
+    Params->Count();
+    Server().OpenProvider(ProviderName, Params->ToSqlParams(), CommandText(), receiver);
+}
+
 QVariantHash SClientDataSet::ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues)
 {
     const vx::UpdateKind serverKind = kind == ukInsert   ? vx::UpdateKind::Insert

@@ -39,6 +39,7 @@ public:
 
 protected:
     vx::RowSet FetchRows() override;
+    void StreamRows(vx::RowReceiver& receiver) override;
     bool HasSource() const override { return !ProviderName.isEmpty(); }
     QVariantHash ApplyRow(TUpdateKind kind, const QVariantHash& values, const QVariantHash& oldValues) override;
 

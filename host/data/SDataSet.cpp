@@ -31,6 +31,16 @@ TFieldType TypeOfColumn(const vx::ColumnInfo& column)
 
 } // namespace
 
+void SDataSet::StreamRows(vx::RowReceiver& receiver)
+{
+    vx::RowSet fetched = FetchRows();
+    receiver.Begin(fetched.columns);
+    for (QVariantList& values : fetched.rows)
+        receiver.Row(std::move(values));
+    fetched.rows = {};
+    receiver.End(fetched.columns, {});
+}
+
 void SDataSet::Open()
 {
     if (Active())
@@ -43,10 +53,54 @@ void SDataSet::Open()
         TFieldKind kind;
     };
     std::vector<Shape> shapes;
-    vx::RowSet fetched;
-    if (HasSource() && !m_localOnly) {
-        fetched = FetchRows();
-        for (const auto& c : fetched.columns)
+    // Stores each fetched row as it arrives: the selection is never held whole besides the
+    // storage. The storage is as wide as the columns plus the calculated fields.
+    class RowStore final : public vx::RowReceiver
+    {
+    public:
+        RowStore(Impl& d, int calculated) : m_d(d), m_calculated(calculated) {}
+        void Begin(const QList<vx::ColumnInfo>& columns) override
+        {
+            this->columns = columns;
+            m_d.ResetStorage(int(columns.size()) + m_calculated);
+        }
+        void Row(QVariantList&& values) override { m_d.rows.push_back(m_d.MakeRow(values)); }
+        void End(const QList<vx::ColumnInfo>& columns, const QList<int>& fromValues) override
+        {
+            this->columns = columns;
+            // A field stores each value once: a column typed by its values converts those.
+            for (int f : fromValues) {
+                Column& c = m_d.columns[f];
+                for (size_t i = 1; i < c.values.size(); ++i)
+                    c.values[i] = vx::ReadValueAs(c.values[i], columns[f].type);
+                c.seen.clear();
+                if (c.pooling)
+                    for (quint32 i = 1; i < c.values.size(); ++i) {
+                        ValueKey k;
+                        if (KeyOfValue(c.values[i], k))
+                            c.seen.insert(std::move(k), i);
+                    }
+            }
+        }
+        QList<vx::ColumnInfo> columns;
+
+    private:
+        Impl& m_d;
+        int m_calculated;
+    };
+    const bool fetching = HasSource() && !m_localOnly;
+    if (fetching) {
+        int calculated = 0;
+        for (int i = 0; i < FieldDefs->Count(); ++i)
+            calculated += FieldDefs->Items(i).Kind == fkCalculated ? 1 : 0;
+        RowStore store(*d, calculated);
+        try {
+            StreamRows(store);
+        } catch (...) {
+            d->ResetStorage(0);
+            throw;
+        }
+        for (const auto& c : store.columns)
             shapes.push_back({c.name, TypeOfColumn(c), c.size, fkData});
         for (int i = 0; i < FieldDefs->Count(); ++i)
             if (FieldDefs->Items(i).Kind == fkCalculated)
@@ -92,14 +146,9 @@ void SDataSet::Open()
 
     d->FindCalcFields();
 
-    // Each fetched row goes into storage and is let go at once: the rows are not held twice.
-    d->ResetStorage(FieldCount());
-    d->rows.reserve(fetched.rows.size());
-    for (auto& values : fetched.rows) {
-        d->rows.push_back(d->MakeRow(values));
-        values = QVariantList();
-    }
-    fetched.rows = {};
+    // The fetched rows are already in storage.
+    if (!fetching)
+        d->ResetStorage(FieldCount());
     d->IndexesDirty();
     d->indexes.clear();
     d->filter.reset();

@@ -161,6 +161,8 @@ protected:
     // Where rows come from and go to. The default implementations are those of a local
     // table: no rows to fetch, changes kept locally.
     virtual vx::RowSet FetchRows();
+    // The same rows handed over one by one as they are read (by default those of FetchRows).
+    virtual void StreamRows(vx::RowReceiver& receiver);
     virtual bool HasSource() const { return false; }
     // Sends one change: values holds the data fields of a new row, or the changed ones of an
     // edited row; oldValues the data fields before the change (edit, delete). Returns the
