@@ -1,0 +1,163 @@
+// Rows handed over as they are read: in order, typed as the whole result is, the empty
+// result, a statement that fails after some rows; on each engine.
+
+#include "support/VxTestDatabase.h"
+
+#include "server/VxAppServer.h"
+
+using namespace vx;
+using vx::test::DatabaseTest;
+
+namespace {
+
+// What a reading handed over, in the order it came.
+class Registro final : public RowReceiver
+{
+public:
+    void Begin(const QList<ColumnInfo>& columnas) override
+    {
+        pasos << QStringLiteral("inicio");
+        inicio = columnas;
+    }
+    void Row(QVariantList&& valores) override
+    {
+        pasos << QStringLiteral("fila");
+        filas << std::move(valores);
+        if (alLeer)
+            alLeer();
+    }
+    void End(const QList<ColumnInfo>& columnas, const QList<int>& porValores) override
+    {
+        pasos << QStringLiteral("fin");
+        fin = columnas;
+        deValores = porValores;
+    }
+    // The rows as the whole result gives them.
+    QList<QVariantList> Tipadas() const
+    {
+        QList<QVariantList> out = filas;
+        for (QVariantList& fila : out)
+            for (int i : deValores)
+                fila[i] = ReadValueAs(fila[i], fin[i].type);
+        return out;
+    }
+
+    QStringList pasos;
+    QList<ColumnInfo> inicio, fin;
+    QList<int> deValores;
+    QList<QVariantList> filas;
+    std::function<void()> alLeer;
+};
+
+// Numbers 1..5; the second column fails on the third row on both engines (SQLite's abs of
+// the smallest integer, PostgreSQL's division by zero).
+const char* const kFallaEnLaTercera =
+    "WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < 5) SELECT N,"
+    " {IF SQLITE}CASE WHEN N < 3 THEN N ELSE abs(-9223372036854775805 - N) END{FI}"
+    "{IF PG}10 / (3 - N){FI} AS V FROM S ORDER BY N";
+
+class LecturaFilasTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Server().RunScript(QStringLiteral(
+            "CREATE TABLE TT_LECTU (COD_EMPL BIGINT NOT NULL PRIMARY KEY, NOM_EMPL VARCHAR(20), MON_SUEL NUMERIC(18,2),"
+            " FEC_INGR DATE);\n"
+            "INSERT INTO TT_LECTU VALUES (3, 'ROSA', 1500.5, '2020-03-01');\n"
+            "INSERT INTO TT_LECTU VALUES (1, 'JUAN', 2000, NULL);\n"
+            "INSERT INTO TT_LECTU VALUES (2, NULL, NULL, '2019-01-31');\n"));
+        ProviderDef def;
+        def.name = QStringLiteral("DtsPTtLectu");
+        def.sql = QStringLiteral("SELECT 1 AS N");
+        def.acceptsClientSql = true;
+        Server().RegisterProvider(def);
+    }
+};
+
+TEST_P(LecturaFilasTest, RowsComeInOrderWithTheTypesOfTheWholeResult)
+{
+    // Declared columns and expressions (typed by their values on SQLite).
+    const QString sql = QStringLiteral(
+        "SELECT COD_EMPL, NOM_EMPL, MON_SUEL, FEC_INGR, COD_EMPL * 2 AS DOBLE, MON_SUEL + 0.5 AS MEDIO,"
+        " COALESCE(NOM_EMPL, 'SIN') AS NOMBRE FROM TT_LECTU WHERE COD_EMPL > :DESDE ORDER BY COD_EMPL DESC");
+    const SqlParams params = {{QStringLiteral("DESDE"), QMetaType::LongLong, qlonglong(0)}};
+    Registro leido;
+    Server().Query(sql, params, leido);
+    const RowSet entero = Server().Query(sql, params);
+
+    EXPECT_EQ(leido.pasos, (QStringList{"inicio", "fila", "fila", "fila", "fin"}));
+    ASSERT_EQ(leido.fin.size(), entero.columns.size());
+    for (int i = 0; i < entero.columns.size(); ++i) {
+        EXPECT_EQ(leido.fin[i].name, entero.columns[i].name);
+        EXPECT_EQ(leido.fin[i].type, entero.columns[i].type) << entero.columns[i].name.toStdString();
+        EXPECT_EQ(leido.fin[i].size, entero.columns[i].size);
+        // A type known before the rows is the final one.
+        if (leido.inicio[i].type != QMetaType::UnknownType)
+            EXPECT_EQ(leido.inicio[i].type, leido.fin[i].type);
+        else
+            EXPECT_TRUE(leido.deValores.contains(i));
+    }
+    const QList<QVariantList> filas = leido.Tipadas();
+    ASSERT_EQ(filas.size(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < entero.columns.size(); ++i) {
+            EXPECT_EQ(filas[r][i].typeId(), entero.rows[r][i].typeId()) << r << "/" << i;
+            EXPECT_EQ(filas[r][i], entero.rows[r][i]) << r << "/" << i;
+        }
+    EXPECT_EQ(filas[0][0].toLongLong(), 3);
+    EXPECT_EQ(filas[2][0].toLongLong(), 1);
+    EXPECT_EQ(entero.columns[4].type, QMetaType::LongLong);
+    EXPECT_EQ(entero.columns[5].type, QMetaType::Double);
+    EXPECT_EQ(entero.rows[0][3].toDateTime(), QDateTime(QDate(2020, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(entero.rows[1][6].toString(), QStringLiteral("SIN"));
+}
+
+TEST_P(LecturaFilasTest, EmptyResultGivesItsColumnsAndNoRow)
+{
+    Registro leido;
+    Server().OpenProvider(QStringLiteral("DtsPTtLectu"), {},
+                          QStringLiteral("SELECT COD_EMPL, NOM_EMPL, COD_EMPL + 1 AS OTRO FROM TT_LECTU WHERE 1 = 0"), leido);
+    EXPECT_EQ(leido.pasos, (QStringList{"inicio", "fin"}));
+    ASSERT_EQ(leido.fin.size(), 3);
+    EXPECT_EQ(leido.fin[0].name, QStringLiteral("COD_EMPL"));
+    EXPECT_EQ(leido.fin[0].type, QMetaType::LongLong);
+    EXPECT_EQ(leido.fin[1].type, QMetaType::QString);
+    EXPECT_NE(leido.fin[2].type, QMetaType::UnknownType);
+}
+
+TEST_P(LecturaFilasTest, StatementFailingAfterSomeRowsFailsTheReading)
+{
+    const QString sql = QString::fromUtf8(kFallaEnLaTercera);
+    Registro leido;
+    try {
+        Server().OpenProvider(QStringLiteral("DtsPTtLectu"), {}, sql, leido);
+        ADD_FAILURE() << "the reading ended as if complete";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error al abrir el proveedor «DtsPTtLectu»: "))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(leido.pasos.contains(QStringLiteral("fin")));
+    ASSERT_LE(leido.filas.size(), 2);
+    for (int r = 0; r < leido.filas.size(); ++r)
+        EXPECT_EQ(leido.filas[r][0].toLongLong(), r + 1);
+    // The whole result fails the same way, and the server goes on working.
+    EXPECT_THROW(Server().Query(sql), EDatabaseError);
+    EXPECT_EQ(Server().Query(QStringLiteral("SELECT COUNT(*) FROM TT_LECTU")).rows.value(0).value(0).toInt(), 3);
+}
+
+TEST_P(LecturaFilasTest, NoStatementRunsWhileRowsAreHandedOver)
+{
+    Registro leido;
+    leido.alLeer = [this] { Server().Execute(QStringLiteral("DELETE FROM TT_LECTU")); };
+    EXPECT_THROW(Server().Query(QStringLiteral("SELECT COD_EMPL FROM TT_LECTU ORDER BY COD_EMPL"), {}, leido),
+                 EDatabaseError);
+    EXPECT_EQ(leido.filas.size(), 1);
+    EXPECT_EQ(Server().Query(QStringLiteral("SELECT COUNT(*) FROM TT_LECTU")).rows.value(0).value(0).toInt(), 3);
+}
+
+} // namespace
+
+VX_INSTANTIATE_ENGINES(LecturaFilasTest);
