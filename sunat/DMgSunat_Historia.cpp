@@ -5,6 +5,8 @@
 #include "host/data/SDCOMConnection.h"
 #include "library/UGnLibre_Log.h"
 
+#include <QHash>
+
 #include <exception>
 
 namespace {
@@ -76,24 +78,37 @@ void TMgHistoriaSunat::ValoresNuevos(SClientDataSet* pDataset, bool pBoRelacion)
 
 bool TMgHistoriaSunat::Borrar(const QString& pStTabla, int pInEstructura)
 {
-    const QStringList lineas{
-        QStringLiteral("Delete from ") + pStTabla,
-        QStringLiteral("Where COD_EMPR = :P_COD_EMPR"),
-        QStringLiteral("  and COD_EMPL = :P_COD_EMPL"),
-        QStringLiteral("  and NRO_CONT = :P_NRO_CONT"),
-        QStringLiteral("  and FEC_INIC = :P_FEC_INIC"),
-        QStringLiteral("  and FEC_FINA = :P_FEC_FINA"),
-        QStringLiteral("  and TIP_REGI = :P_TIP_REGI"),
-        QStringLiteral("  and TIP_PLAN = :P_TIP_PLAN"),
-    };
+    // Once per table: a run deletes per contract and structure.
+    thread_local QHash<QString, QString> textos;
+    auto texto = textos.constFind(pStTabla);
+    if (texto == textos.constEnd()) {
+        const QStringList lineas{
+            QStringLiteral("Delete from ") + pStTabla,
+            QStringLiteral("Where COD_EMPR = :P_COD_EMPR"),
+            QStringLiteral("  and COD_EMPL = :P_COD_EMPL"),
+            QStringLiteral("  and NRO_CONT = :P_NRO_CONT"),
+            QStringLiteral("  and FEC_INIC = :P_FEC_INIC"),
+            QStringLiteral("  and FEC_FINA = :P_FEC_FINA"),
+            QStringLiteral("  and TIP_REGI = :P_TIP_REGI"),
+            QStringLiteral("  and TIP_PLAN = :P_TIP_PLAN"),
+        };
+        texto = textos.insert(pStTabla, lineas.join(QLatin1Char('\n')));
+    }
     // The dates travel as date-times: a TDateTime double would be compared with the
-    // stored timestamp as a number and match nothing.
-    const QVariantList sentencia{lineas.join(QLatin1Char('\n')),
+    // stored timestamp as a number and match nothing. Converted again only when the period
+    // changes.
+    if (FecInic != FPeriodoConvertido[0] || FecFina != FPeriodoConvertido[1] || FInicio.isNull()) {
+        FPeriodoConvertido[0] = FecInic;
+        FPeriodoConvertido[1] = FecFina;
+        FInicio = vx::ToQDateTime(FecInic);
+        FFin = vx::ToQDateTime(FecFina);
+    }
+    const QVariantList sentencia{*texto,
                                  Empleado.CodEmpr,
                                  Empleado.CodEmpl,
                                  Empleado.NroCont,
-                                 vx::ToQDateTime(FecInic),
-                                 vx::ToQDateTime(FecFina),
+                                 FInicio,
+                                 FFin,
                                  pInEstructura,
                                  QStringLiteral("N")};
     try {

@@ -13,6 +13,7 @@
 
 #include "host/runtime/VxRuntime.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -74,4 +75,7 @@ private:
     void ValoresNuevos(SClientDataSet* pDataset, bool pBoRelacion);
 
     SDCOMConnection* FConexion = nullptr;
+    // The period as the deletes bind it, and the values it was converted from.
+    vx::TDateTime FPeriodoConvertido[2] = {0, 0};
+    QDateTime FInicio, FFin;
 };
