@@ -13,6 +13,9 @@
 // - ".rem": the worker's lines once, at the first contract: the amounts per SUNAT code over
 //   all its contracts, then "0|0|" lines for the company's obligatory codes it has no amount
 //   for; ".pen": one line per concept of each contract.
+// ".rem" reads the period's amounts of all the company's workers once, before its first
+// worker, and looks each worker and contract up in them (a failure there leaves the whole
+// file unwritten); ".pen" still asks per contract.
 // Each line and each concept row has its own handler: a failure is logged under the worker
 // with the structure's prefix, shown as the last error, and the next row follows.
 //
