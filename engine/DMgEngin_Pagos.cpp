@@ -135,27 +135,43 @@ void TDtmMgEngine::CargarNetos()
         ->SetAsDateTime(FilaCorrida().FieldByName(QStringLiteral("fec_fina"))->AsDateTime());
 
     Progreso().MensajeDelProceso(QStringLiteral("Abriendo Tabla de %1...").arg(FFuenteDatos.Descripcion));
-    // Read once into the keyed table: no dataset in between.
-    const vx::RowSet filas = q.FetchAll();
-    Progreso().MensajeDelProceso(QString());
+    // Read once into the keyed table as the rows arrive: no dataset, and no copy of the
+    // whole result, in between.
+    struct TReceptorNetos : vx::RowReceiver
+    {
+        explicit TReceptorNetos(QHash<QString, QList<TFilaNeto>>& netos) : FNetos(netos) {}
+        void Begin(const QList<vx::ColumnInfo>& columnas) override
+        {
+            const auto columna = [&columnas](const char* nombre) {
+                for (int i = 0; i < columnas.size(); ++i)
+                    if (columnas.at(i).name.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+                        return std::pair<int, TFieldType>(i, FieldTypeOf(columnas.at(i).type));
+                throw vx::EVxError(QStringLiteral("QryFntDatos: no se encontró el campo «%1».").arg(QLatin1String(nombre)));
+            };
+            suma = columna("SUM_ACUM").first;
+            empleado = columna("COD_EMPL").first;
+            contrato = columna("NRO_CONT");
+            tipo = columna("TIP_CONC");
+        }
+        void Row(QVariantList&& fila) override
+        {
+            FNetos[ClaveContrato(CodigoEntero(FloatOfValue(fila.at(empleado), QStringLiteral("COD_EMPL"))),
+                                 TextOfValue(fila.at(contrato.first), contrato.second))]
+                .append({TextOfValue(fila.at(tipo.first), tipo.second),
+                         FloatOfValue(fila.at(suma), QStringLiteral("SUM_ACUM"))});
+        }
+        void End(const QList<vx::ColumnInfo>&, const QList<int>&) override {}
 
-    FNetos.clear();
-    FNetos.reserve(filas.rows.size() / 2 + 1); // mostly an income and a deduction row each
-    auto columna = [&filas](const char* nombre) {
-        const int i = filas.IndexOf(QString::fromLatin1(nombre));
-        if (i < 0)
-            throw vx::EVxError(QStringLiteral("QryFntDatos: no se encontró el campo «%1».").arg(QLatin1String(nombre)));
-        return std::pair<int, TFieldType>(i, FieldTypeOf(filas.columns.at(i).type));
+        QHash<QString, QList<TFilaNeto>>& FNetos;
+        int suma = -1;
+        int empleado = -1;
+        std::pair<int, TFieldType> contrato{-1, ftUnknown};
+        std::pair<int, TFieldType> tipo{-1, ftUnknown};
     };
-    const auto suma = columna("SUM_ACUM");
-    const auto empleado = columna("COD_EMPL");
-    const auto contrato = columna("NRO_CONT");
-    const auto tipo = columna("TIP_CONC");
-    for (const QVariantList& fila : filas.rows)
-        FNetos[ClaveContrato(CodigoEntero(FloatOfValue(fila.at(empleado.first), QStringLiteral("COD_EMPL"))),
-                             TextOfValue(fila.at(contrato.first), contrato.second))]
-            .append({TextOfValue(fila.at(tipo.first), tipo.second),
-                     FloatOfValue(fila.at(suma.first), QStringLiteral("SUM_ACUM"))});
+    FNetos.clear();
+    TReceptorNetos receptor(FNetos);
+    q.FetchEach(receptor);
+    Progreso().MensajeDelProceso(QString());
     FNetosCargados = true;
 }
 

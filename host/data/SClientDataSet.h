@@ -33,6 +33,9 @@ public:
     // The rows Open would load, for the current parameters and statement, without loading
     // them: for a caller that only reads them once into a table of its own.
     vx::RowSet FetchAll() { return FetchRows(); }
+    // The same rows handed to the receiver as they are read: for a caller that keeps them in
+    // its own form and should not hold them all twice.
+    void FetchEach(vx::RowReceiver& receiver) { StreamRows(receiver); }
     // Kept for the suite's shape; not used.
     int Company = 0;
     bool SAuditFields = false;
