@@ -232,8 +232,9 @@ TEST_P(Registro, UnaLineaQueFallaDejaLaTablaComoEstabaYNombraLaLinea)
         EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Problemas Generando Registro en la línea %1 del listado: ")
                                            .arg(c.numero)))
             << mensaje.toStdString();
-        if (c.causa)
+        if (c.causa) {
             EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.causa))) << mensaje.toStdString();
+        }
         EXPECT_TRUE(mensaje.endsWith(QStringLiteral("No se grabó ninguna línea del registro.")));
         EXPECT_EQ(Tabla(), antes) << "all the lines or none";
         ASSERT_GE(progreso.Llamadas.size(), 3);
@@ -277,8 +278,9 @@ TEST_P(Registro, SinLineasOSinArchivoNoHayRegistro)
         }
         EXPECT_TRUE(g.gErro);
         EXPECT_FALSE(mensaje.isEmpty());
-        if (c.mensaje)
+        if (c.mensaje) {
             EXPECT_EQ(mensaje, QString::fromUtf8(c.mensaje));
+        }
         EXPECT_TRUE(progreso.Llamadas.isEmpty()) << "nothing to show progress of";
         EXPECT_TRUE(Tabla().isEmpty());
     }

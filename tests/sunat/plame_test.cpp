@@ -137,8 +137,9 @@ TEST_P(PlameTrabajador, LosArchivosDeLaEmpresaDemoSonLosEsperados)
         filas.First();
         EXPECT_EQ(filas.FieldByName(QStringLiteral("cod_magn"))->AsInteger(), c.numero);
         // The other file of 12 is not written.
-        if (c.numero == 12)
+        if (c.numero == 12) {
             EXPECT_FALSE(QFileInfo::exists(corrida->CarpetaSunat() + Nombre(c.opcion12 ? ".or5" : ".REG")));
+        }
     }
 }
 
