@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include "support/PisoSqlite.h"
+
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -35,26 +37,11 @@ struct TNeto
 
 sqlite3_stmt* Preparar(sqlite3* db, const std::string& sql)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "piso_bench: %s\n", sqlite3_errmsg(db));
-        std::exit(2);
-    }
-    return st;
+    return piso::Preparar(db, sql, "piso_bench");
 }
 
-void Atar(sqlite3_stmt* st, const char* nombre, const char* valor)
-{
-    const int i = sqlite3_bind_parameter_index(st, nombre);
-    if (i > 0)
-        sqlite3_bind_text(st, i, valor, -1, SQLITE_STATIC);
-}
-
-const char* Texto(sqlite3_stmt* st, int i)
-{
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? reinterpret_cast<const char*>(t) : "";
-}
+using piso::Atar;
+using piso::Texto;
 
 // Appends v to `linea` in `ancho` positions: right-justified with zeros, or left with blanks.
 void Derecha(std::string& linea, const char* v, std::size_t ancho)

@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include "support/PisoSqlite.h"
+
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -30,26 +32,11 @@ namespace {
 
 sqlite3_stmt* Preparar(sqlite3* db, const std::string& sql)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "piso_rem_bench: %s\n", sqlite3_errmsg(db));
-        std::exit(2);
-    }
-    return st;
+    return piso::Preparar(db, sql, "piso_rem_bench");
 }
 
-void Atar(sqlite3_stmt* st, const char* nombre, const char* valor)
-{
-    const int i = sqlite3_bind_parameter_index(st, nombre);
-    if (i > 0)
-        sqlite3_bind_text(st, i, valor, -1, SQLITE_STATIC);
-}
-
-const char* Texto(sqlite3_stmt* st, int i)
-{
-    const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? reinterpret_cast<const char*>(t) : "";
-}
+using piso::Atar;
+using piso::Texto;
 
 int Columna(sqlite3_stmt* st, const char* nombre)
 {
