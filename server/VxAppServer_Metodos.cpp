@@ -96,17 +96,30 @@ int TAppServer::EjecutarSQL(const QVariantList& sentencia, QVariant& resultado, 
         SqlParams params;
         for (int i = 0; i < names.size(); ++i)
             params << SqlParam{names[i], QMetaType::UnknownType, sentencia[i + 1]};
-        QSqlQuery& query = d->Run(sql, params);
-        if (query.isSelect()) {
-            const RowSet rows = ReadRows(query, *d->dialect);
-            QVariantList list;
-            for (const QVariantList& row : rows.rows)
-                list << QVariant(row);
-            resultado = list;
-        } else {
-            resultado = query.numRowsAffected();
+        // On PostgreSQL a failed statement spoils the open transaction: a savepoint keeps a
+        // refused statement from taking the caller's other changes with it.
+        const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
+        if (savepoint)
+            Execute(QStringLiteral("SAVEPOINT vx_sql"));
+        try {
+            QSqlQuery& query = d->Run(sql, params);
+            if (query.isSelect()) {
+                const RowSet rows = ReadRows(query, *d->dialect);
+                QVariantList list;
+                for (const QVariantList& row : rows.rows)
+                    list << QVariant(row);
+                resultado = list;
+            } else {
+                resultado = query.numRowsAffected();
+            }
+            query.finish();
+        } catch (const EVxError&) {
+            if (savepoint)
+                Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_sql"));
+            throw;
         }
-        query.finish();
+        if (savepoint)
+            Execute(QStringLiteral("RELEASE SAVEPOINT vx_sql"));
         mensaje.clear();
         return 1;
     } catch (const EVxError& e) {

@@ -13,6 +13,7 @@
 #include "server/VxAppServer.h"
 
 #include <cmath>
+#include <optional>
 
 TDtmMgSunat* DtmMgSunat = nullptr;
 
@@ -338,6 +339,12 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
         SClientDataSet& s = Empleados();
         s.SetFilter(e.Filtro);
         s.SetFiltered(true);
+        // The structure's history rows go in one transaction, committed before the file is
+        // published: one disk sync instead of one per row, and a run that dies half-way leaves
+        // neither the file nor half its history. A refused row is still the worker's alone.
+        std::optional<vx::UnitOfWork> historia;
+        if (e.Historia && FConexion && FConexion->AppServer())
+            historia.emplace(*FConexion->AppServer());
         // A contract with several EPS account rows is still one worker of the file.
         QString anterior;
         for (s.First(); !s.Eof(); s.Next()) {
@@ -348,6 +355,8 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
             anterior = clave;
             ProcesarTrabajador(e, archivo, resultado);
         }
+        if (historia)
+            historia->Commit();
         resultado.Lineas = archivo.LineasEscritas();
         archivo.Cerrar();
         resultado.Producido = true;

@@ -197,6 +197,35 @@ TEST_P(AppServerTest, EjecutarSqlRunsWithValuesInOrderOfFirstAppearance)
     EXPECT_EQ(rows[1].toList().value(1).toString(), QStringLiteral("PEDRO"));
 }
 
+// Inside a unit of work a refused statement is only that statement's: the others of the
+// unit still commit (PostgreSQL would otherwise refuse everything after it).
+TEST_P(AppServerTest, EjecutarSqlRefusedInsideAUnitOfWorkKeepsTheOthers)
+{
+    QVariant resultado;
+    QString mensaje;
+    {
+        UnitOfWork trabajo(Server());
+        ASSERT_EQ(Server().EjecutarSQL({QStringLiteral("UPDATE TT_EMPLE SET NOM_EMPL = :N WHERE COD_EMPR = 1 AND COD_EMPL = 10"),
+                                        QStringLiteral("ANTES")},
+                                       resultado, mensaje),
+                  1)
+            << mensaje.toStdString();
+        EXPECT_EQ(Server().EjecutarSQL({QStringLiteral("UPDATE NO_EXISTE SET X = :X"), 1}, resultado, mensaje), 0);
+        EXPECT_FALSE(mensaje.isEmpty());
+        ASSERT_EQ(Server().EjecutarSQL({QStringLiteral("UPDATE TT_EMPLE SET NOM_EMPL = :N WHERE COD_EMPR = 1 AND COD_EMPL = 20"),
+                                        QStringLiteral("DESPUES")},
+                                       resultado, mensaje),
+                  1)
+            << mensaje.toStdString();
+        trabajo.Commit();
+    }
+    const RowSet filas = Server().Query(QStringLiteral("SELECT NOM_EMPL FROM TT_EMPLE WHERE COD_EMPR = 1 AND COD_EMPL IN (10, 20)"
+                                                       " ORDER BY COD_EMPL"));
+    ASSERT_EQ(filas.rows.size(), 2);
+    EXPECT_EQ(filas.rows[0][0].toString(), QStringLiteral("ANTES"));
+    EXPECT_EQ(filas.rows[1][0].toString(), QStringLiteral("DESPUES"));
+}
+
 TEST_P(AppServerTest, EjecutarSqlFailsWithTheServersText)
 {
     QVariant resultado;
