@@ -87,11 +87,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto inicio = std::chrono::steady_clock::now();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "piso_rem_bench: %s\n", sqlite3_errmsg(db));
-        return 2;
-    }
+    sqlite3* db = piso::AbrirSoloLectura(argv[1], "piso_rem_bench");
     const char* desde = "2024-03-01";
     const char* hasta = "2024-03-31";
 

@@ -150,12 +150,10 @@ void TDtmNmRpema::SetObservaNoIncl(const QString& pStTexto)
 
 QVariant TDtmNmRpema::frxRptListadoGetValue(const QString& pStVariable) const
 {
-    TDatosReporteListado datos = Datos;
-    if (!datos.ObservaNoIncl) {
-        const QString observacion = gStObservaNoIncl;
-        datos.ObservaNoIncl = [observacion] { return observacion; };
-    }
-    return ValorReporteListado(pStVariable, datos);
+    // Without a per-row rule of the caller, the observation is the stored default.
+    if (!Datos.ObservaNoIncl && pStVariable.compare(QLatin1String("gStObservaNoIncl"), Qt::CaseInsensitive) == 0)
+        return gStObservaNoIncl;
+    return ValorReporteListado(pStVariable, Datos);
 }
 
 QStringList TDtmNmRpema::TitulosListado() const

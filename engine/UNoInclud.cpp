@@ -24,6 +24,7 @@ QStringList TextosCriteriosNoIncluidos(const QString& pStTipEnti)
 TComparacionNoIncluidos ComparacionNoIncluidos(const TCriteriosNoIncluidos& pCriterios)
 {
     TComparacionNoIncluidos c;
+    c.Criterios = pCriterios;
     c.UsaCuentas = pCriterios.CuentaEnLaEntidad || pCriterios.CuentaActivaAlAbono;
     QStringList sql{QStringLiteral("SELECT A.COD_EMPR, A.COD_EMPL, A.NRO_CONT, E.APE_EMPL, E.NOM_EMPL"),
                     QStringLiteral("FROM NM_CONTR A, BI_EMPLE E")};
@@ -71,12 +72,11 @@ void AbrirComparacion(SClientDataSet& pQryNoInclud, const TComparacionNoIncluido
     TParams& p = *pQryNoInclud.Params;
     p.Clear();
     p.CreateParam(ftSmallint, QStringLiteral("PSM_COD_EMPR"))->SetAsSmallInt(pSmCodEmpr);
-    const QString& s = pComparacion.Sentencia;
-    if (s.contains(QLatin1String(":PST_TIP_ENTI")))
+    if (pComparacion.UsaCuentas)
         p.CreateParam(ftString, QStringLiteral("PST_TIP_ENTI"))->SetAsString(pFila.TipEnti);
-    if (s.contains(QLatin1String(":PSM_COD_ENTI")))
+    if (pComparacion.Criterios.CuentaEnLaEntidad)
         p.CreateParam(ftSmallint, QStringLiteral("PSM_COD_ENTI"))->SetAsSmallInt(pFila.CodEnti);
-    if (s.contains(QLatin1String(":PDT_FEC_INIC")))
+    if (pComparacion.Criterios.CuentaActivaAlAbono)
         p.CreateParam(ftDateTime, QStringLiteral("PDT_FEC_INIC"))->SetAsDateTime(pFila.FecApli);
     pQryNoInclud.Open();
 }

@@ -31,6 +31,7 @@ struct TComparacionNoIncluidos
     QString Sentencia;      // every value is a parameter
     QString Observacion;    // "No seleccionado" and a phrase per unticked criterion
     bool UsaCuentas = false;
+    TCriteriosNoIncluidos Criterios; // what the statement asks, so its parameters
 };
 
 // "banco" for "BAN", "corporación" for "COR", else empty.

@@ -22,6 +22,17 @@ inline sqlite3_stmt* Preparar(sqlite3* db, const std::string& sql, const char* p
     return st;
 }
 
+// The database read-only, or the program ends (exit 2) naming the fault.
+inline sqlite3* AbrirSoloLectura(const char* ruta, const char* programa)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(ruta, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", programa, sqlite3_errmsg(db));
+        std::exit(2);
+    }
+    return db;
+}
+
 // Binds a text to :nombre when the statement has it.
 inline void Atar(sqlite3_stmt* st, const char* nombre, const char* valor)
 {
