@@ -199,10 +199,11 @@ private:
     SClientDataSet& EmpresaVentana();
     short CodigoEmpresa() const;
     void CrearDatasets();
-    TContextoRegistro Contexto();
+    TContextoRegistro Contexto(const TGrupoMagnetico& pGrupo);
     const TGrupoMagnetico& GrupoConCampos(short pSmGrupo) const;
     // The line of a group for the temporary file, LG raised by one (not written).
     QString LineaTemporal(short pSmGrupo);
+    void LineaTemporal(short pSmGrupo, QString& pLinea);   // into a reused buffer
     void RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje);
     // Steps of Generar.
     void AbrirDefiniciones(const TPedidoCorrida& pPedido);
@@ -247,6 +248,7 @@ private:
     TArchivoCorrida* FArchivoActual = nullptr;    // the file being generated
     SClientDataSet* FEmpleados = nullptr;         // the request's selection
     QStringList FAvisosEmpleado;                  // values the formatter changed, this employee
+    QList<QString> FLineasEmpleado;               // the employee's lines, buffers kept between employees
     std::unique_ptr<TConsultas> FConsultas;
     TDefinicionMagnetico FDefinicion;
     // While a preview runs: the definition as edited, generated instead of the stored one and
