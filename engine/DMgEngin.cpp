@@ -370,18 +370,11 @@ void TDtmMgEngine::ArmarRegistro(short pSmGrupo, bool pBoTemporal)
 
 // --- Entity branches, looked up once per branch ---------------------------------------------
 
-namespace {
-QString ClaveSucursal(const QString& tipEnti, short codEnti, short codSucu)
-{
-    return tipEnti + QLatin1Char('|') + QString::number(codEnti) + QLatin1Char('|') +
-           QString::number(codSucu);
-}
-} // namespace
 
 const TDtmMgEngine::TFilaEntidad& TDtmMgEngine::Entidad(const QString& pStTipEnti,
                                                          short pSmCodEnti, short pSmCodSucu)
 {
-    const QString clave = ClaveSucursal(pStTipEnti, pSmCodEnti, pSmCodSucu);
+    const TClaveSucursal clave{pStTipEnti, pSmCodEnti, pSmCodSucu};
     auto it = FEntidades.constFind(clave);
     if (it != FEntidades.constEnd())
         return *it;
@@ -405,7 +398,7 @@ QString TDtmMgEngine::NombreEntidad(const QString& pStTipEnti, short pSmCodEnti,
 QString TDtmMgEngine::RelacionSucursal(const QString& pStTipEnti, short pSmCodEnti,
                                        short pSmCodSucu)
 {
-    const QString clave = ClaveSucursal(pStTipEnti, pSmCodEnti, pSmCodSucu);
+    const TClaveSucursal clave{pStTipEnti, pSmCodEnti, pSmCodSucu};
     auto it = FRelaciones.constFind(clave);
     if (it != FRelaciones.constEnd())
         return *it;
