@@ -291,14 +291,28 @@ void TDtmMgEngine::LeerDefinicion()
 
 // --- Formatter ------------------------------------------------------------------------------------
 
-TContextoRegistro TDtmMgEngine::Contexto()
+namespace {
+
+bool EscribeHora(const TGrupoMagnetico& grupo)
+{
+    for (const TCampoMagnetico& campo : grupo.Campos)
+        if (campo.Tipo == TTipoInformacion::tiHP)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// HP writes the time each line is built: the clock is read for the lines that show it, and
+// only for them (reading it costs more than building a line).
+TContextoRegistro TDtmMgEngine::Contexto(const TGrupoMagnetico& pGrupo)
 {
     TContextoRegistro ctx;
     ctx.Definicion = &FDefinicion;
     ctx.Totales = &TotalesMagnetico;
     ctx.Empleado = &DatosEmpleado;
     ctx.MascaraIdentificacion = FStMascaraIdentificacion;
-    ctx.Ahora = vx::Now();
+    ctx.Ahora = EscribeHora(pGrupo) ? vx::Now() : 0;
     ctx.Consultas = FConsultas.get();
     ctx.Avisos = &FAvisosEmpleado;
     return ctx;
@@ -315,16 +329,24 @@ const TGrupoMagnetico& TDtmMgEngine::GrupoConCampos(short pSmGrupo) const
 
 QString TDtmMgEngine::LineaRegistro(short pSmGrupo)
 {
-    return ConstruirLinea(GrupoConCampos(pSmGrupo), Contexto());
+    const TGrupoMagnetico& grupo = GrupoConCampos(pSmGrupo);
+    return ConstruirLinea(grupo, Contexto(grupo));
+}
+
+QString TDtmMgEngine::LineaTemporal(short pSmGrupo)
+{
+    QString linea;
+    LineaTemporal(pSmGrupo, linea);
+    return linea;
 }
 
 // LG counts the lines of the temporary file: a line that cannot be built gives its number back.
-QString TDtmMgEngine::LineaTemporal(short pSmGrupo)
+void TDtmMgEngine::LineaTemporal(short pSmGrupo, QString& pLinea)
 {
     const TGrupoMagnetico& grupo = GrupoConCampos(pSmGrupo);
     ++TotalesMagnetico.LG;
     try {
-        return ConstruirLinea(grupo, Contexto());
+        ConstruirLinea(grupo, Contexto(grupo), pLinea);
     } catch (...) {
         --TotalesMagnetico.LG;
         throw;
@@ -348,18 +370,11 @@ void TDtmMgEngine::ArmarRegistro(short pSmGrupo, bool pBoTemporal)
 
 // --- Entity branches, looked up once per branch ---------------------------------------------
 
-namespace {
-QString ClaveSucursal(const QString& tipEnti, short codEnti, short codSucu)
-{
-    return tipEnti + QLatin1Char('|') + QString::number(codEnti) + QLatin1Char('|') +
-           QString::number(codSucu);
-}
-} // namespace
 
 const TDtmMgEngine::TFilaEntidad& TDtmMgEngine::Entidad(const QString& pStTipEnti,
                                                          short pSmCodEnti, short pSmCodSucu)
 {
-    const QString clave = ClaveSucursal(pStTipEnti, pSmCodEnti, pSmCodSucu);
+    const TClaveSucursal clave{pStTipEnti, pSmCodEnti, pSmCodSucu};
     auto it = FEntidades.constFind(clave);
     if (it != FEntidades.constEnd())
         return *it;
@@ -383,7 +398,7 @@ QString TDtmMgEngine::NombreEntidad(const QString& pStTipEnti, short pSmCodEnti,
 QString TDtmMgEngine::RelacionSucursal(const QString& pStTipEnti, short pSmCodEnti,
                                        short pSmCodSucu)
 {
-    const QString clave = ClaveSucursal(pStTipEnti, pSmCodEnti, pSmCodSucu);
+    const TClaveSucursal clave{pStTipEnti, pSmCodEnti, pSmCodSucu};
     auto it = FRelaciones.constFind(clave);
     if (it != FRelaciones.constEnd())
         return *it;

@@ -185,6 +185,18 @@ private:
     friend TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& pEngine, const TDefinicionMagnetico& pDefinicion,
                                               const TPedidoCorrida& pPedido, int pInMaxEmpleados);
 
+    // An entity branch: entity type, code and branch (no text put together per employee).
+    struct TClaveSucursal
+    {
+        QString TipEnti;
+        short CodEnti = 0;
+        short CodSucu = 0;
+        bool operator==(const TClaveSucursal&) const = default;
+        friend size_t qHash(const TClaveSucursal& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.TipEnti, k.CodEnti, k.CodSucu);
+        }
+    };
     // A row of NM_ENTID as the run needs it (looked up once per entity branch).
     struct TFilaEntidad
     {
@@ -199,10 +211,11 @@ private:
     SClientDataSet& EmpresaVentana();
     short CodigoEmpresa() const;
     void CrearDatasets();
-    TContextoRegistro Contexto();
+    TContextoRegistro Contexto(const TGrupoMagnetico& pGrupo);
     const TGrupoMagnetico& GrupoConCampos(short pSmGrupo) const;
     // The line of a group for the temporary file, LG raised by one (not written).
     QString LineaTemporal(short pSmGrupo);
+    void LineaTemporal(short pSmGrupo, QString& pLinea);   // into a reused buffer
     void RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje);
     // Steps of Generar.
     void AbrirDefiniciones(const TPedidoCorrida& pPedido);
@@ -247,6 +260,7 @@ private:
     TArchivoCorrida* FArchivoActual = nullptr;    // the file being generated
     SClientDataSet* FEmpleados = nullptr;         // the request's selection
     QStringList FAvisosEmpleado;                  // values the formatter changed, this employee
+    QList<QString> FLineasEmpleado;               // the employee's lines, buffers kept between employees
     std::unique_ptr<TConsultas> FConsultas;
     TDefinicionMagnetico FDefinicion;
     // While a preview runs: the definition as edited, generated instead of the stored one and
@@ -257,8 +271,8 @@ private:
     // Net-pay rows of every contract for the current definition, by KeyContrato.
     QHash<QString, QList<TFilaNeto>> FNetos;
     bool FNetosCargados = false;
-    QHash<QString, TFilaEntidad> FEntidades;     // by entity type, code and branch
-    QHash<QString, QString> FRelaciones;         // COD_RELA by the same key
+    QHash<TClaveSucursal, TFilaEntidad> FEntidades;     // by entity type, code and branch
+    QHash<TClaveSucursal, QString> FRelaciones;         // COD_RELA by the same key
     QString FStAtributoEmpresa;
     bool FBoAtributoEmpresaLeido = false;
 };

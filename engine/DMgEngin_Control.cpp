@@ -1,5 +1,7 @@
 #include "engine/DMgEngin_Control.h"
 
+#include "engine/DMgEngin_Campo.h"
+
 #include "host/VxUi.h"
 #include "host/data/SClientDataSet.h"
 
@@ -10,6 +12,11 @@
 namespace {
 
 const QString kClaveControl = QStringLiteral("cod_empl;nro_cont");
+
+// One row per employee: the names are looked up once per table and selection.
+TCampoPorNombre kEmpleadoEmpr{"cod_empr"}, kEmpleadoEmpl{"cod_empl"}, kEmpleadoCont{"nro_cont"};
+TCampoPorNombre kControlEmpr{"cod_empr"}, kControlEmpl{"cod_empl"}, kControlCont{"nro_cont"},
+    kControlEstado{"est_liqu"}, kControlObservacion{"obs_erva"};
 
 } // namespace
 
@@ -50,11 +57,12 @@ void TMgControl::GrabarControl(const SClientDataSet& pEmpleados, QChar pChEstado
         if (!CdsCntmg->Active())
             CdsCntmg->CreateDataSet();
         CdsCntmg->Append();
-        CdsCntmg->FieldByName(QStringLiteral("cod_empr"))->SetValue(pEmpleados.FieldByName(QStringLiteral("cod_empr"))->Value());
-        CdsCntmg->FieldByName(QStringLiteral("cod_empl"))->SetValue(pEmpleados.FieldByName(QStringLiteral("cod_empl"))->Value());
-        CdsCntmg->FieldByName(QStringLiteral("nro_cont"))->SetValue(pEmpleados.FieldByName(QStringLiteral("nro_cont"))->Value());
-        CdsCntmg->FieldByName(QStringLiteral("est_liqu"))->SetAsString(QString(pChEstadoDeLiquidacion));
-        CdsCntmg->FieldByName(QStringLiteral("obs_erva"))->SetAsString(pStObservaciones);
+        const SClientDataSet& control = *CdsCntmg;
+        kControlEmpr.De(control)->SetValue(kEmpleadoEmpr.De(pEmpleados)->Value());
+        kControlEmpl.De(control)->SetValue(kEmpleadoEmpl.De(pEmpleados)->Value());
+        kControlCont.De(control)->SetValue(kEmpleadoCont.De(pEmpleados)->Value());
+        kControlEstado.De(control)->SetAsString(QString(pChEstadoDeLiquidacion));
+        kControlObservacion.De(control)->SetAsString(pStObservaciones);
         CdsCntmg->Post();
     } catch (const std::exception&) {
         // A half-built row must not stay behind; the run goes on.

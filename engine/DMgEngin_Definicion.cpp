@@ -142,14 +142,17 @@ void AsignarRolesGrupos(TDefinicionMagnetico& definicion)
 
 void ValidarCabeceraDefinicion(const TDefinicionMagnetico& definicion)
 {
-    const QString nombre = definicion.NomMagn.trimmed();
-    const QString cual = QStringLiteral("%1%2").arg(definicion.CodMagn).arg(
-        nombre.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(nombre));
+    // Every line is built after this check: the name is put together only for a message.
+    const auto cual = [&definicion] {
+        const QString nombre = definicion.NomMagn.trimmed();
+        return QStringLiteral("%1%2").arg(definicion.CodMagn).arg(
+            nombre.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(nombre));
+    };
     const int decimales = definicion.CanDeci;
     if (decimales < 0 || decimales > kMaxDecimalesImporte)
         throw vx::EVxError(
             QStringLiteral("La definición %1 pide %2 decimales (CAN_DECI); un importe admite de 0 a %3.")
-                .arg(cual)
+                .arg(cual())
                 .arg(decimales)
                 .arg(kMaxDecimalesImporte));
     // A CR, LF or NUL between the fields would end or break every line of the file.
@@ -159,7 +162,7 @@ void ValidarCabeceraDefinicion(const TDefinicionMagnetico& definicion)
                 throw vx::EVxError(
                     QStringLiteral("La definición %1 separa los campos con un carácter de control "
                                    "(CAR_SEPA); de ellos solo el tabulador separa campos.")
-                        .arg(cual));
+                        .arg(cual()));
 }
 
 // --- Reading a definition from its datasets ------------------------------------------------------

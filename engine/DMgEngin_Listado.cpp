@@ -28,15 +28,25 @@ vx::extended ValorCheque(SClientDataSet& ds)
 // The listing has no quoting: a ";" inside a value would move every later value of its line
 // (the register and CargarDTS read the amount, entity and contract by position), and a CR or
 // LF would cut the line. Such a character becomes "," or a blank when the line is written.
-QString ValorListado(QString pValor)
+void AnexarValor(QString& pLinea, const QString& pValor)
 {
-    for (QChar& c : pValor) {
-        if (c == QLatin1Char(';'))
-            c = QLatin1Char(',');
-        else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            c = QLatin1Char(' ');
+    const qsizetype inicio = pLinea.size();
+    pLinea += pValor;
+    QChar* c = pLinea.data() + inicio;
+    for (QChar* fin = pLinea.data() + pLinea.size(); c != fin; ++c) {
+        if (*c == QLatin1Char(';'))
+            *c = QLatin1Char(',');
+        else if (*c == QLatin1Char('\r') || *c == QLatin1Char('\n'))
+            *c = QLatin1Char(' ');
     }
-    return pValor;
+}
+
+// The identification as the picture "#" writes it: no digit at all for zero.
+void AnexarIdentificacion(QString& pLinea, vx::extended pValor)
+{
+    const QString texto = vx::FormatFixed(pValor, 0, QStringView());
+    if (texto != QLatin1String("0"))
+        pLinea += texto;
 }
 
 } // namespace
@@ -45,22 +55,40 @@ QString ValorListado(QString pValor)
 
 QString TextoLineaListado(const TLineaListado& l)
 {
-    const QStringList valores = {
-        ValorListado(l.ClaCuen),
-        vx::FormatFloat(QStringLiteral("#"), l.NI),
-        ValorListado(l.NC),
-        ValorListado(l.NO),
-        ValorListado(l.AP),
-        ValorListado(l.NomEnti),
-        ValorListado(l.Importe),
-        ValorListado(l.TipEnti),
-        QString::number(l.CodEnti),
-        QString::number(l.SC),
-        ValorListado(l.NroCont),
-        QString::number(l.CodCcos),
-        ValorListado(l.TipMone),
-    };
-    return valores.join(QLatin1Char(';'));
+    QString linea;
+    TextoLineaListado(l, linea);
+    return linea;
+}
+
+void TextoLineaListado(const TLineaListado& l, QString& pLinea)
+{
+    const QLatin1Char punto(';');
+    pLinea.resize(0);
+    AnexarValor(pLinea, l.ClaCuen);
+    pLinea += punto;
+    AnexarIdentificacion(pLinea, l.NI);
+    pLinea += punto;
+    AnexarValor(pLinea, l.NC);
+    pLinea += punto;
+    AnexarValor(pLinea, l.NO);
+    pLinea += punto;
+    AnexarValor(pLinea, l.AP);
+    pLinea += punto;
+    AnexarValor(pLinea, l.NomEnti);
+    pLinea += punto;
+    AnexarValor(pLinea, l.Importe);
+    pLinea += punto;
+    AnexarValor(pLinea, l.TipEnti);
+    pLinea += punto;
+    pLinea += QString::number(l.CodEnti);
+    pLinea += punto;
+    pLinea += QString::number(l.SC);
+    pLinea += punto;
+    AnexarValor(pLinea, l.NroCont);
+    pLinea += punto;
+    pLinea += QString::number(l.CodCcos);
+    pLinea += punto;
+    AnexarValor(pLinea, l.TipMone);
 }
 
 QStringList LeerLineaListado(const QString& pLinea)
@@ -139,6 +167,7 @@ QVariant ValorReporteListado(const QString& pStVariable, const TDatosReporteList
 struct TMgListado::TArchivo
 {
     std::unique_ptr<vx::TVxTextWriter> escritor;
+    QString linea; // kept between lines: its memory is reused
 };
 
 TMgListado::TMgListado()
@@ -216,7 +245,8 @@ void TMgListado::GrabarArchivoListado(const TLineaListado& pLinea)
     if (!FArchivoListadoAbierto || !FArchivoListado->escritor || !FArchivoListado->escritor->IsOpen())
         throw vx::EVxError(QStringLiteral("El archivo de listado no está abierto: ") +
                            vx::MapPath(RutaArchivoListado()));
-    FArchivoListado->escritor->WriteLine(TextoLineaListado(pLinea));
+    TextoLineaListado(pLinea, FArchivoListado->linea);
+    FArchivoListado->escritor->WriteLine(FArchivoListado->linea);
 }
 
 void TMgListado::CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,

@@ -40,6 +40,7 @@ struct TLineaListado
 // The line without its line end: always 13 values, since a ";" inside a text value is
 // written as "," and a CR or LF as a blank.
 QString TextoLineaListado(const TLineaListado& pLinea);
+void TextoLineaListado(const TLineaListado& pLinea, QString& pTexto); // replaces pTexto
 // Splits a line at every ";" (and at CR or LF) into exactly 13 values: missing ones empty,
 // pieces beyond the thirteenth dropped.
 QStringList LeerLineaListado(const QString& pLinea);

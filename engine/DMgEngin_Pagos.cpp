@@ -79,8 +79,8 @@ QString ClaveContrato(qint64 codEmpl, const QString& nroCont)
 void Omitir(TArchivoCorrida* pArchivo, SDataSet& pEmpleados, const QString& pStCausa)
 {
     if (pArchivo)
-        pArchivo->Omitidos.append({CodigoEntero(pEmpleados.FieldByName(QStringLiteral("cod_empl"))->AsFloat()),
-                                   Campo(pEmpleados, "nro_cont"), pStCausa});
+        pArchivo->Omitidos.append({CodigoEntero(kCodEmpl.De(pEmpleados)->AsFloat()),
+                                   Campo(pEmpleados, kNroCont), pStCausa});
 }
 
 } // namespace
@@ -374,14 +374,17 @@ void TDtmMgEngine::ProcesarEmpleado(const QList<short>& pGruposExtra)
             Omitir(FArchivoActual, s, QStringLiteral("sin base de pensión en el periodo"));
             return;
         }
-        QStringList lineas{LineaTemporal(FDefinicion.RegRepi)};
-        for (short grupo : pGruposExtra)
-            lineas.append(LineaTemporal(grupo));
+        const qsizetype lineas = 1 + pGruposExtra.size();
+        if (FLineasEmpleado.size() < lineas)
+            FLineasEmpleado.resize(lineas);
+        LineaTemporal(FDefinicion.RegRepi, FLineasEmpleado[0]);
+        for (qsizetype i = 1; i < lineas; ++i)
+            LineaTemporal(pGruposExtra.at(i - 1), FLineasEmpleado[i]);
         // A preview writes the records alone: no listing, no control rows.
         if (!FDefinicionVistaPrevia)
             GrabarListadoEmpleado();
-        for (const QString& linea : lineas)
-            FArchivoPreCalculoEmpleados->EscribirLinea(linea);
+        for (qsizetype i = 0; i < lineas; ++i)
+            FArchivoPreCalculoEmpleados->EscribirLinea(FLineasEmpleado.at(i));
         if (!FDefinicionVistaPrevia)
             Control.GrabarControl(s, QLatin1Char('S'), QString());
         AnotarEmpleado(true, QString());
@@ -404,8 +407,8 @@ void TDtmMgEngine::AnotarEmpleado(bool pBoIncluido, const QString& pStMotivo)
         return;
     SClientDataSet& s = Empleados();
     TEmpleadoCorrida e;
-    e.CodEmpl = CodigoEntero(s.FieldByName(QStringLiteral("cod_empl"))->AsFloat());
-    e.NroCont = Campo(s, "nro_cont");
+    e.CodEmpl = CodigoEntero(kCodEmpl.De(s)->AsFloat());
+    e.NroCont = Campo(s, kNroCont);
     e.Motivo = pStMotivo.trimmed();
     (pBoIncluido ? FArchivoActual->Incluidos : FArchivoActual->NoIncluidos).append(e);
     if (!pBoIncluido)

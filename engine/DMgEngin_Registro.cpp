@@ -21,7 +21,7 @@ QString Entero(qint64 valor)
 // digits or more into "1E20", which fits a field and says nothing.
 QString EnteroImporte(vx::extended parteEntera)
 {
-    return vx::FormatFloat(QStringLiteral("0"), parteEntera);
+    return vx::FormatFixed(parteEntera, 0, QStringView());
 }
 
 QString Importe(const TContextoRegistro& ctx, vx::extended valor)
@@ -184,6 +184,9 @@ TTextoArchivo FormaCp1252(const QString& valor)
 // "?", a control character a blank.
 QChar RellenoArchivo(const QString& carRell)
 {
+    const QChar primero = PrimerCaracter(carRell, ' ');
+    if (primero.unicode() >= 0x20 && primero.unicode() <= 0x7E)
+        return primero;
     const QChar relleno = FormaCp1252(QString(PrimerCaracter(carRell, ' '))).Texto.at(0);
     return EsControl(relleno) ? QLatin1Char(' ') : relleno;
 }
@@ -336,6 +339,36 @@ QString AvisoCampo(const TCampoMagnetico& campo, bool delimitado, int controles,
         .arg(NombreCampo(campo, delimitado, false), cambios.join(QStringLiteral("; ")));
 }
 
+// AjustarLongitud appended to the line, without the fitted value in between; the number of
+// characters it wrote.
+qsizetype AnexarAjustado(QString& linea, int ancho, const QString& valor, QChar lado, QChar relleno,
+                         QChar justificacion)
+{
+    const int largo = int(valor.size());
+    if (largo == ancho) {
+        linea += valor;
+        return largo;
+    }
+    if (largo > ancho) {
+        const TTramo tramo = TramoConservado(ancho, largo, lado);
+        linea += QStringView(valor).mid(tramo.Inicio, tramo.Largo);
+        return tramo.Largo;
+    }
+    const int faltan = ancho - largo;
+    const QChar lleno = relleno == QLatin1Char('S') ? QLatin1Char(' ') : relleno;
+    if (justificacion == QLatin1Char('D')) {
+        linea.resize(linea.size() + faltan, lleno);
+        linea += valor;
+        return ancho;
+    }
+    if (justificacion == QLatin1Char('I')) {
+        linea += valor;
+        linea.resize(linea.size() + faltan, lleno);
+        return ancho;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString RepetirCaracter(QChar caracter, int cantidad)
@@ -365,17 +398,7 @@ QString AjustarLongitud(int ancho, const QString& valor, QChar lado, QChar relle
 
 QString FormatearImporte(const QString& separador, int decimales, vx::extended importe)
 {
-    const QString patron =
-        decimales <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimales, '0');
-    QString texto = vx::FormatFloat(patron, importe);
-    if (decimales > 0) {
-        const qsizetype pos = texto.indexOf(vx::FormatSettings().DecimalSeparator);
-        if (pos >= 0) {
-            texto.remove(pos, 1);
-            texto.insert(pos, separador);
-        }
-    }
-    return texto;
+    return vx::FormatFixed(importe, decimales, separador);
 }
 
 QString FormatearFechaDefinicion(const QString& formato, vx::TDateTime fecha)
@@ -418,7 +441,8 @@ QString DosDecimales(vx::extended importe)
     const vx::extended fraccion = importe - std::trunc(importe);
     if (fraccion == 0)
         return QString();
-    QString texto = vx::FormatFloat(QStringLiteral("0.00"), fraccion);
+    const QChar punto = vx::FormatSettings().DecimalSeparator;
+    QString texto = vx::FormatFixed(fraccion, 2, QStringView(&punto, 1));
     for (QChar marca : {QLatin1Char('.'), QLatin1Char(',')}) {
         const qsizetype pos = texto.indexOf(marca);
         if (pos >= 0)
@@ -472,13 +496,20 @@ QString ValorCampo(const TCampoMagnetico& campo, const TContextoRegistro& ctx, Q
 
 QString ConstruirLinea(const TGrupoMagnetico& grupo, const TContextoRegistro& ctx)
 {
+    QString linea;
+    ConstruirLinea(grupo, ctx, linea);
+    return linea;
+}
+
+void ConstruirLinea(const TGrupoMagnetico& grupo, const TContextoRegistro& ctx, QString& linea)
+{
+    linea.resize(0);
     const TDefinicionMagnetico& d = *ctx.Definicion;
     // The run refuses such a definition when it reads it; a line built from one that did not
     // pass through that reading still never carries digits a double does not hold.
     ValidarCabeceraDefinicion(d);
     const bool delimitado = d.EsDelimitado();
     const QString separador = delimitado ? FormaCp1252(d.SeparadorCampos()).Texto : QString();
-    QString linea;
     QStringList avisos;   // handed over only when the whole line is built
     QChar lado = 'D';
     for (const TCampoMagnetico& campo : grupo.Campos) {
@@ -497,13 +528,13 @@ QString ConstruirLinea(const TGrupoMagnetico& grupo, const TContextoRegistro& ct
         };
         // Checked before the blanking: a TAB inside a tab-delimited value is a second field,
         // not a control character to hide.
-        if (!separador.isEmpty() && texto.mid(tramo.Inicio, tramo.Largo).contains(separador))
+        if (!separador.isEmpty() && QStringView(texto).mid(tramo.Inicio, tramo.Largo).contains(separador))
             throw conSeparador();
         const int controles = ReemplazarControles(texto, tramo.Inicio, tramo.Largo);
         const int fuera = ContarFuera(valor.Fuera, tramo.Inicio, tramo.Largo);
-        QString escrito;
+        qsizetype escritos = 0;
         if (delimitado) {
-            escrito = texto.left(tramo.Largo);
+            const QString escrito = texto.left(tramo.Largo);
             // And as written: a blank left for a control character in a blank-delimited file,
             // or a value whose end runs into the separator ("xa" before "aa"), would read as
             // one field more.
@@ -511,16 +542,15 @@ QString ConstruirLinea(const TGrupoMagnetico& grupo, const TContextoRegistro& ct
                 throw conSeparador();
             linea += escrito;
             linea += separador;
+            escritos = escrito.size();
         } else {
-            escrito = AjustarLongitud(limite, texto, lado, RellenoArchivo(campo.CarRell),
+            escritos = AnexarAjustado(linea, limite, texto, lado, RellenoArchivo(campo.CarRell),
                                       PrimerCaracter(campo.JusInfo, QChar()));
-            linea += escrito;
         }
         // A field whose justification writes nothing changed nothing in the file.
-        if ((controles > 0 || fuera > 0) && !escrito.isEmpty())
+        if ((controles > 0 || fuera > 0) && escritos > 0)
             avisos << AvisoCampo(campo, delimitado, controles, fuera);
     }
     if (ctx.Avisos)
         ctx.Avisos->append(avisos);
-    return linea;
 }

@@ -169,3 +169,6 @@ QString ValorCampo(const TCampoMagnetico& campo, const TContextoRegistro& ctx, Q
 // Fixed width: every field fitted to its width; delimited: each value cut to POS_FINA
 // characters and followed by the separator. Errors and notices as described above.
 QString ConstruirLinea(const TGrupoMagnetico& grupo, const TContextoRegistro& ctx);
+// The same into `linea`, whose earlier text is replaced (its memory kept for the next line).
+// On failure what `linea` holds is no line at all.
+void ConstruirLinea(const TGrupoMagnetico& grupo, const TContextoRegistro& ctx, QString& linea);

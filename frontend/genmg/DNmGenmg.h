@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,7 @@ class IProgreso;
 class SClientDataSet;
 class SDCOMConnection;
 class SDataSet;
+class TField;
 class TFieldDefs;
 namespace vx {
 class TAppServer;
@@ -204,6 +206,16 @@ private:
     SClientDataSet* FCdsTemporal = nullptr;
     std::unique_ptr<SClientDataSet> FCdsTemporalPropio;
     QHash<QString, QVariantList> FCacheLugares; // "Localizacion" answers by place
+    struct TCamposLugar
+    {
+        QPointer<SDataSet> Dataset;
+        int Campos = -1;
+        TField* Entrada[4] = {};   // PAI_RESI, DTO_RESI, MPI_RESI, LOC_RESI
+        TField* Salida[3] = {};    // department, municipality, locality names; nullptr when absent
+        QString Llave;             // the place's key, rebuilt in the same memory for every row
+        void Ubicar(SDataSet& pDataset);
+    };
+    TCamposLugar FCamposLugar;
 };
 
 // The module's instance while it is loaded (set by CrearModulos).

@@ -7,6 +7,8 @@
 #include "host/runtime/VxError.h"
 #include "server/VxAppServer.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kColumnasEmpleados =
@@ -131,21 +133,44 @@ QString TDtmNmGenmg::FiltroMoneda(const QString& pStTipMone)
     return QStringLiteral("cod_empl > 0 and tip_mone = '%1'").arg(moneda);
 }
 
+// The fields are found by name once per selection (again when it is another one, or was
+// opened again with other fields): this runs for every row.
+void TDtmNmGenmg::TCamposLugar::Ubicar(SDataSet& pDataset)
+{
+    const bool vigentes = Dataset == &pDataset && Campos == pDataset.FieldCount() &&
+                          std::all_of(std::begin(Entrada), std::end(Entrada),
+                                      [](const TField* f) { return f && f->Index() >= 0; });
+    if (vigentes)
+        return;
+    static const QString kEntrada[4] = {QStringLiteral("PAI_RESI"), QStringLiteral("DTO_RESI"),
+                                        QStringLiteral("MPI_RESI"), QStringLiteral("LOC_RESI")};
+    static const QString kSalida[3] = {QStringLiteral("DtfNomDepartamento"), QStringLiteral("DtfNomMunicipio"),
+                                       QStringLiteral("DtfNomLocalidad")};
+    Dataset = nullptr;
+    for (int i = 0; i < 4; ++i)
+        Entrada[i] = pDataset.FieldByName(kEntrada[i]);
+    for (int i = 0; i < 3; ++i)
+        Salida[i] = pDataset.FindField(kSalida[i]);
+    Dataset = &pDataset;
+    Campos = pDataset.FieldCount();
+}
+
 void TDtmNmGenmg::CalcularLugares(SDataSet* pDataset, vx::TAppServer& pServidor)
 {
-    const QStringList nombres = {QStringLiteral("DtfNomDepartamento"), QStringLiteral("DtfNomMunicipio"),
-                                 QStringLiteral("DtfNomLocalidad")};
-    for (const QString& n : nombres)
-        if (TField* f = pDataset->FindField(n))
+    TCamposLugar& c = FCamposLugar;
+    c.Ubicar(*pDataset);
+    for (TField* f : c.Salida)
+        if (f && f->Index() >= 0)
             f->Clear();
-    const QVariantList entrada = {pDataset->FieldByName(QStringLiteral("PAI_RESI"))->Value(),
-                                  pDataset->FieldByName(QStringLiteral("DTO_RESI"))->Value(),
-                                  pDataset->FieldByName(QStringLiteral("MPI_RESI"))->Value(),
-                                  pDataset->FieldByName(QStringLiteral("LOC_RESI"))->Value()};
-    QStringList clave;
-    for (const QVariant& v : entrada)
-        clave << (v.isNull() ? QStringLiteral("-") : v.toString());
-    const QString llave = clave.join(QLatin1Char('|'));
+    QVariantList entrada(4);
+    QString& llave = c.Llave;
+    llave.resize(0);
+    for (int i = 0; i < 4; ++i) {
+        entrada[i] = c.Entrada[i]->Value();
+        if (i > 0)
+            llave += QLatin1Char('|');
+        llave += entrada.at(i).isNull() ? QStringLiteral("-") : entrada.at(i).toString();
+    }
     auto it = FCacheLugares.constFind(llave);
     if (it == FCacheLugares.constEnd()) {
         QVariantList salida;
@@ -154,7 +179,7 @@ void TDtmNmGenmg::CalcularLugares(SDataSet* pDataset, vx::TAppServer& pServidor)
             throw vx::EVxError(mensaje);
         it = FCacheLugares.insert(llave, salida);
     }
-    for (int i = 0; i < nombres.size(); ++i)
-        if (TField* f = pDataset->FindField(nombres.at(i)))
+    for (int i = 0; i < 3; ++i)
+        if (TField* f = c.Salida[i]; f && f->Index() >= 0)
             f->SetValue(it->value(i + 1));
 }

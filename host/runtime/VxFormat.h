@@ -85,10 +85,20 @@ private:
 QString FormatFloat(const QString& pattern, extended value);
 QString FormatFloat(const QString& pattern, extended value, const TFormatSettings& fs);
 
+// FormatFloat's text for the picture "0" (decimals 0) or "0." and `decimals` zeros, with
+// `separator` (any text, empty too) in place of the settings' decimal separator. The amounts
+// of the files are written this way, without building the picture each time.
+QString FormatFixed(extended value, int decimals, QStringView separator);
+
 // General text of a number: up to 15 significant digits, the settings' decimal separator,
 // no grouping; exponent form ("1.5E20", "1E-7") beyond 15 whole digits or below 0.00001.
 QString FloatToStr(extended value);
 QString FloatToStr(extended value, const TFormatSettings& fs);
+namespace detail {
+// Tests only: FloatToStr with every value's digits printed by the C library, the way values
+// below 1 or of 10^15 and more still go.
+QString FloatToStrPrinted(extended value, const TFormatSettings& fs);
+} // namespace detail
 
 // Date patterns: d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz
 // am/pm a/p ampm c t tt, "/" and ":" as the settings' separators, 'text' "text".

@@ -425,18 +425,77 @@ QString FormatFloat(const QString& pattern, extended value, const TFormatSetting
     return negative && !negativeSection ? QLatin1Char('-') + body : body;
 }
 
+QString FormatFixed(extended value, int decimals, QStringView separator)
+{
+    decimals = std::max(decimals, 0);
+    const TFormatSettings& fs = FormatSettings();
+    Decimal d;
+    // A separator that can stand for the sign or a digit is replaced where the picture's
+    // text has it first: that one path stays the general one.
+    const bool plainSeparator = fs.DecimalSeparator != QLatin1Char('-') && !fs.DecimalSeparator.isDigit();
+    if (!std::isfinite(value) || !plainSeparator || !RoundFixedFast(value, decimals, d)) {
+        const QString pattern
+            = decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+        QString text = FormatFloat(pattern, value, fs);
+        if (decimals > 0) {
+            const qsizetype pos = text.indexOf(fs.DecimalSeparator);
+            if (pos >= 0)
+                text.replace(pos, 1, separator.toString());
+        }
+        return text;
+    }
+    const int integers = std::max(d.IntegerDigits(), 1);
+    QString text;
+    text.reserve(1 + integers + separator.size() + decimals);
+    if (value < 0 && !d.IsZero())
+        text += QLatin1Char('-');
+    for (int place = integers; place >= 1; --place)
+        text += QLatin1Char(d.DigitAt(place));
+    if (decimals > 0) {
+        text += separator;
+        for (int place = 0; place > -decimals; --place)
+            text += QLatin1Char(d.DigitAt(place));
+    }
+    return text;
+}
+
+namespace {
+
+// The 15 significant digits of a value of 1 or more below 10^15, exactly rounded like
+// ScientificDigits and RoundToDigits round them, with no printing: the places after the point
+// that 15 digits leave, rounded in integers. False outside that range.
+bool SignificantDigitsFast(extended value, Decimal& out)
+{
+    const extended magnitude = std::fabs(value);
+    if (!(magnitude >= 1 && magnitude < 1e15L))
+        return false;
+    auto whole = static_cast<std::uint64_t>(magnitude);
+    int integers = 0;
+    for (; whole > 0; whole /= 10)
+        ++integers;
+    return RoundFixedFast(magnitude, 15 - integers, out);
+}
+
+} // namespace
+
 QString FloatToStr(extended value)
 {
     return FloatToStr(value, FormatSettings());
 }
 
-QString FloatToStr(extended value, const TFormatSettings& fs)
+namespace {
+
+constexpr int kPrecision = 15;
+
+Decimal SignificantDigitsPrinted(extended value)
 {
-    if (!std::isfinite(value))
-        return NonFiniteText(value);
-    constexpr int kPrecision = 15;
     Decimal d = ScientificDigits(value, kPrecision);
     RoundToDigits(d, kPrecision);
+    return d;
+}
+
+QString GeneralText(extended value, const Decimal& d, const TFormatSettings& fs)
+{
     if (d.IsZero())
         return QStringLiteral("0");
     const QString sign = value < 0 ? QStringLiteral("-") : QString();
@@ -452,5 +511,28 @@ QString FloatToStr(extended value, const TFormatSettings& fs)
         mantissa += fs.DecimalSeparator + QString::fromLatin1(d.digits.c_str() + 1);
     return sign + mantissa + QLatin1Char('E') + QString::number(d.exponent - 1);
 }
+
+} // namespace
+
+QString FloatToStr(extended value, const TFormatSettings& fs)
+{
+    if (!std::isfinite(value))
+        return NonFiniteText(value);
+    Decimal d;
+    if (!SignificantDigitsFast(value, d))
+        d = SignificantDigitsPrinted(value);
+    return GeneralText(value, d, fs);
+}
+
+namespace detail {
+
+QString FloatToStrPrinted(extended value, const TFormatSettings& fs)
+{
+    if (!std::isfinite(value))
+        return NonFiniteText(value);
+    return GeneralText(value, SignificantDigitsPrinted(value), fs);
+}
+
+} // namespace detail
 
 } // namespace vx

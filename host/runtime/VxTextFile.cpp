@@ -160,16 +160,35 @@ int PublishWithoutReplacing(const QString& temporary, const QString& finalPath)
     return 0;
 }
 
+namespace {
+
+// At most one byte per UTF-16 unit, written straight after what the bytes hold.
+void AppendCp1252(QByteArray& bytes, QStringView text)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char* out = bytes.data() + start;
+    const QChar* units = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = units[i];
+        if (c.unicode() < 0x80) {
+            *out++ = char(c.unicode());
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate())
+            ++i; // one character beyond the page, one "?"
+        *out++ = c.isSurrogate() ? '?' : EncodeUnit(c.unicode());
+    }
+    bytes.resize(out - bytes.constData());
+}
+
+} // namespace
+
 QByteArray EncodeCp1252(const QString& text)
 {
     QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i; // one character beyond the page, one "?"
-        bytes += c.isSurrogate() ? '?' : EncodeUnit(c.unicode());
-    }
+    AppendCp1252(bytes, text);
     return bytes;
 }
 
@@ -265,7 +284,7 @@ void TVxTextWriter::Write(const QString& text)
 {
     if (m_fd < 0)
         throw EVxError(QStringLiteral("El archivo de texto no está abierto"));
-    m_buffer += EncodeCp1252(text);
+    AppendCp1252(m_buffer, text);
     if (m_buffer.size() >= kFlushSize)
         Flush();
 }
@@ -289,7 +308,7 @@ void TVxTextWriter::Flush()
         next += written;
         left -= written;
     }
-    m_buffer.clear();
+    m_buffer.resize(0); // the memory stays for the next bytes
 }
 
 void TVxTextWriter::Close()

@@ -171,6 +171,21 @@ TEST_F(Listado, PuntoYComaDentroDeUnValorNoCorreLosSiguientes)
                                    QStringLiteral("191-1234567-0-12"), 1500.5, QStringLiteral("PEN")}}));
 }
 
+// The identification is written as the picture "#" writes it, zero as nothing at all; and a
+// line written into a buffer that held a longer one keeps nothing of it.
+TEST_F(Listado, IdentificacionComoLaMascaraNumeral)
+{
+    TLineaListado l = TresEmpleados().first();
+    QString linea = QString(400, QLatin1Char('x'));
+    for (vx::extended ni : {0.0L, -0.0L, 0.4L, 0.5L, -0.5L, -0.4L, 7.0L, 41.5L, -41.5L, 40123456.0L,
+                            99999999.5L, 1e15L, 1e19L, 1e25L, -123456789012.0L}) {
+        l.NI = ni;
+        TextoLineaListado(l, linea);
+        EXPECT_EQ(linea, TextoLineaListado(l));
+        EXPECT_EQ(LeerLineaListado(linea).at(1), vx::FormatFloat(QStringLiteral("#"), ni)) << double(ni);
+    }
+}
+
 TEST_F(Listado, GrabarSinArchivoCreadoEsUnError)
 {
     TMgListado l;

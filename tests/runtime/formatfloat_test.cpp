@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 using namespace vx;
@@ -172,4 +173,86 @@ TEST(FormatFloat, IndependentOfTheProcessLocale)
     EXPECT_EQ(wide, "0.5000000000000000000000");
     EXPECT_TRUE(parsed);
     EXPECT_EQ(read, 2.5L);
+}
+
+namespace {
+
+// Values the two fast paths must write exactly as the general ones: exact halves at every
+// place, their neighbours one unit in the last place away, both signs, zero, whole numbers
+// and the edges of the ranges the fast paths take, and a fixed pseudo-random spread of
+// magnitudes (long doubles with all 64 bits of mantissa among them).
+QList<extended> MuestraDeValores()
+{
+    QList<extended> valores = {0.0L, -0.0L, 1, -1, 0.5L, -0.5L, 2.5L, -2.5L, 0.125L, -0.125L,
+                               0.005L, 1.005, 1.005L, 2.675, 1.115, 1.115L, 99.995L, 99.999,
+                               999999999999999.0L, 999999999999999.4L, 999999999999999.5L,
+                               999999999999999.9L, 1e15L, -1e15L, 1e15L - 0.5L, 1e16L, 1e19L,
+                               9.2233720368547758e18L, 1e20L, 1e-5L, 9.9999e-6L, 1e-7L, 0.1, 0.2L,
+                               19901029, 19901029.5L, 12345678.9, 4294967296.0L, 0.49999999999999994,
+                               std::numeric_limits<extended>::min(),
+                               std::numeric_limits<extended>::max()};
+    for (int escala = 0; escala <= 17; ++escala)
+        for (long long n : {1LL, 5LL, 15LL, 25LL, 125LL, 12345LL, 99995LL, 999999LL, 1234567890123LL}) {
+            const extended base = extended(n) * std::pow(10.0L, escala - 8) / 2;
+            for (extended v : {base, std::nextafter(base, 0.0L), std::nextafter(base, 1e30L)}) {
+                valores << v << -v;
+                valores << extended(double(v)) << -extended(double(v));
+            }
+        }
+    std::uint64_t estado = 0x9E3779B97F4A7C15ULL;
+    const auto siguiente = [&estado] {
+        estado ^= estado << 13;
+        estado ^= estado >> 7;
+        estado ^= estado << 17;
+        return estado;
+    };
+    for (int i = 0; i < 2500; ++i) {
+        const int exponente = int(siguiente() % 80) - 30;
+        const extended mantisa = extended(siguiente() >> 1) / extended(1ULL << 63);
+        const extended v = std::ldexp(mantisa, exponente);
+        valores << v << -v << extended(double(v)) << std::round(v * 100) / 100
+                << std::round(v * 1000) / 1000 + 0.0005L << std::trunc(v);
+    }
+    return valores;
+}
+
+QString FormatoFijoGeneral(extended valor, int decimales, const QString& separador)
+{
+    const QString patron = decimales == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimales, '0');
+    QString texto = FormatFloat(patron, valor);
+    if (decimales > 0) {
+        const qsizetype pos = texto.indexOf(FormatSettings().DecimalSeparator);
+        if (pos >= 0)
+            texto.replace(pos, 1, separador);
+    }
+    return texto;
+}
+
+} // namespace
+
+TEST(FormatFloat, FixedTextIsThePictureTextWithTheSeparator)
+{
+    const QList<extended> valores = MuestraDeValores();
+    for (const TFormatSettings& fs : {TFormatSettings::Peru(), CommaDecimal()}) {
+        ScopedFormatSettings regional(fs);
+        for (const QString& separador : {QString(), QStringLiteral("."), QStringLiteral(","), QStringLiteral("--")})
+            for (int decimales : {0, 1, 2, 3, 6, 19, 20})
+                for (extended v : valores)
+                    ASSERT_EQ(FormatFixed(v, decimales, separador), FormatoFijoGeneral(v, decimales, separador))
+                        << double(v) << " decimales=" << decimales << " separador=" << separador.toStdString();
+    }
+    EXPECT_EQ(FormatFixed(-0.004L, 2, u","), QStringLiteral("0,00"));
+    EXPECT_EQ(FormatFixed(-0.005, 2, u""), QStringLiteral("-001"));
+    EXPECT_EQ(FormatFixed(1234.5L, 0, u"."), QStringLiteral("1235"));
+    EXPECT_EQ(FormatFixed(std::numeric_limits<extended>::quiet_NaN(), 2, u"."), QStringLiteral("NAN"));
+}
+
+TEST(FormatFloat, FloatToStrWithoutPrintingWritesWhatPrintingWrites)
+{
+    for (const TFormatSettings& fs : {TFormatSettings::Peru(), CommaDecimal()})
+        for (extended v : MuestraDeValores())
+            ASSERT_EQ(FloatToStr(v, fs), detail::FloatToStrPrinted(v, fs)) << double(v);
+    EXPECT_EQ(FloatToStr(999999999999999.5L), QStringLiteral("1E15"));
+    EXPECT_EQ(FloatToStr(-19901029.0L), QStringLiteral("-19901029"));
+    EXPECT_EQ(FloatToStr(1234.5678901234567L), QStringLiteral("1234.56789012346"));
 }
