@@ -223,7 +223,10 @@ public:
         }
         {
             TFilas filas({"COD_EMPL", "COD_CHOM"}, [&](const QVariantList& v, const int* c) {
-                FConFilas[Empleado(v[c[0]])].insert(v[c[1]].toString());
+                QStringList& codigos = FConFilas[Empleado(v[c[0]])];
+                const QString codigo = v[c[1]].toString();
+                if (!codigos.contains(codigo))
+                    codigos << codigo;
             });
             Leer(ds, "SClntHomologadosOB", "SPrvdrHomologadosOB", kCodigosConFilas, tabla, true, filas);
         }
@@ -318,7 +321,8 @@ private:
     TDtmMgSunat& FSunat;
     QHash<QString, QList<TConceptoContrato>> FConceptos;
     QHash<qint64, QList<TImporteCodigo>> FSumas;
-    QHash<qint64, QSet<QString>> FConFilas;
+    // A worker has rows for a few codes: a list holds them in a fraction of a set's room.
+    QHash<qint64, QStringList> FConFilas;
     QStringList FObligatorios;
 };
 
