@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QVarLengthArray>
 
 #include <dlfcn.h>
 #include <iterator>
@@ -250,13 +251,14 @@ struct SqliteWriter
     int (*bindInt64)(void*, int, qint64) = nullptr;
     int (*bindDouble)(void*, int, double) = nullptr;
     int (*bindText16)(void*, int, const void*, int, void (*)(void*)) = nullptr;
+    int (*bindText)(void*, int, const char*, int, void (*)(void*)) = nullptr;
     int (*columnCount)(void*) = nullptr;
     void* (*dbHandle)(void*) = nullptr;
     int (*changes)(void*) = nullptr;
 
     bool Complete() const
     {
-        return reset && step && bindNull && bindInt && bindInt64 && bindDouble && bindText16 && columnCount &&
+        return reset && step && bindNull && bindInt && bindInt64 && bindDouble && bindText16 && bindText && columnCount &&
                dbHandle && changes;
     }
 };
@@ -278,6 +280,7 @@ const SqliteWriter* SqliteRows()
         fn(w.bindInt64, "sqlite3_bind_int64");
         fn(w.bindDouble, "sqlite3_bind_double");
         fn(w.bindText16, "sqlite3_bind_text16");
+        fn(w.bindText, "sqlite3_bind_text");
         fn(w.columnCount, "sqlite3_column_count");
         fn(w.dbHandle, "sqlite3_db_handle");
         fn(w.changes, "sqlite3_changes");
@@ -288,6 +291,41 @@ const SqliteWriter* SqliteRows()
 
 constexpr int kSqliteOk = 0, kSqliteDone = 101;
 
+// The UTF-8 of the texts bound last: rows of one kind repeat the same few texts (user,
+// state, contract, dates), and SQLite would otherwise translate each from UTF-16 at every
+// step. The text stored is the same either way.
+class TextosUtf8
+{
+public:
+    // False for a text with surrogates: SQLite's own translation of those may differ.
+    bool Of(const QString& text, QByteArray& utf8)
+    {
+        for (const Entry& e : entries)
+            if (e.text.size() == text.size() && e.text == text && !e.text.isNull()) {
+                utf8 = e.utf8;
+                return true;
+            }
+        for (QChar c : text)
+            if (c.isSurrogate())
+                return false;
+        Entry& e = entries[next];
+        next = (next + 1) % int(std::size(entries));
+        e.text = text;
+        e.utf8 = text.toUtf8();
+        utf8 = e.utf8;
+        return true;
+    }
+
+private:
+    struct Entry
+    {
+        QString text;
+        QByteArray utf8;
+    };
+    Entry entries[16];
+    int next = 0;
+};
+
 // Binds and steps the statement Qt's driver prepared, as its exec would (the same value
 // for each kind), without its per-value bookkeeping. False, with the statement reset and
 // nothing written, when the row must go through the driver: a value of another kind, a
@@ -295,6 +333,9 @@ constexpr int kSqliteOk = 0, kSqliteDone = 101;
 // refusal in its own words).
 bool RunOnSqlite(QSqlQuery& query, const QVariantList& values, int& affected)
 {
+    thread_local TextosUtf8 textos;
+    // The texts bound stay alive until the step is done.
+    QVarLengthArray<QByteArray, 24> vivos;
     const SqliteWriter* w = SqliteRows();
     if (!w || !query.result())
         return false;
@@ -316,7 +357,13 @@ bool RunOnSqlite(QSqlQuery& query, const QVariantList& values, int& affected)
             case QMetaType::Double: rc = w->bindDouble(stmt, i + 1, v.toDouble()); break;
             case QMetaType::QString: {
                 const QString* text = static_cast<const QString*>(v.constData());
-                rc = w->bindText16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)), nullptr);
+                QByteArray utf8;
+                if (text->size() <= 64 && textos.Of(*text, utf8)) {
+                    vivos.append(utf8);
+                    rc = w->bindText(stmt, i + 1, vivos.back().constData(), int(vivos.back().size()), nullptr);
+                } else {
+                    rc = w->bindText16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)), nullptr);
+                }
                 break;
             }
             default: rc = -1; break;

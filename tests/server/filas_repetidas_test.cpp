@@ -13,7 +13,7 @@ using vx::test::DatabaseTest;
 namespace {
 
 const char* const kTables =
-    "CREATE TABLE TT_HISTO (COD_EMPR SMALLINT NOT NULL, COD_EMPL BIGINT NOT NULL, NOM_EMPL VARCHAR(40),"
+    "CREATE TABLE TT_HISTO (COD_EMPR SMALLINT NOT NULL, COD_EMPL BIGINT NOT NULL, NOM_EMPL VARCHAR(100),"
     " SUE_BASI NUMERIC(18,2), FEC_INGR TIMESTAMP, ACT_HORA TIMESTAMP, NUM_DIAS SMALLINT,"
     " PRIMARY KEY (COD_EMPR, COD_EMPL));\n";
 
@@ -95,6 +95,10 @@ TEST_P(FilasRepetidas, InsertRowEscribeLoMismoQueApplyUpdate)
          {1, 0, QStringLiteral("O'BRIEN"), 1234.56, QDateTime(QDate(2024, 3, 1), QTime(0, 0)), hora, 5,
           QStringLiteral("no es de la tabla")}},
         {"nulos y textos nulos", {1, 0, QString(), QVariant(), QVariant(), hora, QVariant(), QVariant()}},
+        {"textos fuera de ASCII y largos",
+         {1, 0, QString::fromUtf8("PE\u00d1A \u00c1VILA \U0001F600"), 1.0, QVariant(), QVariant(), 1,
+          QStringLiteral("x")}},
+        {"texto de más de 64 caracteres", {1, 0, QString(70, QChar(0x00e9)), 1.0, QVariant(), QVariant(), 1, 1}},
         {"enteros largos y texto vacío", {qint64(2), 0, QString(QStringLiteral("")), 7.0, QVariant(), QVariant(), 0, 1}},
     };
     auto forma = Server().PrepareInsert(QStringLiteral("prvhisto"), kColumnas);
