@@ -173,6 +173,35 @@ TEST_P(Historia, DosCorridasDejanUnJuegoDeFilasPorEmpleadoYNoTocanLasDemas)
     }
 }
 
+// A worker met again later in the same run (another of its rows in the selection): its
+// rows of the first time go, those of the second stay, the worker between keeps its own.
+TEST_P(Historia, UnEmpleadoQueVuelveDejaSusUltimasFilas)
+{
+    for (const TablaHistoria& t : kTablas) {
+        SCOPED_TRACE(t.tabla);
+        const QString tabla = QString::fromLatin1(t.tabla);
+        H.Abrir();
+        int corrida = 0;
+        for (const TEmpleadoHistoria& e : {kEmpleadoA, kEmpleadoB, kEmpleadoA}) {
+            H.Empleado = e;
+            EXPECT_TRUE((H.*t.borrar)(18));
+            t.agregar(H, 18, ++corrida);
+        }
+        // The values grow with the append's number: A keeps its third, B its second.
+        const struct { TEmpleadoHistoria empleado; double valor; } esperados[] = {
+            {kEmpleadoA, t.valorSegunda / 2 * 3}, {kEmpleadoB, t.valorSegunda}};
+        for (const auto& x : esperados) {
+            const vx::RowSet valores = Server().Query(
+                QStringLiteral("SELECT %1 FROM %2 WHERE COD_EMPL = :C AND TIP_REGI = 18").arg(t.columnaValor, tabla),
+                {SqlParam{"C", QMetaType::LongLong, qint64(x.empleado.CodEmpl)}});
+            ASSERT_EQ(valores.rows.size(), t.filasPorEmpleado) << x.empleado.CodEmpl;
+            for (const QVariantList& fila : valores.rows)
+                EXPECT_DOUBLE_EQ(fila.value(0).toDouble(), x.valor) << x.empleado.CodEmpl;
+        }
+        EXPECT_EQ(Total(tabla), 2 * t.filasPorEmpleado);
+    }
+}
+
 TEST_P(Historia, LasFilasNuevasLlevanEmpleadoPeriodoYAuditoria)
 {
     H.Empleado = kEmpleadoA;
