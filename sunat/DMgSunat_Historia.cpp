@@ -83,6 +83,8 @@ void TMgHistoriaSunat::Conectar(SDCOMConnection* pConexion)
     FConexion = pConexion;
     for (SClientDataSet* ds : {SClntNmHiass.get(), SClntNmDhass.get(), SClntNmDhsdn.get()})
         ds->RemoteServer = pConexion;
+    for (TTabla* t : {FHiass.get(), FDhass.get(), FDhsdn.get()})
+        t->Forma.reset();
 }
 
 void TMgHistoriaSunat::Abrir()
@@ -217,10 +219,11 @@ void TMgHistoriaSunat::Agregar(TTabla& t, const QStringList& pColumnas, const QV
 // then refuses them as it always did.
 bool TMgHistoriaSunat::Preparar(TTabla& t)
 {
-    if (t.Forma)
-        return true;
-    SClientDataSet& ds = *t.Dataset;
     vx::TAppServer* servidor = FConexion ? FConexion->AppServer() : nullptr;
+    if (t.Forma && t.Servidor == servidor)
+        return true;
+    t.Forma.reset();
+    SClientDataSet& ds = *t.Dataset;
     if (!ds.Active() || ds.ReadOnly || !servidor || ds.RemoteServer != FConexion)
         return false;
     QList<TTabla::TColumna> columnas;
