@@ -143,6 +143,12 @@ public:
     class InsertShape;
     std::shared_ptr<InsertShape> PrepareInsert(const QString& provider, const QStringList& columns);
     QVariantHash InsertRow(InsertShape& shape, const QVariantList& values);
+    // Several rows of one shape in one statement, all or none: true when written; false,
+    // with nothing written, when they cannot go together (their non-null columns differ, keys
+    // are left to the database, too many values); EDatabaseError, with nothing written,
+    // when the database refuses any of them (the caller may write them one by one to learn
+    // which).
+    bool InsertRows(InsertShape& shape, const QList<QVariantList>& rows);
 
     // A data change run again and again: the values by position, in order of each
     // parameter name's first appearance, bound to the statement prepared the first time.

@@ -153,6 +153,20 @@ public:
         QStringList numbered;   // keys left to the database
     };
     QHash<QByteArray, Statement> statements; // by which table columns have a value
+    QHash<QByteArray, QString> together;     // InsertRows: by those columns and the row count
+
+    const Statement& For(const QByteArray& present);
+    QByteArray Present(const QVariantList& values) const
+    {
+        const int n = int(tableColumns.size());
+        QByteArray present(n, '0');
+        for (int c = 0; c < n; ++c) {
+            const int at = given[c];
+            if (at >= 0 && at < values.size() && !values[at].isNull())
+                present[c] = '1';
+        }
+        return present;
+    }
 };
 
 std::shared_ptr<TAppServer::InsertShape> TAppServer::PrepareInsert(const QString& provider, const QStringList& columns)
@@ -175,40 +189,38 @@ std::shared_ptr<TAppServer::InsertShape> TAppServer::PrepareInsert(const QString
     return shape;
 }
 
+// The text ApplyUpdate writes for a row with values in the given columns, built once.
+const TAppServer::InsertShape::Statement& TAppServer::InsertShape::For(const QByteArray& present)
+{
+    auto statement = statements.constFind(present);
+    if (statement != statements.constEnd())
+        return *statement;
+    Statement s;
+    QStringList names, markers;
+    for (int c = 0; c < tableColumns.size(); ++c) {
+        if (present[c] != '1')
+            continue;
+        names << tableColumns[c];
+        markers << QStringLiteral(":V%1").arg(s.positions.size());
+        s.positions << given[c];
+    }
+    if (names.isEmpty())
+        throw EDatabaseError(QStringLiteral("No hay valores que grabar en %1.").arg(table));
+    s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, names.join(QLatin1String(", ")), markers.join(QLatin1String(", ")));
+    for (const QString& key : std::as_const(keys)) {
+        const QString column = TableColumn(tableColumns, key.trimmed());
+        if (!column.isEmpty() && present[tableColumns.indexOf(column)] != '1')
+            s.numbered << column;
+    }
+    if (!s.numbered.isEmpty())
+        s.sql += QStringLiteral(" RETURNING ") + s.numbered.join(QLatin1String(", "));
+    return *statements.insert(present, s);
+}
+
 QVariantHash TAppServer::InsertRow(InsertShape& shape, const QVariantList& values)
 {
-    const int n = int(shape.tableColumns.size());
-    QByteArray present(n, '0');
-    for (int c = 0; c < n; ++c) {
-        const int at = shape.given[c];
-        if (at >= 0 && at < values.size() && !values[at].isNull())
-            present[c] = '1';
-    }
-    auto statement = shape.statements.constFind(present);
-    if (statement == shape.statements.constEnd()) {
-        // The text ApplyUpdate writes for the same values.
-        InsertShape::Statement s;
-        QStringList names, markers;
-        for (int c = 0; c < n; ++c) {
-            if (present[c] != '1')
-                continue;
-            names << shape.tableColumns[c];
-            markers << QStringLiteral(":V%1").arg(s.positions.size());
-            s.positions << shape.given[c];
-        }
-        if (names.isEmpty())
-            throw EDatabaseError(QStringLiteral("No hay valores que grabar en %1.").arg(shape.table));
-        s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(shape.table, names.join(QLatin1String(", ")), markers.join(QLatin1String(", ")));
-        for (const QString& key : std::as_const(shape.keys)) {
-            const QString column = TableColumn(shape.tableColumns, key.trimmed());
-            if (!column.isEmpty() && present[shape.tableColumns.indexOf(column)] != '1')
-                s.numbered << column;
-        }
-        if (!s.numbered.isEmpty())
-            s.sql += QStringLiteral(" RETURNING ") + s.numbered.join(QLatin1String(", "));
-        statement = shape.statements.insert(present, s);
-    }
+    const InsertShape::Statement* statement = &shape.For(shape.Present(values));
     QVariantList bound;
     bound.reserve(statement->positions.size());
     for (int at : statement->positions)
@@ -237,6 +249,60 @@ QVariantHash TAppServer::InsertRow(InsertShape& shape, const QVariantList& value
     if (savepoint)
         Execute(QStringLiteral("RELEASE SAVEPOINT vx_post"));
     return given;
+}
+
+bool TAppServer::InsertRows(InsertShape& shape, const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty())
+        return true;
+    if (rows.size() == 1) {
+        InsertRow(shape, rows.first());
+        return true;
+    }
+    const QByteArray present = shape.Present(rows.first());
+    for (const QVariantList& row : rows)
+        if (shape.Present(row) != present)
+            return false;
+    // The one-row statement says which columns go and whether keys are numbered.
+    const InsertShape::Statement* one = &shape.For(present);
+    if (!one->numbered.isEmpty())
+        return false;
+    const int perRow = int(one->positions.size());
+    if (perRow == 0 || perRow * rows.size() > 900)
+        return false;
+    const QByteArray key = present + QByteArray::number(rows.size());
+    auto text = shape.together.constFind(key);
+    if (text == shape.together.constEnd()) {
+        const qsizetype values = one->sql.indexOf(QLatin1String(" VALUES ("));
+        QString sql = one->sql.left(values) + QStringLiteral(" VALUES ");
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList markers;
+            for (int i = 0; i < perRow; ++i)
+                markers << QStringLiteral(":V%1").arg(r * perRow + i);
+            sql += (r ? QStringLiteral(", (") : QStringLiteral("(")) + markers.join(QLatin1String(", ")) +
+                   QLatin1Char(')');
+        }
+        text = shape.together.insert(key, sql);
+    }
+    QVariantList bound;
+    bound.reserve(perRow * rows.size());
+    for (const QVariantList& row : rows)
+        for (int at : one->positions)
+            bound << row[at];
+
+    const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
+    if (savepoint)
+        Execute(QStringLiteral("SAVEPOINT vx_post"));
+    try {
+        d->RunBound(*text, bound);
+    } catch (const EDatabaseError& e) {
+        if (savepoint)
+            Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_post"));
+        throw EDatabaseError(QStringLiteral("No se pudo grabar en %1: %2").arg(shape.table, e.message()));
+    }
+    if (savepoint)
+        Execute(QStringLiteral("RELEASE SAVEPOINT vx_post"));
+    return true;
 }
 
 namespace {

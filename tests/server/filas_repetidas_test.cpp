@@ -168,6 +168,44 @@ TEST_P(FilasRepetidas, InsertRowRechazaComoApplyUpdate)
     EXPECT_FALSE(Error([&] { Server().PrepareInsert(QStringLiteral("NoExiste"), kColumnas); }).isEmpty());
 }
 
+TEST_P(FilasRepetidas, InsertRowsEscribeTodasONinguna)
+{
+    auto forma = Server().PrepareInsert(QStringLiteral("PrvHisto"), kColumnas);
+    const QDateTime hora(QDate(2024, 3, 29), QTime(9, 0, 0, 125));
+    auto fila = [&](qint64 empleado, const QVariant& nombre) {
+        return QVariantList{1, empleado, nombre, 10.5, hora, hora, 3, QVariant()};
+    };
+    Server().InsertRow(*forma, fila(1, QStringLiteral("UNA")));
+    ASSERT_TRUE(Server().InsertRows(*forma, {fila(2, QStringLiteral("UNA")), fila(3, QStringLiteral("UNA"))}));
+    EXPECT_EQ(Fila(2), Fila(1));
+    EXPECT_EQ(Fila(3), Fila(1));
+
+    struct Caso
+    {
+        const char* nombre;
+        QList<QVariantList> filas;
+        bool rechazo; // the database refuses them (else they cannot go together)
+    };
+    const Caso casos[] = {
+        {"una repite la clave de otra", {fila(4, QStringLiteral("X")), fila(4, QStringLiteral("Y"))}, true},
+        {"una repite una clave guardada", {fila(5, QStringLiteral("X")), fila(1, QStringLiteral("Y"))}, true},
+        {"columnas con valor distintas", {fila(6, QStringLiteral("X")), fila(7, QVariant())}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        UnitOfWork trabajo(Server());
+        if (c.rechazo)
+            EXPECT_THROW(Server().InsertRows(*forma, c.filas), EDatabaseError);
+        else
+            EXPECT_FALSE(Server().InsertRows(*forma, c.filas));
+        // Nothing of them went in, and the unit of work goes on.
+        Server().InsertRow(*forma, fila(8, QStringLiteral("DESPUES")));
+        trabajo.Commit();
+        EXPECT_EQ(Server().Query(QStringLiteral("SELECT COUNT(*) FROM TT_HISTO")).rows[0][0].toInt(), 4);
+        Server().Execute(QStringLiteral("DELETE FROM TT_HISTO WHERE COD_EMPL = 8"));
+    }
+}
+
 TEST_P(FilasRepetidas, ExecuteRowTomaLosValoresPorPosicion)
 {
     auto forma = Server().PrepareInsert(QStringLiteral("PrvHisto"), kColumnas);
