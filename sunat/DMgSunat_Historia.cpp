@@ -45,7 +45,6 @@ struct TMgHistoriaSunat::TTabla
     QHash<QString, int> Indices; // the names asked for so far
     // Where the new-row values go, in ValoresNuevos' order.
     int Usua = -1, Hora = -1, Esta = -1, Empr = -1, Empl = -1, Cont = -1, Inic = -1, Fina = -1, Rel = -1;
-    QVariantList Fila;
 };
 
 TMgHistoriaSunat::TMgHistoriaSunat()
@@ -173,8 +172,28 @@ void TMgHistoriaSunat::Agregar(TTabla& t, const QStringList& pColumnas, const QV
         AgregarPorElDataset(t.Dataset, pColumnas, pValores);
         return;
     }
-    QVariantList& fila = t.Fila;
-    fila.fill(QVariant(), t.Columnas.size());
+    const QVariantList fila = Fila(t, pColumnas, pValores);
+    if (&t != FHiass.get()) {
+        t.Servidor->InsertRow(*t.Forma, fila);
+        return;
+    }
+    // A refused summary row must not stop the run: it is dropped and left in the log under
+    // the employee, with the prefix of the structure being written.
+    try {
+        t.Servidor->InsertRow(*t.Forma, fila);
+    } catch (const vx::EDatabaseError& e) {
+        if (Log)
+            Log->GrabarLogCli(Empleado.CodEmpl, Prefijo + e.message());
+        if (Progreso)
+            Progreso->UltimoError(e.message());
+    }
+}
+
+// The row's values by the table's columns: the new-row values, then the columns given,
+// each converted (and cut) as the dataset's field would.
+QVariantList TMgHistoriaSunat::Fila(TTabla& t, const QStringList& pColumnas, const QVariantList& pValores)
+{
+    QVariantList fila(t.Columnas.size());
     const auto poner = [&](int i, const QVariant& valor) {
         const TTabla::TColumna& c = t.Columnas[i];
         QVariant v = ConvertToFieldType(valor, c.Tipo, c.Que);
@@ -198,19 +217,25 @@ void TMgHistoriaSunat::Agregar(TTabla& t, const QStringList& pColumnas, const QV
             indice = t.Indices.insert(pColumnas[i], t.Dataset->FieldByName(pColumnas[i])->Index());
         poner(*indice, pValores[i]);
     }
-    if (&t != FHiass.get()) {
-        t.Servidor->InsertRow(*t.Forma, fila);
-        return;
-    }
-    // A refused summary row must not stop the run: it is dropped and left in the log under
-    // the employee, with the prefix of the structure being written.
+    return fila;
+}
+
+bool TMgHistoriaSunat::AgregarNmDhassJuntas(const QStringList& pColumnas, const QList<QVariantList>& pFilas)
+{
+    TTabla& t = *FDhass;
     try {
-        t.Servidor->InsertRow(*t.Forma, fila);
-    } catch (const vx::EDatabaseError& e) {
-        if (Log)
-            Log->GrabarLogCli(Empleado.CodEmpl, Prefijo + e.message());
-        if (Progreso)
-            Progreso->UltimoError(e.message());
+        if (!Preparar(t))
+            return false;
+        QList<QVariantList> filas;
+        filas.reserve(pFilas.size());
+        for (const QVariantList& valores : pFilas) {
+            if (valores.size() != pColumnas.size())
+                return false;
+            filas << Fila(t, pColumnas, valores);
+        }
+        return t.Servidor->InsertRows(*t.Forma, filas);
+    } catch (const std::exception&) {
+        return false; // nothing went in: one by one, each refusal is told as always
     }
 }
 

@@ -66,6 +66,10 @@ public:
     void AgregarNmHiass(const QStringList& pColumnas, const QVariantList& pValores);
     void AgregarNmDhass(const QStringList& pColumnas, const QVariantList& pValores);
     void AgregarNmDhsdn(const QStringList& pColumnas, const QVariantList& pValores);
+    // Several NM_DHASS rows of the same columns in one go, all or none: false, with none
+    // written and nothing reported, when they cannot go together or one of them fails; the
+    // caller then appends them one by one, each with its own refusal.
+    bool AgregarNmDhassJuntas(const QStringList& pColumnas, const QList<QVariantList>& pFilas);
 
     std::unique_ptr<SClientDataSet> SClntNmHiass, SClntNmDhass, SClntNmDhsdn;
 
@@ -73,6 +77,7 @@ private:
     struct TTabla;
     bool Borrar(const QString& pStTabla, int pInEstructura);
     void Agregar(TTabla& pTabla, const QStringList& pColumnas, const QVariantList& pValores);
+    QVariantList Fila(TTabla& pTabla, const QStringList& pColumnas, const QVariantList& pValores);
     void AgregarPorElDataset(SClientDataSet* pDataset, const QStringList& pColumnas, const QVariantList& pValores);
     bool Preparar(TTabla& pTabla);
     const QDateTime& Fecha(vx::TDateTime pDtValor, int pInCual);

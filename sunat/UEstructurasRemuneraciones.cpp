@@ -393,15 +393,20 @@ void HistoriaConceptos(TDtmMgSunat& s, int numero, const TContrato& c, const QLi
     static const QStringList kColumnas{QStringLiteral("COD_CONC"), QStringLiteral("MON_DEVE"),
                                        QStringLiteral("MON_PADE"), QStringLiteral("TIP_REGI"),
                                        QStringLiteral("TIP_PLAN")};
+    QList<QVariantList> filas;
     for (const TConceptoContrato& k : conceptos) {
-        PorFila(s, numero, c, [&] {
-            if (Excluido(k.Codigo, kExcluidosPen))
-                return;
-            const double monto = double(k.Monto);
-            const bool pagoCero = Sustituido(k.Codigo, cas) == kCodigoCas;
-            s.Historia.AgregarNmDhass(kColumnas, {k.CodConc, monto, pagoCero ? 0.0 : monto, numero, QStringLiteral("N")});
-        });
+        if (Excluido(k.Codigo, kExcluidosPen))
+            continue;
+        const double monto = double(k.Monto);
+        const bool pagoCero = Sustituido(k.Codigo, cas) == kCodigoCas;
+        filas.append(QVariantList{k.CodConc, monto, pagoCero ? 0.0 : monto, numero, QStringLiteral("N")});
     }
+    // All the contract's rows in one statement; when that cannot be, or one is refused (none
+    // then went in), one by one, each failure logged as the row's own.
+    if (filas.size() > 1 && s.Historia.AgregarNmDhassJuntas(kColumnas, filas))
+        return;
+    for (const QVariantList& fila : std::as_const(filas))
+        PorFila(s, numero, c, [&] { s.Historia.AgregarNmDhass(kColumnas, fila); });
 }
 
 // The rows of an open QryMgnEst18.
