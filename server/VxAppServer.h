@@ -133,6 +133,29 @@ public:
     QVariantHash ApplyUpdate(const QString& provider, UpdateKind kind, const QVariantHash& values,
                              const QVariantHash& oldKey);
 
+    // New rows of one shape, for callers that write many (ApplyUpdate builds its statement
+    // anew for every row): PrepareInsert names the columns once (the value at position i of
+    // each row goes to columns[i], matched without regard to case; columns the table lacks
+    // are ignored), InsertRow writes one row exactly as ApplyUpdate's Insert would: the same
+    // statement, the same numbered keys returned, the same refusals. The statement of each set
+    // of non-null values is built once and stays prepared. PrepareInsert fails as ApplyUpdate
+    // does for an unknown or read-only provider.
+    class InsertShape;
+    std::shared_ptr<InsertShape> PrepareInsert(const QString& provider, const QStringList& columns);
+    QVariantHash InsertRow(InsertShape& shape, const QVariantList& values);
+    // Several rows of one shape in one statement, all or none: true when written; false,
+    // with nothing written, when they cannot go together (their non-null columns differ, keys
+    // are left to the database, too many values); EDatabaseError, with nothing written,
+    // when the database refuses any of them (the caller may write them one by one to learn
+    // which).
+    bool InsertRows(InsertShape& shape, const QList<QVariantList>& rows);
+
+    // A data change run again and again: the values by position, in order of each
+    // parameter name's first appearance, bound to the statement prepared the first time.
+    // Inside a transaction on PostgreSQL a refused statement takes only itself back. The
+    // affected rows; EDatabaseError on failure (also for a wrong number of values).
+    int ExecuteRow(const QString& sql, const QVariantList& values);
+
     // Direct statements for the platform layer: dialect sections are expanded, parameters
     // bound by name. EDatabaseError on failure.
     RowSet Query(const QString& sql, const SqlParams& params = {});

@@ -8,6 +8,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <QVarLengthArray>
+
+#include <dlfcn.h>
+#include <iterator>
 
 namespace vx {
 
@@ -130,6 +135,418 @@ QVariantHash TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, c
     if (kind != UpdateKind::Insert && affected == 0)
         throw EDatabaseError(QStringLiteral("El registro de %1 ya no existe o fue cambiado por otro usuario.").arg(def.table));
     return given;
+}
+
+// ---------------------------------------------------------------- rows of one shape
+
+class TAppServer::InsertShape
+{
+public:
+    QString table;
+    QStringList tableColumns;
+    QList<int> given;           // per table column: the position of its value, or -1
+    QStringList keys;           // key fields as the provider names them
+    struct Statement
+    {
+        QString sql;
+        QList<int> positions;   // the value of each marker, in order
+        QStringList numbered;   // keys left to the database
+    };
+    QHash<QByteArray, Statement> statements; // by which table columns have a value
+    QHash<QByteArray, QString> together;     // InsertRows: by those columns and the row count
+
+    const Statement& For(const QByteArray& present);
+    QByteArray Present(const QVariantList& values) const
+    {
+        const int n = int(tableColumns.size());
+        QByteArray present(n, '0');
+        for (int c = 0; c < n; ++c) {
+            const int at = given[c];
+            if (at >= 0 && at < values.size() && !values[at].isNull())
+                present[c] = '1';
+        }
+        return present;
+    }
+};
+
+std::shared_ptr<TAppServer::InsertShape> TAppServer::PrepareInsert(const QString& provider, const QStringList& columns)
+{
+    const ProviderDef& def = Provider(provider);
+    if (def.table.isEmpty())
+        throw EDatabaseError(QStringLiteral("El proveedor «%1» es de solo lectura: no admite cambios.").arg(def.name));
+    auto shape = std::make_shared<InsertShape>();
+    shape->table = def.table;
+    shape->tableColumns = d->ColumnsOf(def.table);
+    shape->keys = def.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // As ValueOf: the same name first, then one that differs only in case.
+    for (const QString& column : std::as_const(shape->tableColumns)) {
+        int at = int(columns.indexOf(column));
+        for (int i = 0; at < 0 && i < columns.size(); ++i)
+            if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+                at = i;
+        shape->given << at;
+    }
+    return shape;
+}
+
+// The text ApplyUpdate writes for a row with values in the given columns, built once.
+const TAppServer::InsertShape::Statement& TAppServer::InsertShape::For(const QByteArray& present)
+{
+    auto statement = statements.constFind(present);
+    if (statement != statements.constEnd())
+        return *statement;
+    Statement s;
+    QStringList names, markers;
+    for (int c = 0; c < tableColumns.size(); ++c) {
+        if (present[c] != '1')
+            continue;
+        names << tableColumns[c];
+        markers << QStringLiteral(":V%1").arg(s.positions.size());
+        s.positions << given[c];
+    }
+    if (names.isEmpty())
+        throw EDatabaseError(QStringLiteral("No hay valores que grabar en %1.").arg(table));
+    s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, names.join(QLatin1String(", ")), markers.join(QLatin1String(", ")));
+    for (const QString& key : std::as_const(keys)) {
+        const QString column = TableColumn(tableColumns, key.trimmed());
+        if (!column.isEmpty() && present[tableColumns.indexOf(column)] != '1')
+            s.numbered << column;
+    }
+    if (!s.numbered.isEmpty())
+        s.sql += QStringLiteral(" RETURNING ") + s.numbered.join(QLatin1String(", "));
+    return *statements.insert(present, s);
+}
+
+QVariantHash TAppServer::InsertRow(InsertShape& shape, const QVariantList& values)
+{
+    const InsertShape::Statement* statement = &shape.For(shape.Present(values));
+    QVariantList bound;
+    bound.reserve(statement->positions.size());
+    for (int at : statement->positions)
+        bound << values[at];
+
+    const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
+    if (savepoint)
+        Execute(QStringLiteral("SAVEPOINT vx_post"));
+    QVariantHash given;
+    try {
+        if (statement->numbered.isEmpty()) {
+            d->RunBound(statement->sql, bound);
+        } else {
+            SqlParams params;
+            for (int i = 0; i < bound.size(); ++i)
+                params << SqlParam{QStringLiteral("V%1").arg(i), QMetaType::UnknownType, bound[i]};
+            const RowSet rows = Query(statement->sql, params);
+            for (int i = 0; i < rows.columns.size() && !rows.rows.isEmpty(); ++i)
+                given.insert(statement->numbered.value(i, rows.columns[i].name), rows.rows.first().value(i));
+        }
+    } catch (const EDatabaseError& e) {
+        if (savepoint)
+            Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_post"));
+        throw EDatabaseError(QStringLiteral("No se pudo grabar en %1: %2").arg(shape.table, e.message()));
+    }
+    if (savepoint)
+        Execute(QStringLiteral("RELEASE SAVEPOINT vx_post"));
+    return given;
+}
+
+bool TAppServer::InsertRows(InsertShape& shape, const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty())
+        return true;
+    if (rows.size() == 1) {
+        InsertRow(shape, rows.first());
+        return true;
+    }
+    const QByteArray present = shape.Present(rows.first());
+    for (const QVariantList& row : rows)
+        if (shape.Present(row) != present)
+            return false;
+    // The one-row statement says which columns go and whether keys are numbered.
+    const InsertShape::Statement* one = &shape.For(present);
+    if (!one->numbered.isEmpty())
+        return false;
+    const int perRow = int(one->positions.size());
+    if (perRow == 0 || perRow * rows.size() > 900)
+        return false;
+    const QByteArray key = present + QByteArray::number(rows.size());
+    auto text = shape.together.constFind(key);
+    if (text == shape.together.constEnd()) {
+        const qsizetype values = one->sql.indexOf(QLatin1String(" VALUES ("));
+        QString sql = one->sql.left(values) + QStringLiteral(" VALUES ");
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList markers;
+            for (int i = 0; i < perRow; ++i)
+                markers << QStringLiteral(":V%1").arg(r * perRow + i);
+            sql += (r ? QStringLiteral(", (") : QStringLiteral("(")) + markers.join(QLatin1String(", ")) +
+                   QLatin1Char(')');
+        }
+        text = shape.together.insert(key, sql);
+    }
+    QVariantList bound;
+    bound.reserve(perRow * rows.size());
+    for (const QVariantList& row : rows)
+        for (int at : one->positions)
+            bound << row[at];
+
+    const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
+    if (savepoint)
+        Execute(QStringLiteral("SAVEPOINT vx_post"));
+    try {
+        d->RunBound(*text, bound);
+    } catch (const EDatabaseError& e) {
+        if (savepoint)
+            Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_post"));
+        throw EDatabaseError(QStringLiteral("No se pudo grabar en %1: %2").arg(shape.table, e.message()));
+    }
+    if (savepoint)
+        Execute(QStringLiteral("RELEASE SAVEPOINT vx_post"));
+    return true;
+}
+
+namespace {
+
+// The SQLite entry points a row is written with, from the library Qt's driver loaded.
+struct SqliteWriter
+{
+    int (*reset)(void*) = nullptr;
+    int (*step)(void*) = nullptr;
+    int (*bindNull)(void*, int) = nullptr;
+    int (*bindInt)(void*, int, int) = nullptr;
+    int (*bindInt64)(void*, int, qint64) = nullptr;
+    int (*bindDouble)(void*, int, double) = nullptr;
+    int (*bindText16)(void*, int, const void*, int, void (*)(void*)) = nullptr;
+    int (*bindText)(void*, int, const char*, int, void (*)(void*)) = nullptr;
+    int (*columnCount)(void*) = nullptr;
+    void* (*dbHandle)(void*) = nullptr;
+    int (*changes)(void*) = nullptr;
+
+    bool Complete() const
+    {
+        return reset && step && bindNull && bindInt && bindInt64 && bindDouble && bindText16 && bindText && columnCount &&
+               dbHandle && changes;
+    }
+};
+
+const SqliteWriter* SqliteRows()
+{
+    static const SqliteWriter writer = [] {
+        SqliteWriter w;
+        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib)
+            return w;
+        auto fn = [lib](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(lib, name));
+        };
+        fn(w.reset, "sqlite3_reset");
+        fn(w.step, "sqlite3_step");
+        fn(w.bindNull, "sqlite3_bind_null");
+        fn(w.bindInt, "sqlite3_bind_int");
+        fn(w.bindInt64, "sqlite3_bind_int64");
+        fn(w.bindDouble, "sqlite3_bind_double");
+        fn(w.bindText16, "sqlite3_bind_text16");
+        fn(w.bindText, "sqlite3_bind_text");
+        fn(w.columnCount, "sqlite3_column_count");
+        fn(w.dbHandle, "sqlite3_db_handle");
+        fn(w.changes, "sqlite3_changes");
+        return w;
+    }();
+    return writer.Complete() ? &writer : nullptr;
+}
+
+constexpr int kSqliteOk = 0, kSqliteDone = 101;
+
+// The UTF-8 of the texts bound last: rows of one kind repeat the same few texts (user,
+// state, contract, dates), and SQLite would otherwise translate each from UTF-16 at every
+// step. The text stored is the same either way.
+class TextosUtf8
+{
+public:
+    // False for a text with surrogates: SQLite's own translation of those may differ.
+    bool Of(const QString& text, QByteArray& utf8)
+    {
+        for (const Entry& e : entries)
+            if (e.text.size() == text.size() && e.text == text && !e.text.isNull()) {
+                utf8 = e.utf8;
+                return true;
+            }
+        for (QChar c : text)
+            if (c.isSurrogate())
+                return false;
+        Entry& e = entries[next];
+        next = (next + 1) % int(std::size(entries));
+        e.text = text;
+        e.utf8 = text.toUtf8();
+        utf8 = e.utf8;
+        return true;
+    }
+
+private:
+    struct Entry
+    {
+        QString text;
+        QByteArray utf8;
+    };
+    Entry entries[16];
+    int next = 0;
+};
+
+// Binds and steps the statement Qt's driver prepared, as its exec would (the same value
+// for each kind), without its per-value bookkeeping. False, with the statement reset and
+// nothing written, when the row must go through the driver: a value of another kind, a
+// statement with result columns, or one the database refuses (the driver then reports the
+// refusal in its own words).
+bool RunOnSqlite(QSqlQuery& query, const QVariantList& values, int& affected)
+{
+    thread_local TextosUtf8 textos;
+    // The texts bound stay alive until the step is done.
+    QVarLengthArray<QByteArray, 24> vivos;
+    const SqliteWriter* w = SqliteRows();
+    if (!w || !query.result())
+        return false;
+    const QVariant handle = query.result()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return false;
+    void* stmt = *static_cast<void* const*>(handle.constData());
+    if (!stmt || w->columnCount(stmt) != 0 || w->reset(stmt) != kSqliteOk)
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        int rc = kSqliteOk;
+        if (v.isNull() || (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())) {
+            rc = w->bindNull(stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int: rc = w->bindInt(stmt, i + 1, v.toInt()); break;
+            case QMetaType::LongLong: rc = w->bindInt64(stmt, i + 1, v.toLongLong()); break;
+            case QMetaType::Double: rc = w->bindDouble(stmt, i + 1, v.toDouble()); break;
+            case QMetaType::QString: {
+                const QString* text = static_cast<const QString*>(v.constData());
+                QByteArray utf8;
+                if (text->size() <= 64 && textos.Of(*text, utf8)) {
+                    vivos.append(utf8);
+                    rc = w->bindText(stmt, i + 1, vivos.back().constData(), int(vivos.back().size()), nullptr);
+                } else {
+                    rc = w->bindText16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)), nullptr);
+                }
+                break;
+            }
+            default: rc = -1; break;
+            }
+        }
+        if (rc != kSqliteOk) {
+            w->reset(stmt);
+            return false;
+        }
+    }
+    if (w->step(stmt) != kSqliteDone) {
+        w->reset(stmt); // a refused row leaves nothing behind
+        return false;
+    }
+    affected = w->changes(w->dbHandle(stmt));
+    w->reset(stmt);
+    return true;
+}
+
+} // namespace
+
+int TAppServer::Impl::RunBound(const QString& sql, const QVariantList& values)
+{
+    if (!dialect)
+        throw EDatabaseError(QStringLiteral("El servidor de aplicaciones no está conectado a una base de datos."));
+    if (reading)
+        throw EDatabaseError(QStringLiteral("No se puede ejecutar una sentencia mientras se leen las filas de otra."));
+    std::shared_ptr<PreparedQuery> entry = prepared.value(sql);
+    if (!entry) {
+        const PositionalSql positional = ToPositional(dialect->Expand(sql));
+        entry = std::make_shared<PreparedQuery>(Db());
+        entry->query.setForwardOnly(true);
+        entry->query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!entry->query.prepare(positional.sql))
+            throw EDatabaseError(Clean(entry->query.lastError().text()));
+        entry->names = positional.names;
+        if (prepared.size() > 200)
+            prepared.clear();
+        prepared.insert(sql, entry);
+    }
+    if (entry->distinct < 0) {
+        // A name may stand at several markers: its value is the one of its first appearance.
+        QStringList distinct;
+        entry->valueOf.clear();
+        for (const QString& name : std::as_const(entry->names)) {
+            int at = int(distinct.indexOf(name));
+            if (at < 0) {
+                at = int(distinct.size());
+                distinct << name;
+            }
+            entry->valueOf << at;
+        }
+        entry->distinct = int(distinct.size());
+    }
+    if (entry->distinct != values.size())
+        throw EDatabaseError(QStringLiteral("La sentencia tiene %1 parámetros y se recibieron %2 valores.")
+                                 .arg(entry->distinct)
+                                 .arg(values.size()));
+    QVariantList& bound = boundValues;
+    bound.resize(entry->names.size());
+    for (int i = 0; i < entry->names.size(); ++i) {
+        const QVariant& v = values[entry->valueOf[i]];
+        if (v.typeId() == QMetaType::QDateTime && dialect->TypesByDeclaration())
+            bound[i] = DateText(v.toDateTime());
+        else
+            bound[i] = BindableValue(v, QMetaType::UnknownType, *dialect, entry->names[i]);
+    }
+    QSqlQuery& query = entry->query;
+    int affected = 0;
+    if (dialect->TypesByDeclaration() && RunOnSqlite(query, bound, affected))
+        return affected;
+    for (int i = 0; i < bound.size(); ++i)
+        query.bindValue(i, bound[i]);
+    if (!query.exec()) {
+        // The statement stays prepared (see Run).
+        const QString error = Clean(query.lastError().text());
+        query.finish();
+        throw EDatabaseError(error);
+    }
+    affected = query.numRowsAffected();
+    query.finish();
+    return affected;
+}
+
+// The text a date-time is bound as on SQLite: a history row carries the same few date-times
+// over and over. The text depends on the date and time of day alone.
+QString TAppServer::Impl::DateText(const QDateTime& value)
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    for (DateTextCache& c : dateTexts)
+        if (c.date == date && c.time == time && !c.text.isNull())
+            return c.text;
+    DateTextCache& c = dateTexts[nextDateText];
+    nextDateText = (nextDateText + 1) % int(std::size(dateTexts));
+    c.date = date;
+    c.time = time;
+    c.text = BindableValue(value, QMetaType::UnknownType, *dialect, QString()).toString();
+    return c.text;
+}
+
+int TAppServer::ExecuteRow(const QString& sql, const QVariantList& values)
+{
+    const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
+    if (savepoint)
+        Execute(QStringLiteral("SAVEPOINT vx_row"));
+    int affected = 0;
+    try {
+        affected = d->RunBound(sql, values);
+    } catch (const EDatabaseError&) {
+        if (savepoint)
+            Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_row"));
+        throw;
+    }
+    if (savepoint)
+        Execute(QStringLiteral("RELEASE SAVEPOINT vx_row"));
+    return affected;
 }
 
 QStringList SplitScript(const QString& script)

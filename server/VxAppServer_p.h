@@ -3,6 +3,7 @@
 
 #include "server/VxAppServer.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
@@ -32,6 +33,8 @@ struct PreparedQuery
     explicit PreparedQuery(const QSqlDatabase& db) : query(db) {}
     QSqlQuery query;
     QStringList names; // parameter name of each "?"
+    QList<int> valueOf; // RunBound: per "?", which of the distinct names it is
+    int distinct = -1;  // RunBound: how many distinct names; -1 until first run
 };
 
 struct TAppServer::Impl
@@ -47,10 +50,24 @@ struct TAppServer::Impl
     int transactionDepth = 0;
     bool rollbackOnly = false;
     bool reading = false; // a receiver is being handed rows
+    // RunBound's own: the values as bound, and the texts of the last date-times bound.
+    QVariantList boundValues;
+    struct DateTextCache
+    {
+        QDate date;
+        QTime time;
+        QString text;
+    };
+    DateTextCache dateTexts[4];
+    int nextDateText = 0;
 
     QSqlDatabase Db() const;
     // Expands, binds by name, runs; EDatabaseError with the engine's text on failure.
     QSqlQuery& Run(const QString& sql, const SqlParams& params);
+    // The same with the values by position of the statement's parameters, for a data
+    // change: the affected rows.
+    int RunBound(const QString& sql, const QVariantList& values);
+    QString DateText(const QDateTime& value);
     QString Clean(const QString& message) const; // never a password in a message
     const QStringList& ColumnsOf(const QString& table);
     void RegisterBuiltinFunctions(TAppServer& server);

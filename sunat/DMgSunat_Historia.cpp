@@ -4,6 +4,7 @@
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDCOMConnection.h"
 #include "library/UGnLibre_Log.h"
+#include "server/VxAppServer.h"
 
 #include <QHash>
 
@@ -19,13 +20,45 @@ std::unique_ptr<SClientDataSet> NuevoDataset(const QString& pStNombre, const QSt
     return dataset;
 }
 
+bool EsTexto(TFieldType pTipo)
+{
+    return pTipo == ftString || pTipo == ftFixedChar || pTipo == ftWideString;
+}
+
 } // namespace
+
+// A history table as the rows are built for it: its dataset's columns, where the new-row
+// values go, and the server's statement for its rows.
+struct TMgHistoriaSunat::TTabla
+{
+    SClientDataSet* Dataset = nullptr;
+    bool Relacion = false; // REL_EMPL among the new-row values
+    vx::TAppServer* Servidor = nullptr;
+    std::shared_ptr<vx::TAppServer::InsertShape> Forma;
+    struct TColumna
+    {
+        TFieldType Tipo = ftUnknown;
+        int Ancho = 0;
+        QString Que; // how a value that does not convert names it
+    };
+    QList<TColumna> Columnas;
+    QHash<QString, int> Indices; // the names asked for so far
+    // Where the new-row values go, in ValoresNuevos' order.
+    int Usua = -1, Hora = -1, Esta = -1, Empr = -1, Empl = -1, Cont = -1, Inic = -1, Fina = -1, Rel = -1;
+};
 
 TMgHistoriaSunat::TMgHistoriaSunat()
     : SClntNmHiass(NuevoDataset(QStringLiteral("SClntNmHiass"), QStringLiteral("SPrvdrNmHiass")))
     , SClntNmDhass(NuevoDataset(QStringLiteral("SClntNmDhass"), QStringLiteral("SPrvdrNmDhass")))
     , SClntNmDhsdn(NuevoDataset(QStringLiteral("SClntNmDhsdn"), QStringLiteral("SPrvdrNmDhsdn")))
+    , FHiass(std::make_unique<TTabla>())
+    , FDhass(std::make_unique<TTabla>())
+    , FDhsdn(std::make_unique<TTabla>())
 {
+    FHiass->Dataset = SClntNmHiass.get();
+    FHiass->Relacion = true;
+    FDhass->Dataset = SClntNmDhass.get();
+    FDhsdn->Dataset = SClntNmDhsdn.get();
     SClntNmHiass->OnNewRecord = [this](SDataSet* ds) { ValoresNuevos(static_cast<SClientDataSet*>(ds), true); };
     SClntNmDhass->OnNewRecord = [this](SDataSet* ds) { ValoresNuevos(static_cast<SClientDataSet*>(ds), false); };
     SClntNmDhsdn->OnNewRecord = [this](SDataSet* ds) { ValoresNuevos(static_cast<SClientDataSet*>(ds), false); };
@@ -49,6 +82,8 @@ void TMgHistoriaSunat::Conectar(SDCOMConnection* pConexion)
     FConexion = pConexion;
     for (SClientDataSet* ds : {SClntNmHiass.get(), SClntNmDhass.get(), SClntNmDhsdn.get()})
         ds->RemoteServer = pConexion;
+    for (TTabla* t : {FHiass.get(), FDhass.get(), FDhsdn.get()})
+        t->Forma.reset();
 }
 
 void TMgHistoriaSunat::Abrir()
@@ -58,6 +93,9 @@ void TMgHistoriaSunat::Abrir()
             ds->Close();
     for (SClientDataSet* ds : {SClntNmHiass.get(), SClntNmDhass.get(), SClntNmDhsdn.get()})
         ds->Open();
+    // The columns may have changed with the reopening.
+    for (TTabla* t : {FHiass.get(), FDhass.get(), FDhsdn.get()})
+        t->Forma.reset();
 }
 
 void TMgHistoriaSunat::ValoresNuevos(SClientDataSet* pDataset, bool pBoRelacion)
@@ -103,21 +141,13 @@ bool TMgHistoriaSunat::Borrar(const QString& pStTabla, int pInEstructura)
         FInicio = vx::ToQDateTime(FecInic);
         FFin = vx::ToQDateTime(FecFina);
     }
-    const QVariantList sentencia{*texto,
-                                 Empleado.CodEmpr,
-                                 Empleado.CodEmpl,
-                                 Empleado.NroCont,
-                                 FInicio,
-                                 FFin,
-                                 pInEstructura,
-                                 QStringLiteral("N")};
     try {
-        if (!FConexion)
+        if (!FConexion || !FConexion->AppServer())
             return false;
-        QVariant resultado;
-        QString mensaje;
-        // EjecutarSQL answers 1 when the statement ran (0 with the server's text when not).
-        return FConexion->AppServer()->EjecutarSQL(sentencia, resultado, mensaje) == 1;
+        // As EjecutarSQL would run it, without reading the text again for every contract.
+        FConexion->AppServer()->ExecuteRow(*texto, {Empleado.CodEmpr, Empleado.CodEmpl, Empleado.NroCont, FInicio,
+                                                    FFin, pInEstructura, QStringLiteral("N")});
+        return true;
     } catch (const std::exception&) {
         return false;
     }
@@ -129,13 +159,147 @@ bool TMgHistoriaSunat::BorrarNmDhsdn(int pInEstructura) { return Borrar(QStringL
 
 // ---------------------------------------------------------------- append
 
-void TMgHistoriaSunat::Agregar(SClientDataSet* pDataset, const QStringList& pColumnas, const QVariantList& pValores)
+// The row as the dataset would post it (the same values, types and refusals), without the
+// dataset: a Post per row cost more than the rest of the run, and the rows piled up in it.
+void TMgHistoriaSunat::Agregar(TTabla& t, const QStringList& pColumnas, const QVariantList& pValores)
 {
     if (pColumnas.size() != pValores.size())
         throw vx::EVxError(QStringLiteral("%1: se recibieron %2 columnas y %3 valores.")
-                               .arg(pDataset->Name())
+                               .arg(t.Dataset->Name())
                                .arg(pColumnas.size())
                                .arg(pValores.size()));
+    if (!Preparar(t)) {
+        AgregarPorElDataset(t.Dataset, pColumnas, pValores);
+        return;
+    }
+    const QVariantList fila = Fila(t, pColumnas, pValores);
+    if (&t != FHiass.get()) {
+        t.Servidor->InsertRow(*t.Forma, fila);
+        return;
+    }
+    // A refused summary row must not stop the run: it is dropped and left in the log under
+    // the employee, with the prefix of the structure being written.
+    try {
+        t.Servidor->InsertRow(*t.Forma, fila);
+    } catch (const vx::EDatabaseError& e) {
+        if (Log)
+            Log->GrabarLogCli(Empleado.CodEmpl, Prefijo + e.message());
+        if (Progreso)
+            Progreso->UltimoError(e.message());
+    }
+}
+
+// The row's values by the table's columns: the new-row values, then the columns given,
+// each converted (and cut) as the dataset's field would.
+QVariantList TMgHistoriaSunat::Fila(TTabla& t, const QStringList& pColumnas, const QVariantList& pValores)
+{
+    QVariantList fila(t.Columnas.size());
+    const auto poner = [&](int i, const QVariant& valor) {
+        const TTabla::TColumna& c = t.Columnas[i];
+        QVariant v = ConvertToFieldType(valor, c.Tipo, c.Que);
+        if (c.Ancho > 0 && EsTexto(c.Tipo) && v.toString().size() > c.Ancho)
+            v = v.toString().left(c.Ancho);
+        fila[i] = std::move(v);
+    };
+    poner(t.Usua, ActUsua);
+    poner(t.Hora, Fecha(vx::Now(), 0));
+    poner(t.Esta, QStringLiteral("A"));
+    poner(t.Empr, Empleado.CodEmpr);
+    poner(t.Empl, double(Empleado.CodEmpl));
+    poner(t.Cont, Empleado.NroCont);
+    poner(t.Inic, Fecha(FecInic, 1));
+    poner(t.Fina, Fecha(FecFina, 2));
+    if (t.Relacion)
+        poner(t.Rel, Empleado.RelEmpl);
+    for (int i = 0; i < pColumnas.size(); ++i) {
+        auto indice = t.Indices.constFind(pColumnas[i]);
+        if (indice == t.Indices.constEnd())
+            indice = t.Indices.insert(pColumnas[i], t.Dataset->FieldByName(pColumnas[i])->Index());
+        poner(*indice, pValores[i]);
+    }
+    return fila;
+}
+
+bool TMgHistoriaSunat::AgregarNmDhassJuntas(const QStringList& pColumnas, const QList<QVariantList>& pFilas)
+{
+    TTabla& t = *FDhass;
+    try {
+        if (!Preparar(t))
+            return false;
+        QList<QVariantList> filas;
+        filas.reserve(pFilas.size());
+        for (const QVariantList& valores : pFilas) {
+            if (valores.size() != pColumnas.size())
+                return false;
+            filas << Fila(t, pColumnas, valores);
+        }
+        return t.Servidor->InsertRows(*t.Forma, filas);
+    } catch (const std::exception&) {
+        return false; // nothing went in: one by one, each refusal is told as always
+    }
+}
+
+// The table's statement and columns, once per opening. False when the rows can only go
+// through the dataset (not open, no server, a column of the new-row values missing): it
+// then refuses them as it always did.
+bool TMgHistoriaSunat::Preparar(TTabla& t)
+{
+    vx::TAppServer* servidor = FConexion ? FConexion->AppServer() : nullptr;
+    if (t.Forma && t.Servidor == servidor)
+        return true;
+    t.Forma.reset();
+    SClientDataSet& ds = *t.Dataset;
+    if (!ds.Active() || ds.ReadOnly || !servidor || ds.RemoteServer != FConexion)
+        return false;
+    QList<TTabla::TColumna> columnas;
+    QStringList nombres;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField* f = ds.Fields(i);
+        if (f->FieldKind() != fkData || f->Index() != i)
+            return false;
+        columnas.append({f->DataType(), f->Size(), QStringLiteral("el campo ") + f->FieldName()});
+        nombres << f->FieldName();
+    }
+    const auto indice = [&](const char* nombre) {
+        TField* f = ds.FindField(QString::fromLatin1(nombre));
+        return f ? f->Index() : -1;
+    };
+    t.Usua = indice("ACT_USUA");
+    t.Hora = indice("ACT_HORA");
+    t.Esta = indice("ACT_ESTA");
+    t.Empr = indice("COD_EMPR");
+    t.Empl = indice("COD_EMPL");
+    t.Cont = indice("NRO_CONT");
+    t.Inic = indice("FEC_INIC");
+    t.Fina = indice("FEC_FINA");
+    t.Rel = t.Relacion ? indice("REL_EMPL") : 0;
+    for (int i : {t.Usua, t.Hora, t.Esta, t.Empr, t.Empl, t.Cont, t.Inic, t.Fina, t.Rel})
+        if (i < 0)
+            return false;
+    try {
+        t.Forma = servidor->PrepareInsert(ds.ProviderName, nombres);
+    } catch (const vx::EDatabaseError&) {
+        return false; // the dataset's post meets the same refusal, row by row
+    }
+    t.Servidor = servidor;
+    t.Columnas = columnas;
+    t.Indices.clear();
+    return true;
+}
+
+// The same date-time the field would hold; converted again only when the value changes.
+const QDateTime& TMgHistoriaSunat::Fecha(vx::TDateTime pDtValor, int pInCual)
+{
+    if (FFecha[pInCual].isNull() || FFechaValor[pInCual] != pDtValor) {
+        FFechaValor[pInCual] = pDtValor;
+        FFecha[pInCual] = vx::ToQDateTime(pDtValor);
+    }
+    return FFecha[pInCual];
+}
+
+void TMgHistoriaSunat::AgregarPorElDataset(SClientDataSet* pDataset, const QStringList& pColumnas,
+                                           const QVariantList& pValores)
+{
     pDataset->Append();
     try {
         for (int i = 0; i < pColumnas.size(); ++i)
@@ -150,21 +314,21 @@ void TMgHistoriaSunat::Agregar(SClientDataSet* pDataset, const QStringList& pCol
 
 void TMgHistoriaSunat::AgregarNmHiassBase(int pInEstructura)
 {
-    Agregar(SClntNmHiass.get(), {QStringLiteral("TIP_REGI"), QStringLiteral("TIP_PLAN")},
-            {pInEstructura, QStringLiteral("N")});
+    static const QStringList kColumnas{QStringLiteral("TIP_REGI"), QStringLiteral("TIP_PLAN")};
+    Agregar(*FHiass, kColumnas, {pInEstructura, QStringLiteral("N")});
 }
 
 void TMgHistoriaSunat::AgregarNmHiass(const QStringList& pColumnas, const QVariantList& pValores)
 {
-    Agregar(SClntNmHiass.get(), pColumnas, pValores);
+    Agregar(*FHiass, pColumnas, pValores);
 }
 
 void TMgHistoriaSunat::AgregarNmDhass(const QStringList& pColumnas, const QVariantList& pValores)
 {
-    Agregar(SClntNmDhass.get(), pColumnas, pValores);
+    Agregar(*FDhass, pColumnas, pValores);
 }
 
 void TMgHistoriaSunat::AgregarNmDhsdn(const QStringList& pColumnas, const QVariantList& pValores)
 {
-    Agregar(SClntNmDhsdn.get(), pColumnas, pValores);
+    Agregar(*FDhsdn, pColumnas, pValores);
 }

@@ -66,15 +66,30 @@ public:
     void AgregarNmHiass(const QStringList& pColumnas, const QVariantList& pValores);
     void AgregarNmDhass(const QStringList& pColumnas, const QVariantList& pValores);
     void AgregarNmDhsdn(const QStringList& pColumnas, const QVariantList& pValores);
+    // Several NM_DHASS rows of the same columns in one go, all or none: false, with none
+    // written and nothing reported, when they cannot go together or one of them fails; the
+    // caller then appends them one by one, each with its own refusal.
+    bool AgregarNmDhassJuntas(const QStringList& pColumnas, const QList<QVariantList>& pFilas);
 
     std::unique_ptr<SClientDataSet> SClntNmHiass, SClntNmDhass, SClntNmDhsdn;
 
 private:
+    struct TTabla;
     bool Borrar(const QString& pStTabla, int pInEstructura);
-    void Agregar(SClientDataSet* pDataset, const QStringList& pColumnas, const QVariantList& pValores);
+    void Agregar(TTabla& pTabla, const QStringList& pColumnas, const QVariantList& pValores);
+    QVariantList Fila(TTabla& pTabla, const QStringList& pColumnas, const QVariantList& pValores);
+    void AgregarPorElDataset(SClientDataSet* pDataset, const QStringList& pColumnas, const QVariantList& pValores);
+    bool Preparar(TTabla& pTabla);
+    const QDateTime& Fecha(vx::TDateTime pDtValor, int pInCual);
     void ValoresNuevos(SClientDataSet* pDataset, bool pBoRelacion);
 
     SDCOMConnection* FConexion = nullptr;
+    // The rows go straight to the server, one prepared statement per shape; the datasets
+    // lend their columns and types (and take the rows only where the server is missing).
+    std::unique_ptr<TTabla> FHiass, FDhass, FDhsdn;
+    // Dates as last converted: the audit time, the period start and end.
+    vx::TDateTime FFechaValor[3] = {0, 0, 0};
+    QDateTime FFecha[3];
     // The period as the deletes bind it, and the values it was converted from.
     vx::TDateTime FPeriodoConvertido[2] = {0, 0};
     QDateTime FInicio, FFin;

@@ -35,6 +35,46 @@ bool Coincide(const QString& patron, const QString& valor)
     return Expresion(patron).match(valor).hasMatch();
 }
 
+bool EsDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// "[0-9]{largo}" of the whole value, without a pattern per field.
+bool SonDigitos(const QString& valor, int largo)
+{
+    if (valor.size() != largo)
+        return false;
+    for (QChar c : valor)
+        if (!EsDigito(c))
+            return false;
+    return true;
+}
+
+// "0*([0-9]*)(?:\.([0-9]+))?" of the whole value: the digits of the whole part after its
+// leading zeros and the decimals, as the pattern's groups would take them.
+bool EsNumero(const QString& valor, qsizetype& enteros, qsizetype& decimales)
+{
+    const qsizetype n = valor.size();
+    qsizetype i = 0;
+    while (i < n && valor[i] == QLatin1Char('0'))
+        ++i;
+    const qsizetype desde = i;
+    while (i < n && EsDigito(valor[i]))
+        ++i;
+    enteros = i - desde;
+    decimales = 0;
+    if (i == n)
+        return true;
+    if (valor[i] != QLatin1Char('.'))
+        return false;
+    const qsizetype punto = ++i;
+    while (i < n && EsDigito(valor[i]))
+        ++i;
+    decimales = i - punto;
+    return i == n && decimales > 0;
+}
+
 class TLector
 {
 public:
@@ -121,7 +161,7 @@ private:
             Numero(n, pos, *c, valor);
             break;
         case TTipoCampoSunat::Digitos:
-            if (!Coincide(QStringLiteral("[0-9]{%1}").arg(c->Largo), valor))
+            if (!SonDigitos(valor, c->Largo))
                 Hallazgo(n, pos, QStringLiteral("%1 dígitos").arg(c->Largo), c->Seccion, valor);
             break;
         case TTipoCampoSunat::MesAnio:
@@ -144,15 +184,14 @@ private:
             Hallazgo(n, pos, QStringLiteral("decimales con \".\", sin separador de miles"), c.Seccion, valor);
             return;
         }
-        static const QRegularExpression kNumero(QStringLiteral("^0*([0-9]*)(?:\\.([0-9]+))?$"));
-        const QRegularExpressionMatch m = kNumero.match(valor);
-        if (!m.hasMatch() || valor == QLatin1String(".")) {
+        qsizetype enteros = 0, decimales = 0;
+        if (!EsNumero(valor, enteros, decimales) || valor == QLatin1String(".")) {
             Hallazgo(n, pos, QStringLiteral("número"), c.Seccion, valor);
             return;
         }
-        if (m.captured(2).size() > c.Decimales)
+        if (decimales > c.Decimales)
             Hallazgo(n, pos, QStringLiteral("a lo más %1 decimales").arg(c.Decimales), c.Seccion, valor);
-        if (c.Largo > 0 && m.captured(1).size() > c.Largo)
+        if (c.Largo > 0 && enteros > c.Largo)
             Hallazgo(n, pos, QStringLiteral("a lo más %1 enteros").arg(c.Largo), c.Seccion, valor);
     }
 

@@ -31,6 +31,9 @@
 
 #include <QSet>
 
+#include <functional>
+#include <vector>
+
 #include <cmath>
 
 namespace {
@@ -193,40 +196,44 @@ class TRemuneracionesPeriodo
 public:
     TRemuneracionesPeriodo(TDtmMgSunat& s, const QString& tabla) : FSunat(s)
     {
+        // The rows go straight into the tables below, each value read as the dataset's field
+        // would give it (AsFloat, AsInteger, AsString; a null amount is 0).
         SClientDataSet ds;
-        Abrir(ds, "QryMgnEst18", "SPrvdrMgnEst18", kMgnEst18Periodo, tabla, true);
         {
-            TField *empl = ds.FieldByName(QStringLiteral("COD_EMPL")), *cont = ds.FieldByName(QStringLiteral("NRO_CONT")),
-                   *conc = ds.FieldByName(QStringLiteral("COD_CONC")), *chom = ds.FieldByName(QStringLiteral("COD_CHOM")),
-                   *val = ds.FieldByName(QStringLiteral("VAL_ACUM"));
             QList<TConceptoContrato>* actual = nullptr;
-            QString claveActual;
-            for (ds.First(); !ds.Eof(); ds.Next()) {
-                const QString clave = ClaveContrato(std::llround(double(empl->AsFloat())), cont->AsString());
-                if (!actual || clave != claveActual) {
-                    claveActual = clave;
-                    actual = &FConceptos[clave];
+            qint64 empleadoActual = 0;
+            QString contratoActual;
+            TFilas filas({"COD_EMPL", "NRO_CONT", "COD_CONC", "COD_CHOM", "VAL_ACUM"}, [&](const QVariantList& v, const int* c) {
+                const qint64 empleado = Empleado(v[c[0]]);
+                const QString contrato = v[c[1]].toString();
+                if (!actual || empleado != empleadoActual || contrato != contratoActual) {
+                    empleadoActual = empleado;
+                    contratoActual = contrato;
+                    actual = &FConceptos[ClaveContrato(empleado, contrato)];
                 }
-                actual->append({conc->AsInteger(), chom->AsString(), val->IsNull() ? 0 : val->AsFloat()});
-            }
+                actual->append({v[c[2]].toInt(), v[c[3]].toString(), Cantidad(v[c[4]])});
+            });
+            Leer(ds, "QryMgnEst18", "SPrvdrMgnEst18", kMgnEst18Periodo, tabla, true, filas);
         }
-        Abrir(ds, "SClntSumaHomologados", "SPrvdrSumaHomologados", kSumaHomologadosPeriodo, tabla, true);
         {
-            TField *empl = ds.FieldByName(QStringLiteral("COD_EMPL")), *chom = ds.FieldByName(QStringLiteral("COD_CHOM")),
-                   *val = ds.FieldByName(QStringLiteral("VAL_ACUM"));
-            for (ds.First(); !ds.Eof(); ds.Next())
-                FSumas[std::llround(double(empl->AsFloat()))].append(
-                    {chom->AsString(), val->IsNull() ? 0 : val->AsFloat()});
+            TFilas filas({"COD_EMPL", "COD_CHOM", "VAL_ACUM"}, [&](const QVariantList& v, const int* c) {
+                FSumas[Empleado(v[c[0]])].append({v[c[1]].toString(), Cantidad(v[c[2]])});
+            });
+            Leer(ds, "SClntSumaHomologados", "SPrvdrSumaHomologados", kSumaHomologadosPeriodo, tabla, true, filas);
         }
-        Abrir(ds, "SClntHomologadosOB", "SPrvdrHomologadosOB", kCodigosConFilas, tabla, true);
         {
-            TField *empl = ds.FieldByName(QStringLiteral("COD_EMPL")), *chom = ds.FieldByName(QStringLiteral("COD_CHOM"));
-            for (ds.First(); !ds.Eof(); ds.Next())
-                FConFilas[std::llround(double(empl->AsFloat()))].insert(chom->AsString());
+            TFilas filas({"COD_EMPL", "COD_CHOM"}, [&](const QVariantList& v, const int* c) {
+                QStringList& codigos = FConFilas[Empleado(v[c[0]])];
+                const QString codigo = v[c[1]].toString();
+                if (!codigos.contains(codigo))
+                    codigos << codigo;
+            });
+            Leer(ds, "SClntHomologadosOB", "SPrvdrHomologadosOB", kCodigosConFilas, tabla, true, filas);
         }
-        Abrir(ds, "SClntHomologadosOB", "SPrvdrHomologadosOB", kObligatoriosEmpresa, tabla, false);
-        for (ds.First(); !ds.Eof(); ds.Next())
-            FObligatorios << ds.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
+        {
+            TFilas filas({"COD_CHOM"}, [&](const QVariantList& v, const int* c) { FObligatorios << v[c[0]].toString(); });
+            Leer(ds, "SClntHomologadosOB", "SPrvdrHomologadosOB", kObligatoriosEmpresa, tabla, false, filas);
+        }
     }
 
     const QList<TConceptoContrato>& Conceptos(qint64 empleado, const QString& contrato) const
@@ -257,8 +264,44 @@ public:
     }
 
 private:
-    void Abrir(SClientDataSet& ds, const char* nombre, const char* proveedor, const char* sentencia,
-               const QString& tabla, bool conPeriodo)
+    // The rows of a statement, each handed over with the positions of the columns asked for.
+    class TFilas : public vx::RowReceiver
+    {
+    public:
+        using TFila = std::function<void(const QVariantList&, const int*)>;
+        TFilas(std::initializer_list<const char*> columnas, TFila fila) : FFila(std::move(fila))
+        {
+            for (const char* c : columnas)
+                FColumnas << QString::fromLatin1(c);
+        }
+        QString Nombre;
+        void Begin(const QList<vx::ColumnInfo>& columns) override
+        {
+            FPosiciones.clear();
+            for (const QString& c : std::as_const(FColumnas)) {
+                int at = -1;
+                for (int i = 0; at < 0 && i < columns.size(); ++i)
+                    if (columns[i].name.trimmed().compare(c, Qt::CaseInsensitive) == 0)
+                        at = i;
+                if (at < 0)
+                    throw vx::EDatabaseError(QStringLiteral("%1: no se encontró el campo «%2».").arg(Nombre, c));
+                FPosiciones.push_back(at);
+            }
+        }
+        void Row(QVariantList&& values) override { FFila(values, FPosiciones.data()); }
+        void End(const QList<vx::ColumnInfo>&, const QList<int>&) override {}
+
+    private:
+        QStringList FColumnas;
+        std::vector<int> FPosiciones;
+        TFila FFila;
+    };
+
+    static qint64 Empleado(const QVariant& v) { return std::llround(v.toDouble()); }
+    static vx::extended Cantidad(const QVariant& v) { return v.isNull() ? 0 : vx::extended(v.toDouble()); }
+
+    void Leer(SClientDataSet& ds, const char* nombre, const char* proveedor, const char* sentencia,
+              const QString& tabla, bool conPeriodo, TFilas& filas)
     {
         ds.Close();
         ds.setObjectName(QString::fromLatin1(nombre));
@@ -271,13 +314,15 @@ private:
             ds.Params->CreateParam(ftDateTime, QStringLiteral("fecinic"))->SetAsDateTime(FSunat.FechaInicial());
             ds.Params->CreateParam(ftDateTime, QStringLiteral("fecfina"))->SetAsDateTime(FSunat.FechaFinal());
         }
-        ds.Open();
+        filas.Nombre = ds.Name();
+        ds.FetchEach(filas);
     }
 
     TDtmMgSunat& FSunat;
     QHash<QString, QList<TConceptoContrato>> FConceptos;
     QHash<qint64, QList<TImporteCodigo>> FSumas;
-    QHash<qint64, QSet<QString>> FConFilas;
+    // A worker has rows for a few codes: a list holds them in a fraction of a set's room.
+    QHash<qint64, QStringList> FConFilas;
     QStringList FObligatorios;
 };
 
@@ -348,15 +393,20 @@ void HistoriaConceptos(TDtmMgSunat& s, int numero, const TContrato& c, const QLi
     static const QStringList kColumnas{QStringLiteral("COD_CONC"), QStringLiteral("MON_DEVE"),
                                        QStringLiteral("MON_PADE"), QStringLiteral("TIP_REGI"),
                                        QStringLiteral("TIP_PLAN")};
+    QList<QVariantList> filas;
     for (const TConceptoContrato& k : conceptos) {
-        PorFila(s, numero, c, [&] {
-            if (Excluido(k.Codigo, kExcluidosPen))
-                return;
-            const double monto = double(k.Monto);
-            const bool pagoCero = Sustituido(k.Codigo, cas) == kCodigoCas;
-            s.Historia.AgregarNmDhass(kColumnas, {k.CodConc, monto, pagoCero ? 0.0 : monto, numero, QStringLiteral("N")});
-        });
+        if (Excluido(k.Codigo, kExcluidosPen))
+            continue;
+        const double monto = double(k.Monto);
+        const bool pagoCero = Sustituido(k.Codigo, cas) == kCodigoCas;
+        filas.append(QVariantList{k.CodConc, monto, pagoCero ? 0.0 : monto, numero, QStringLiteral("N")});
     }
+    // All the contract's rows in one statement; when that cannot be, or one is refused (none
+    // then went in), one by one, each failure logged as the row's own.
+    if (filas.size() > 1 && s.Historia.AgregarNmDhassJuntas(kColumnas, filas))
+        return;
+    for (const QVariantList& fila : std::as_const(filas))
+        PorFila(s, numero, c, [&] { s.Historia.AgregarNmDhass(kColumnas, fila); });
 }
 
 // The rows of an open QryMgnEst18.

@@ -173,6 +173,77 @@ TEST_P(Historia, DosCorridasDejanUnJuegoDeFilasPorEmpleadoYNoTocanLasDemas)
     }
 }
 
+// A worker met again later in the same run (another of its rows in the selection): its
+// rows of the first time go, those of the second stay, the worker between keeps its own.
+TEST_P(Historia, UnEmpleadoQueVuelveDejaSusUltimasFilas)
+{
+    for (const TablaHistoria& t : kTablas) {
+        SCOPED_TRACE(t.tabla);
+        const QString tabla = QString::fromLatin1(t.tabla);
+        H.Abrir();
+        int corrida = 0;
+        for (const TEmpleadoHistoria& e : {kEmpleadoA, kEmpleadoB, kEmpleadoA}) {
+            H.Empleado = e;
+            EXPECT_TRUE((H.*t.borrar)(18));
+            t.agregar(H, 18, ++corrida);
+        }
+        // The values grow with the append's number: A keeps its third, B its second.
+        const struct { TEmpleadoHistoria empleado; double valor; } esperados[] = {
+            {kEmpleadoA, t.valorSegunda / 2 * 3}, {kEmpleadoB, t.valorSegunda}};
+        for (const auto& x : esperados) {
+            const vx::RowSet valores = Server().Query(
+                QStringLiteral("SELECT %1 FROM %2 WHERE COD_EMPL = :C AND TIP_REGI = 18").arg(t.columnaValor, tabla),
+                {SqlParam{"C", QMetaType::LongLong, qint64(x.empleado.CodEmpl)}});
+            ASSERT_EQ(valores.rows.size(), t.filasPorEmpleado) << x.empleado.CodEmpl;
+            for (const QVariantList& fila : valores.rows)
+                EXPECT_DOUBLE_EQ(fila.value(0).toDouble(), x.valor) << x.empleado.CodEmpl;
+        }
+        EXPECT_EQ(Total(tabla), 2 * t.filasPorEmpleado);
+    }
+}
+
+// A contract's concept rows in one go: the same rows as one by one, or none at all when
+// one of them cannot go in (the caller then appends them one by one).
+TEST_P(Historia, LasFilasDeConceptosJuntasTodasONinguna)
+{
+    const QStringList columnas{"COD_CONC", "MON_DEVE", "MON_PADE", "TIP_REGI", "TIP_PLAN"};
+    const auto fila = [](int concepto, const QVariant& monto) { return QVariantList{concepto, monto, 90.5, 18, "N"}; };
+    H.Empleado = kEmpleadoB;
+    for (int concepto : {121, 201})
+        H.AgregarNmDhass(columnas, fila(concepto, 100.25));
+    H.Empleado = kEmpleadoA;
+    ASSERT_TRUE(H.AgregarNmDhassJuntas(columnas, {fila(121, 100.25), fila(201, 100.25)}));
+    const QString todas = QStringLiteral(
+        "SELECT ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, NRO_CONT, FEC_INIC, FEC_FINA, TIP_REGI, TIP_PLAN, COD_CONC,"
+        " MON_DEVE, MON_PADE FROM NM_DHASS WHERE COD_EMPL = :C ORDER BY COD_CONC");
+    const auto filas = [&](const TEmpleadoHistoria& e) {
+        return Server().Query(todas, {SqlParam{"C", QMetaType::LongLong, qint64(e.CodEmpl)}}).rows;
+    };
+    EXPECT_EQ(filas(kEmpleadoA), filas(kEmpleadoB));
+    EXPECT_EQ(filas(kEmpleadoA).size(), 2);
+
+    struct Caso
+    {
+        const char* nombre;
+        QList<QVariantList> filas;
+    };
+    const Caso casos[] = {
+        {"una ya guardada", {fila(305, 1.0), fila(121, 1.0)}},
+        {"una que no convierte", {fila(306, 1.0), fila(307, QStringLiteral("abc"))}},
+        {"distintas columnas con valor", {fila(308, 1.0), fila(309, QVariant())}},
+        {"de otro largo", {fila(310, 1.0), QVariantList{311}}},
+    };
+    H.Log = &Log;
+    H.Progreso = &Progreso;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_FALSE(H.AgregarNmDhassJuntas(columnas, c.filas));
+        EXPECT_EQ(Total(QStringLiteral("NM_DHASS")), 4);
+        EXPECT_TRUE(Log.LineasError().isEmpty());
+        EXPECT_TRUE(Progreso.Errores.isEmpty());
+    }
+}
+
 TEST_P(Historia, LasFilasNuevasLlevanEmpleadoPeriodoYAuditoria)
 {
     H.Empleado = kEmpleadoA;

@@ -4,7 +4,10 @@
 
 #include "sunat/DMgSunat_Validacion.h"
 
+#include "host/runtime/VxTextFile.h"
+
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +168,54 @@ TEST(ValidacionSunat, CadaReglaNombraSuSeccion)
             if (r.Exige == TExigenciaSunat::EnTabla)
                 EXPECT_TRUE(TablasSunat().contains(r.Tabla)) << r.Tabla.toStdString();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Numbers and fixed-length digit fields are read without patterns: the findings must be
+// those the patterns "0*([0-9]*)(?:\\.([0-9]+))?" and "[0-9]{n}" give.
+TEST(ValidacionSunat, NumerosYDigitosComoSusPatrones)
+{
+    TReglasEstructura r;
+    r.Campos = 2;
+    TCampoSunat numero;
+    numero.Posicion = 1;
+    numero.Tipo = TTipoCampoSunat::Numero;
+    numero.Largo = 3;
+    numero.Decimales = 2;
+    TCampoSunat digitos;
+    digitos.Posicion = 2;
+    digitos.Tipo = TTipoCampoSunat::Digitos;
+    digitos.Largo = 4;
+    r.Definicion = {numero, digitos};
+    const QRegularExpression kNumero(QStringLiteral("^0*([0-9]*)(?:\\.([0-9]+))?$"));
+    const QRegularExpression kDigitos(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
+    const QStringList valores{
+        QStringLiteral("0"),      QStringLiteral("000"),     QStringLiteral("0012"),   QStringLiteral("1234"),
+        QStringLiteral("12."),    QStringLiteral(".5"),      QStringLiteral("."),      QStringLiteral("1.234"),
+        QStringLiteral("01.50"),  QStringLiteral("1.2.3"),   QStringLiteral("12a"),    QStringLiteral("-1"),
+        QStringLiteral("0000.00"), QStringLiteral("123.45"), QStringLiteral("1234.5"), QStringLiteral("00001.1"),
+        QString::fromUtf8("\u0661\u0662\u0663\u0664"),   QString::fromUtf8("12\u00b2"), QStringLiteral("1e3")};
+    for (const QString& v : valores) {
+        QStringList esperado;
+        const QRegularExpressionMatch m = kNumero.match(v);
+        if (!m.hasMatch() || v == QLatin1String("."))
+            esperado << QStringLiteral("1:1:número");
+        else {
+            if (m.captured(2).size() > 2)
+                esperado << QStringLiteral("1:1:a lo más 2 decimales");
+            if (m.captured(1).size() > 3)
+                esperado << QStringLiteral("1:1:a lo más 3 enteros");
+        }
+        if (!kDigitos.match(v).hasMatch())
+            esperado << QStringLiteral("1:2:4 dígitos");
+        const QByteArray linea = (v + QLatin1Char('|') + v + QStringLiteral("|\r\n")).toUtf8();
+        EXPECT_EQ(Claves(ValidarContenidoSunat(r, QStringLiteral("x"), vx::EncodeCp1252(QString::fromUtf8(linea)))),
+                  esperado)
+            << v.toStdString();
     }
 }
 
