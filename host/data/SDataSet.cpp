@@ -294,11 +294,30 @@ QVariantList SDataSet::VisibleValues(int index)
 {
     if (!Active() || index < 0 || index >= d->ViewSize())
         return {};
-    QVariantList values = d->Values(d->ViewPos(index));
+    const int pos = d->ViewPos(index);
+    // Rows that keep their calculated values have them stored once worked out.
+    if (CalcOncePerRow && m_state == dsBrowse) {
+        d->CalcRow(pos);
+        return d->Values(pos);
+    }
+    QVariantList values = d->Values(pos);
     // The cursor row has its calculated values already; another row's go into the copy.
     if (m_state != dsBrowse || index != d->cur)
         d->CalcInto(values);
     return values;
+}
+
+void SDataSet::CalcVisibleRows()
+{
+    if (!Active() || !OnCalcFields)
+        return;
+    if (!CalcOncePerRow || m_state != dsBrowse) {
+        for (int i = 0, n = d->ViewSize(); i < n; ++i)
+            VisibleValues(i);
+        return;
+    }
+    for (int i = 0, n = d->ViewSize(); i < n; ++i)
+        d->CalcRow(d->ViewPos(i));
 }
 
 void SDataSet::SetCurrentValue(int fieldIndex, const QVariant& value)

@@ -122,6 +122,7 @@ struct Row
 {
     std::unique_ptr<quint32[]> cells;
     qint64 id = 0; // stable identity for bookmarks
+    bool calculated = false; // its calculated fields are stored and follow its data (CalcOncePerRow)
 };
 
 inline QString KeyPart(const QVariant& v, bool folded)
@@ -273,6 +274,8 @@ struct SDataSet::Impl
         if (now.isValid() == v.isValid() && (!v.isValid() || (KeyOfValue(now, a) && KeyOfValue(v, b) && a == b)))
             return; // the same value: nothing to store
         rows[pos].cells[field] = columns[field].Add(v);
+        if (field < int(q->m_fields.size()) && q->m_fields[field]->FieldKind() != fkCalculated)
+            rows[pos].calculated = false;
         Compact(field);
     }
 
@@ -528,6 +531,8 @@ struct SDataSet::Impl
     {
         if (!q->OnCalcFields || calcTarget || calcFields.isEmpty())
             return;
+        if (q->CalcOncePerRow && rows[pos].calculated)
+            return;
         if (calcScratch.size() != Width())
             calcScratch = QVariantList(Width());
         for (int f : std::as_const(calcFields))
@@ -535,6 +540,7 @@ struct SDataSet::Impl
         RunCalc(&calcScratch, pos);
         for (int f : std::as_const(calcFields))
             SetCell(pos, f, calcScratch[f]);
+        rows[pos].calculated = q->CalcOncePerRow;
     }
 
     // The calculated fields of values that are not a stored row (the edit buffer, a copy).
