@@ -3,6 +3,8 @@
 #include "VxError.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace vx {
 
@@ -169,9 +171,40 @@ QTime ToQTime(TDateTime value)
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs));
 }
 
+// A local date-time asks the C library for the zone (mktime, which looks at the zone file)
+// each time it is made; runs turn the same few dates over and over. The last ones made are
+// kept by value, for the zone they were made in (TZ as it was then).
 QDateTime ToQDateTime(TDateTime value)
 {
-    return QDateTime(ToQDate(value), ToQTime(value));
+    struct Entry
+    {
+        quint64 bits = 0;
+        bool used = false;
+        QDateTime local;
+    };
+    struct Cache
+    {
+        QByteArray zone;
+        bool zoneSet = false;
+        Entry entries[256];
+    };
+    thread_local Cache cache;
+    const char* zone = std::getenv("TZ");
+    if ((zone != nullptr) != cache.zoneSet || (zone && cache.zone != zone)) {
+        cache.zoneSet = zone != nullptr;
+        cache.zone = zone ? QByteArray(zone) : QByteArray();
+        for (Entry& e : cache.entries)
+            e.used = false;
+    }
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Entry& e = cache.entries[((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ULL) >> 56];
+    if (!e.used || e.bits != bits) {
+        e.local = QDateTime(ToQDate(value), ToQTime(value));
+        e.bits = bits;
+        e.used = true;
+    }
+    return e.local;
 }
 
 TDateTime Now()
