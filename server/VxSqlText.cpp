@@ -671,12 +671,12 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
             for (int i = 0; i < count; ++i)
                 types[i] = byValues[i] ? QMetaType::UnknownType : columns[i].type;
             for (;;) {
-                QVariantList row;
-                row.reserve(count);
+                QVariantList row(count);
+                QVariant* values = row.data();
                 for (int i = 0; i < count; ++i) {
-                    row.emplace_back(SqliteValue(*direct, stmt, i, types[i], pools[i]));
+                    values[i] = SqliteValue(*direct, stmt, i, types[i], pools[i]);
                     if (byValues[i])
-                        kinds[i].See(row.back());
+                        kinds[i].See(values[i]);
                 }
                 receiver.Row(std::move(row));
                 const int rc = direct->step(stmt);
