@@ -71,6 +71,7 @@ void SDataSet::Open()
             // A field stores each value once: a column typed by its values converts those.
             for (int f : fromValues) {
                 Column& c = m_d.columns[f];
+                c.Forget();
                 for (size_t i = 1; i < c.values.size(); ++i)
                     c.values[i] = vx::ReadValueAs(c.values[i], columns[f].type);
                 c.seen.clear();

@@ -91,29 +91,71 @@ struct Column
     QHash<ValueKey, quint32> seen;
     qint64 looked = 0;
     bool pooling = true;
+    // A text the column already holds, handed over again as the same shared copy (a reader
+    // shares repeated texts): found by where its characters are, without hashing them. Only
+    // texts the column keeps are entered, so their characters cannot move or be reused
+    // until the values are dropped (Forget).
+    struct Shared
+    {
+        const char16_t* data = nullptr;
+        qsizetype size = 0;
+        quint32 index = 0;
+    };
+    std::unique_ptr<Shared[]> shared;
+
+    static size_t SharedSlot(const char16_t* data) { return (quintptr(data) >> 4) * 0x9E3779B97F4A7C15ULL >> 56; }
+
+    // Before values are replaced or dropped.
+    void Forget() { shared.reset(); }
 
     template <class V>
     quint32 Add(V&& v)
     {
         if (!v.isValid())
             return 0;
+        const QString* text = v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
+        const char16_t* data = text && !text->isEmpty() ? text->data_ptr().data() : nullptr;
+        if (pooling && data && shared) {
+            const Shared& s = shared[SharedSlot(data)];
+            if (s.data == data && s.size == text->size()) {
+                ++looked; // a repeat like any other: the column stays a pooling one
+                return s.index;
+            }
+        }
         if (pooling) {
             ValueKey k;
             if (KeyOfValue(v, k)) {
                 ++looked;
                 const auto it = seen.constFind(k);
-                if (it != seen.constEnd())
+                if (it != seen.constEnd()) {
+                    Remember(*static_cast<const QString*>(values[it.value()].constData()), it.value());
                     return it.value();
+                }
                 if (looked >= 256 && seen.size() * 2 > looked) {
                     pooling = false;
                     seen = {};
+                    shared.reset();
                 } else {
                     seen.insert(std::move(k), quint32(values.size()));
                 }
             }
         }
         values.push_back(std::forward<V>(v));
-        return quint32(values.size() - 1);
+        const quint32 index = quint32(values.size() - 1);
+        if (pooling && data)
+            Remember(*static_cast<const QString*>(values.back().constData()), index);
+        return index;
+    }
+
+private:
+    void Remember(const QString& kept, quint32 index)
+    {
+        if (kept.isEmpty() || values[index].typeId() != QMetaType::QString)
+            return;
+        if (!shared)
+            shared = std::make_unique<Shared[]>(256);
+        const char16_t* data = kept.data_ptr().data();
+        shared[SharedSlot(data)] = {data, kept.size(), index};
     }
 };
 
@@ -299,6 +341,7 @@ struct SDataSet::Impl
             cell = renumber[cell];
         }
         c.values = std::move(kept);
+        c.Forget();
         c.seen.clear();
         if (c.pooling)
             for (quint32 i = 1; i < c.values.size(); ++i) {

@@ -103,4 +103,35 @@ TEST(DataAlmacen, MuchasEdicionesYBorradosDejanCadaFilaConSuValor)
     EXPECT_EQ(ds->FieldByName("cod_empl")->AsInteger(), 3);
 }
 
+// The same shared texts written again and again among new ones: the column keeps few, is
+// compacted on the way, and each row still reads the text it was given last.
+TEST(DataAlmacen, TextosCompartidosSiguenSiendoLosSuyosTrasCompactar)
+{
+    auto ds = std::make_unique<SClientDataSet>();
+    ds->FieldDefs->Add("cod_empl", ftInteger);
+    ds->FieldDefs->Add("nom_empl", ftString, 25);
+    ds->CreateDataSet();
+    const QStringList fijos = {QStringLiteral("PEREZ"), QStringLiteral("QUISPE"), QStringLiteral("ÑAUPA")};
+    const auto texto = [&](int vuelta, int i) {
+        return vuelta % 6 != 0 ? fijos.at((vuelta + i) % 3) : QStringLiteral("N%1-%2").arg(i).arg(vuelta);
+    };
+    for (int i = 1; i <= 20; ++i) {
+        ds->Append();
+        ds->FieldByName("cod_empl")->SetAsInteger(i);
+        ds->FieldByName("nom_empl")->SetAsString(fijos.at(i % 3));
+        ds->Post();
+    }
+    for (int vuelta = 1; vuelta <= 661; ++vuelta)
+        for (int i = 1; i <= 20; ++i) {
+            ASSERT_TRUE(ds->Locate("cod_empl", i));
+            ds->Edit();
+            ds->FieldByName("nom_empl")->SetAsString(texto(vuelta, i));
+            ds->Post();
+        }
+    for (int i = 0; i < ds->RecordCount(); ++i) {
+        const QVariantList fila = ds->VisibleValues(i);
+        EXPECT_EQ(fila.at(1).toString(), texto(661, fila.at(0).toInt())) << i;
+    }
+}
+
 } // namespace
