@@ -48,17 +48,14 @@ inline bool KeyOfValue(const QVariant& v, ValueKey& k)
         k.text = *text;
         return true;
     }
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::LongLong:
-        k.bits = quint64(v.toLongLong());
-        return true;
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULongLong:
-        k.bits = v.toULongLong();
-        return true;
+    // Read in place: QVariant's own conversions go through the meta-type system per value.
+    case QMetaType::Bool: k.bits = *static_cast<const bool*>(v.constData()) ? 1 : 0; return true;
+    case QMetaType::Int: k.bits = quint64(qint64(*static_cast<const int*>(v.constData()))); return true;
+    case QMetaType::Short: k.bits = quint64(qint64(*static_cast<const short*>(v.constData()))); return true;
+    case QMetaType::LongLong: k.bits = quint64(*static_cast<const qlonglong*>(v.constData())); return true;
+    case QMetaType::UInt: k.bits = *static_cast<const uint*>(v.constData()); return true;
+    case QMetaType::UShort: k.bits = *static_cast<const ushort*>(v.constData()); return true;
+    case QMetaType::ULongLong: k.bits = *static_cast<const qulonglong*>(v.constData()); return true;
     case QMetaType::Double: {
         const double d = *static_cast<const double*>(v.constData());
         std::memcpy(&k.bits, &d, sizeof d);
