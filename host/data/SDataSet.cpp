@@ -155,6 +155,9 @@ void SDataSet::Open()
     d->filter.reset();
     d->sortFields.clear();
     m_state = dsBrowse;
+    // Marked before the filter and order are set: each of them works the view out again,
+    // and a view they have just worked out is not worked out once more.
+    d->viewDirty = true;
     try {
         if (m_filtered && !m_filterText.trimmed().isEmpty())
             SetFilter(m_filterText);
@@ -164,7 +167,6 @@ void SDataSet::Open()
         Close();
         throw;
     }
-    d->viewDirty = true;
     First();
     if (AfterOpen)
         AfterOpen(this);

@@ -134,4 +134,32 @@ TEST(DataAlmacen, TextosCompartidosSiguenSiendoLosSuyosTrasCompactar)
     }
 }
 
+// Opening with a filter and an order set works the view out as each is set, not once more
+// after them (the filter asks each row through a calculated field, so it can be counted).
+TEST(DataAlmacen, AbrirConFiltroYOrdenNoRehaceLaVista)
+{
+    TFuenteFija ds;
+    ds.Filas.columns = {{"COD", QMetaType::Int, 0}};
+    for (int i = 1; i <= 50; ++i)
+        ds.Filas.rows.append(QVariantList{(i * 37) % 50});
+    ds.FieldDefs->AddCalculated("PAR", ftInteger);
+    int calls = 0;
+    ds.OnCalcFields = [&](SDataSet* d) {
+        ++calls;
+        d->FieldByName("PAR")->SetAsInteger(d->FieldByName("COD")->AsInteger() % 2);
+    };
+    ds.SetFilter("PAR = 0");
+    ds.SetFiltered(true);
+    ds.SetIndexFieldNames("COD");
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 25);
+    QList<int> codigos;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        codigos << ds.FieldByName("COD")->AsInteger();
+    for (int i = 0; i < codigos.size(); ++i)
+        EXPECT_EQ(codigos[i], 2 * i);
+    const int alAbrir = calls - codigos.size() - 1; // each move and the first row recalculate
+    EXPECT_LE(alAbrir, 2 * 50 + 2); // the filter's pass and the order's, not a third one
+}
+
 } // namespace
