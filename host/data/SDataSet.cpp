@@ -64,7 +64,7 @@ void SDataSet::Open()
             this->columns = columns;
             m_d.ResetStorage(int(columns.size()) + m_calculated);
         }
-        void Row(QVariantList&& values) override { m_d.rows.push_back(m_d.MakeRow(values)); }
+        void Row(QVariantList&& values) override { m_d.InsertRow(int(m_d.rows.size()), values); }
         void End(const QList<vx::ColumnInfo>& columns, const QList<int>& fromValues) override
         {
             this->columns = columns;

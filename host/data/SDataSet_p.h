@@ -78,6 +78,81 @@ inline bool KeyOfValue(const QVariant& v, ValueKey& k)
     }
 }
 
+// The value numbers of one field, row by row, each as narrow as the field's count of
+// values allows: most fields of a selection (codes, kinds, dates) have fewer than 256, so a
+// row costs them a byte. Widened in place when a larger number comes.
+class Cells
+{
+public:
+    quint32 Get(size_t pos) const
+    {
+        switch (m_width) {
+        case 1: return m_bytes[pos];
+        case 2: return m_words[pos];
+        default: return m_wide[pos];
+        }
+    }
+    void Set(size_t pos, quint32 n)
+    {
+        Fit(n);
+        switch (m_width) {
+        case 1: m_bytes[pos] = quint8(n); break;
+        case 2: m_words[pos] = quint16(n); break;
+        default: m_wide[pos] = n; break;
+        }
+    }
+    void Insert(size_t pos, quint32 n)
+    {
+        Fit(n);
+        switch (m_width) {
+        case 1: m_bytes.insert(m_bytes.begin() + qsizetype(pos), quint8(n)); break;
+        case 2: m_words.insert(m_words.begin() + qsizetype(pos), quint16(n)); break;
+        default: m_wide.insert(m_wide.begin() + qsizetype(pos), n); break;
+        }
+    }
+    void Append(quint32 n)
+    {
+        Fit(n);
+        switch (m_width) {
+        case 1: m_bytes.push_back(quint8(n)); break;
+        case 2: m_words.push_back(quint16(n)); break;
+        default: m_wide.push_back(n); break;
+        }
+    }
+    void Erase(size_t pos)
+    {
+        switch (m_width) {
+        case 1: m_bytes.erase(m_bytes.begin() + qsizetype(pos)); break;
+        case 2: m_words.erase(m_words.begin() + qsizetype(pos)); break;
+        default: m_wide.erase(m_wide.begin() + qsizetype(pos)); break;
+        }
+    }
+
+private:
+    void Fit(quint32 n)
+    {
+        if (m_width == 1 && n > 0xff) {
+            if (n > 0xffff) {
+                m_wide.assign(m_bytes.begin(), m_bytes.end());
+                m_width = 4;
+            } else {
+                m_words.assign(m_bytes.begin(), m_bytes.end());
+                m_width = 2;
+            }
+            m_bytes = {};
+        } else if (m_width == 2 && n > 0xffff) {
+            m_wide.assign(m_words.begin(), m_words.end());
+            m_words = {};
+            m_width = 4;
+        }
+    }
+
+    int m_width = 1;
+    std::vector<quint8> m_bytes;
+    std::vector<quint16> m_words;
+    std::vector<quint32> m_wide;
+};
+
 // A field's values in storage: each value once, the rows holding its number (0 is the null
 // value). A selection repeats most of its columns' values (codes, kinds, dates, the few
 // names of a column), so each is kept once; a column whose values turn out mostly distinct
@@ -85,6 +160,7 @@ inline bool KeyOfValue(const QVariant& v, ValueKey& k)
 struct Column
 {
     std::vector<QVariant> values{QVariant()};
+    Cells cells; // per row in storage order, its value's number
     QHash<ValueKey, quint32> seen;
     qint64 looked = 0;
     bool pooling = true;
@@ -156,10 +232,9 @@ private:
     }
 };
 
-// A row in storage: per field the number of its value in the field's column.
+// A row in storage; its values' numbers are in the fields' columns, at the row's position.
 struct Row
 {
-    std::unique_ptr<quint32[]> cells;
     qint64 id = 0; // stable identity for bookmarks
     bool calculated = false; // its calculated fields are stored and follow its data (CalcOncePerRow)
 };
@@ -283,7 +358,8 @@ struct SDataSet::Impl
         static const QVariant none;
         if (field < 0 || field >= Width())
             return none;
-        return columns[field].values[rows[pos].cells[field]];
+        const Column& c = columns[field];
+        return c.values[c.cells.Get(size_t(pos))];
     }
 
     QVariantList Values(int pos) const
@@ -295,15 +371,30 @@ struct SDataSet::Impl
         return out;
     }
 
-    // A new row from values in field order (fewer: the rest null); taken from the list.
-    Row MakeRow(QVariantList& values)
+    // A new row at pos from values in field order (fewer: the rest null); taken from the list.
+    void InsertRow(int pos, QVariantList& values)
     {
+        const bool atEnd = pos >= int(rows.size());
+        for (int f = 0; f < Width(); ++f) {
+            const quint32 n = f < values.size() ? columns[f].Add(std::move(values[f])) : 0;
+            if (atEnd)
+                columns[f].cells.Append(n);
+            else
+                columns[f].cells.Insert(size_t(pos), n);
+        }
         Row row;
-        row.cells = std::make_unique<quint32[]>(size_t(Width()));
-        for (int f = 0; f < Width(); ++f)
-            row.cells[f] = f < values.size() ? columns[f].Add(std::move(values[f])) : 0;
         row.id = nextId++;
-        return row;
+        if (atEnd)
+            rows.push_back(row);
+        else
+            rows.insert(rows.begin() + pos, row);
+    }
+
+    void EraseRow(int pos)
+    {
+        for (Column& c : columns)
+            c.cells.Erase(size_t(pos));
+        rows.erase(rows.begin() + pos);
     }
 
     void SetCell(int pos, int field, const QVariant& v)
@@ -312,7 +403,7 @@ struct SDataSet::Impl
         const QVariant& now = Value(pos, field);
         if (now.isValid() == v.isValid() && (!v.isValid() || (KeyOfValue(now, a) && KeyOfValue(v, b) && a == b)))
             return; // the same value: nothing to store
-        rows[pos].cells[field] = columns[field].Add(v);
+        columns[field].cells.Set(size_t(pos), columns[field].Add(v));
         if (field < int(q->m_fields.size()) && q->m_fields[field]->FieldKind() != fkCalculated)
             rows[pos].calculated = false;
         Compact(field);
@@ -327,15 +418,15 @@ struct SDataSet::Impl
             return;
         std::vector<quint32> renumber(c.values.size(), 0);
         std::vector<QVariant> kept{QVariant()};
-        for (Row& row : rows) {
-            quint32& cell = row.cells[field];
+        for (size_t pos = 0; pos < rows.size(); ++pos) {
+            const quint32 cell = c.cells.Get(pos);
             if (cell == 0)
                 continue;
             if (renumber[cell] == 0) {
                 renumber[cell] = quint32(kept.size());
                 kept.push_back(std::move(c.values[cell]));
             }
-            cell = renumber[cell];
+            c.cells.Set(pos, renumber[cell]);
         }
         c.values = std::move(kept);
         c.Forget();

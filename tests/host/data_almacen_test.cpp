@@ -162,4 +162,48 @@ TEST(DataAlmacen, AbrirConFiltroYOrdenNoRehaceLaVista)
     EXPECT_LE(alAbrir, 2 * 50 + 2); // the filter's pass and the order's, not a third one
 }
 
+// A field's value numbers grow narrow to wide as its values pass 255 and 65,535: the rows
+// read theirs before and after, with rows inserted and deleted in the middle on the way.
+TEST(DataAlmacen, MuchosValoresDistintosEnsanchanSinMoverLasFilas)
+{
+    TFuenteFija ds;
+    ds.Filas.columns = {{"COD", QMetaType::Int, 0}, {"TIPO", QMetaType::QString, 0}, {"N", QMetaType::Int, 0}};
+    const int filas = 70000;
+    for (int i = 0; i < filas; ++i)
+        ds.Filas.rows.append(QVariantList{i, QStringLiteral("T%1").arg(i % 7), i % 300});
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), filas);
+    const auto revisar = [&](const QList<int>& esperados) {
+        ASSERT_EQ(ds.RecordCount(), esperados.size());
+        for (int i = 0; i < ds.RecordCount(); ++i) {
+            const QVariantList fila = ds.VisibleValues(i);
+            const int cod = esperados[i];
+            ASSERT_EQ(fila.at(0).toInt(), cod) << i;
+            ASSERT_EQ(fila.at(1).toString(), QStringLiteral("T%1").arg(qAbs(cod) % 7)) << i;
+            ASSERT_EQ(fila.at(2).toInt(), qAbs(cod) % 300) << i;
+        }
+    };
+    QList<int> esperados;
+    for (int i = 0; i < filas; ++i)
+        esperados << i;
+    revisar(esperados);
+    // Inserted in the middle and at the start, then deleted from the middle.
+    for (const int en : {35000, 0, 69999}) {
+        ds.SetRecNo(en + 1);
+        ds.Insert();
+        const int cod = -(en + 1);
+        ds.FieldByName("COD")->SetAsInteger(cod);
+        ds.FieldByName("TIPO")->SetAsString(QStringLiteral("T%1").arg(qAbs(cod) % 7));
+        ds.FieldByName("N")->SetAsInteger(qAbs(cod) % 300);
+        ds.Post();
+        esperados.insert(en, cod);
+    }
+    for (const int en : {100, 50000}) {
+        ds.SetRecNo(en + 1);
+        ds.Delete();
+        esperados.removeAt(en);
+    }
+    revisar(esperados);
+}
+
 } // namespace
