@@ -670,8 +670,12 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
             std::vector<QMetaType::Type> types(count);
             for (int i = 0; i < count; ++i)
                 types[i] = byValues[i] ? QMetaType::UnknownType : columns[i].type;
+            // A receiver that takes the values out of the list (not the list) leaves it to be
+            // filled again: one list for the whole reading.
+            QVariantList row;
             for (;;) {
-                QVariantList row(count);
+                if (row.size() != count)
+                    row = QVariantList(count);
                 QVariant* values = row.data();
                 for (int i = 0; i < count; ++i) {
                     values[i] = SqliteValue(*direct, stmt, i, types[i], pools[i]);
