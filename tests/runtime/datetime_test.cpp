@@ -164,3 +164,28 @@ TEST(TDateTime, LocalDateTimesFollowTheZoneTheProcessIsIn)
         qunsetenv("TZ");
     tzset();
 }
+
+// The system clock's local time, also right after the process changes zone: between the
+// local times read just before and just after.
+TEST(TDateTime, NowIsTheLocalTimeOfTheZoneTheProcessIsIn)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    SetClock(nullptr);
+    for (const char* zone : {"UTC0", "PET5", "IST-5:30", "UTC0"}) {
+        qputenv("TZ", zone);
+        tzset();
+        for (int i = 0; i < 3; ++i) {
+            const TDateTime before = FromQDateTime(QDateTime::currentDateTime());
+            const TDateTime now = Now();
+            const TDateTime after = FromQDateTime(QDateTime::currentDateTime());
+            EXPECT_LE(before, now) << zone;
+            EXPECT_LE(now, after) << zone;
+        }
+    }
+    if (had)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
