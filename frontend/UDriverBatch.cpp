@@ -191,9 +191,15 @@ QString ArchivoSqlite(const QString& direccion)
     return leida.engine == vx::DatabaseAddress::Engine::SQLite ? leida.file : QString();
 }
 
+// Line by line: a listing of a large selection held whole would be the run's peak.
 int ContarLineas(const QString& ruta)
 {
-    return int(vx::ReadTextLines(ruta).size());
+    vx::TVxTextReader lector(ruta);
+    QString linea;
+    int lineas = 0;
+    while (lector.ReadLine(linea))
+        ++lineas;
+    return lineas;
 }
 
 } // namespace

@@ -27,10 +27,7 @@ const QStringList kCamposCalculados = TDtmNmGenmg::CamposCalculadosEmpleados();
 // message, whatever rows the grid shows later.
 void ComprobarLugares(SDataSet& pEmpleados)
 {
-    if (!pEmpleados.Active() || !pEmpleados.OnCalcFields)
-        return;
-    for (int i = 0, n = pEmpleados.RecordCount(); i < n; ++i)
-        pEmpleados.VisibleValues(i);
+    pEmpleados.CalcVisibleRows();
 }
 
 } // namespace
@@ -86,6 +83,8 @@ void TFrmNmPemag::SpdBtnVerSeleccionClick(QObject*)
     const bool conGrupo = !esSunat && VxCmbGprot->currentIndex() > 0;
     FStSentenciaEmpleados = SentenciaEmpleados(TipoMagnetico(), conGrupo);
     empleados.SetCommandText(FStSentenciaEmpleados);
+    // The place names follow the row's own codes: worked out once per row, not at every move.
+    empleados.CalcOncePerRow = true;
     empleados.SetFilter(QStringLiteral("cod_empl > 0"));
     empleados.SetFiltered(true);
     DtsEmpleados->SetDataSet(&empleados);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <limits>
 #include <vector>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -357,6 +358,7 @@ struct SqliteReader
     double (*columnDouble)(void*, int) = nullptr;
     const void* (*columnText16)(void*, int) = nullptr;
     int (*columnBytes16)(void*, int) = nullptr;
+    const unsigned char* (*columnText)(void*, int) = nullptr;
     const void* (*columnBlob)(void*, int) = nullptr;
     int (*columnBytes)(void*, int) = nullptr;
     void* (*dbHandle)(void*) = nullptr;
@@ -365,7 +367,7 @@ struct SqliteReader
     bool Complete() const
     {
         return dataCount && step && columnType && columnInt64 && columnDouble && columnText16 &&
-               columnBytes16 && columnBlob && columnBytes && dbHandle && errmsg;
+               columnBytes16 && columnText && columnBlob && columnBytes && dbHandle && errmsg;
     }
 };
 
@@ -386,6 +388,7 @@ const SqliteReader* Sqlite()
         fn(r.columnDouble, "sqlite3_column_double");
         fn(r.columnText16, "sqlite3_column_text16");
         fn(r.columnBytes16, "sqlite3_column_bytes16");
+        fn(r.columnText, "sqlite3_column_text");
         fn(r.columnBlob, "sqlite3_column_blob");
         fn(r.columnBytes, "sqlite3_column_bytes");
         fn(r.dbHandle, "sqlite3_db_handle");
@@ -402,68 +405,102 @@ constexpr int kSqliteRow = 100, kSqliteDone = 101;
 // copy every value into its own row cache first. After exec the driver has stepped to the
 // first row and only read it, so the statement stands on it (or has none). The values are
 // those the driver gives (integers as qint64, reals as double, texts, blobs), with a null
-// as an invalid QVariant, which is what reading makes of the driver's null anyway.
-// Texts of a column that repeat (codes, kinds, names of a few values) share one copy, so a
-// large selection holds each once. A column whose texts turn out mostly distinct stops
-// being looked up.
-struct TextPool
+// as an invalid QVariant, which is what reading makes of the driver's null anyway, each
+// then made of its column's type.
+// Texts of a column that repeat (codes, kinds, names of a few values) are looked up by their
+// stored UTF-8 bytes before any conversion and share one copy, so a large selection holds
+// each once; a column of dates turns each distinct text into a local date-time (a time-zone
+// lookup) once. A column whose texts turn out mostly distinct stops being looked up; one of
+// mostly distinct dates starts again.
+struct BytePool
 {
-    QHash<QStringView, QString> seen;
-    int looked = 0;
+    QHash<QByteArrayView, QVariant> seen; // keys view the bytes kept in `keys`
+    std::vector<QByteArray> keys;
+    qint64 looked = 0;
     bool active = true;
 
-    QString Take(const QChar* text, qsizetype size)
+    const QVariant* Find(QByteArrayView bytes)
     {
         if (!active)
-            return QString(text, size);
+            return nullptr;
         ++looked;
-        const auto it = seen.constFind(QStringView(text, size));
-        if (it != seen.constEnd())
-            return it.value();
-        if (looked >= 256 && seen.size() * 2 > looked) {
-            active = false;
-            seen.clear();
-            return QString(text, size);
-        }
-        QString copy(text, size);
-        seen.insert(QStringView(copy), copy); // the key views the pooled copy's own text
-        return copy;
+        const auto it = seen.constFind(bytes);
+        return it == seen.constEnd() ? nullptr : &it.value();
+    }
+    void Clear()
+    {
+        seen.clear();
+        keys.clear();
+    }
+    void Insert(QByteArray&& bytes, const QVariant& value)
+    {
+        keys.push_back(std::move(bytes)); // the bytes stay where they are when the vector grows
+        seen.insert(QByteArrayView(keys.back()), value);
     }
 };
 
-template <class Hand>
-void ReadSqliteRows(const SqliteReader& s, void* stmt, int count, Hand&& hand)
+// The text as the driver would give it: UTF-16 from SQLite, read by hand when it is ASCII.
+QString SqliteText(const SqliteReader& s, void* stmt, int i, QByteArrayView utf8)
 {
-    if (s.dataCount(stmt) == 0)
-        return;
-    std::vector<TextPool> pools(count);
-    for (;;) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            switch (s.columnType(stmt, i)) {
-            case kSqliteInteger: row.emplace_back(s.columnInt64(stmt, i)); break;
-            case kSqliteFloat: row.emplace_back(s.columnDouble(stmt, i)); break;
-            case kSqliteNull: row.emplace_back(); break;
-            case kSqliteBlob: {
-                const char* data = static_cast<const char*>(s.columnBlob(stmt, i));
-                row.emplace_back(QByteArray(data, s.columnBytes(stmt, i)));
-                break;
-            }
-            default: {
-                const void* text = s.columnText16(stmt, i);
-                row.emplace_back(pools[i].Take(static_cast<const QChar*>(text), s.columnBytes16(stmt, i) / 2));
-                break;
-            }
-            }
+    for (const char c : utf8)
+        if (uchar(c) >= 0x80) {
+            const void* text = s.columnText16(stmt, i);
+            return QString(static_cast<const QChar*>(text), s.columnBytes16(stmt, i) / 2);
         }
-        hand(std::move(row));
-        const int rc = s.step(stmt);
-        if (rc == kSqliteDone)
-            return;
-        if (rc != kSqliteRow)
-            throw EDatabaseError(QString::fromUtf8(s.errmsg(s.dbHandle(stmt))));
+    return QString::fromLatin1(utf8.data(), utf8.size());
+}
+
+// One column of a row: the value of its column's type, as ReadRows's conversions make it.
+// `type` is UnknownType for a column typed by its values: those stay as read.
+QVariant SqliteValue(const SqliteReader& s, void* stmt, int i, QMetaType::Type type, BytePool& pool)
+{
+    QVariant v;
+    switch (s.columnType(stmt, i)) {
+    case kSqliteNull: return QVariant();
+    case kSqliteInteger: {
+        const qint64 n = s.columnInt64(stmt, i);
+        if (type == QMetaType::Int && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return QVariant(int(n));
+        if (type == QMetaType::Double)
+            return QVariant(double(n));
+        v = QVariant(n);
+        break;
     }
+    case kSqliteFloat: v = QVariant(s.columnDouble(stmt, i)); break;
+    case kSqliteBlob: {
+        const char* data = static_cast<const char*>(s.columnBlob(stmt, i));
+        v = QVariant(QByteArray(data, s.columnBytes(stmt, i)));
+        break;
+    }
+    default: {
+        const char* text = reinterpret_cast<const char*>(s.columnText(stmt, i));
+        const QByteArrayView bytes(text, s.columnBytes(stmt, i));
+        if (const QVariant* seen = pool.Find(bytes))
+            return *seen;
+        const bool date = type == QMetaType::QDateTime;
+        // Copied first: the UTF-16 conversion of a non-ASCII text frees these bytes.
+        QByteArray key = pool.active ? QByteArray(bytes.data(), bytes.size()) : QByteArray();
+        QVariant value(SqliteText(s, stmt, i, bytes));
+        if (date)
+            value = ConvertRead(value, type);
+        else if (type != QMetaType::UnknownType && type != QMetaType::QString)
+            return ConvertRead(value, type); // a number or flag written as text: not pooled
+        if (!pool.active)
+            return value;
+        if (date && pool.seen.size() >= 4096) {
+            pool.Clear();
+        } else if (!date && pool.looked >= 256 && pool.seen.size() * 2 > pool.looked) {
+            pool.active = false;
+            pool.Clear();
+            return value;
+        }
+        pool.Insert(std::move(key), value);
+        return value;
+    }
+    }
+    if (type == QMetaType::UnknownType || v.typeId() == int(type))
+        return v;
+    return ConvertRead(v, type);
 }
 
 // A column without declaration (an expression) is of the type its values are: seen so far ): all whole numbers, all numbers, all date texts, else texts.
@@ -583,6 +620,7 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
     // A column of dates holds few distinct ones: each text is turned into a local date-time
     // (a time-zone lookup) once. Bounded: a column of mostly distinct dates starts again.
     std::vector<QHash<QString, QVariant>> dates(count);
+    std::vector<QHash<qint64, QVariant>> days(count);
     const SqliteReader* direct = byDeclaration ? Sqlite() : nullptr;
     void* stmt = direct && query.isSelect() ? *static_cast<void* const*>(query.result()->handle().constData()) : nullptr;
     if (!stmt)
@@ -609,15 +647,49 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
                 v = it.value();
                 continue;
             }
-            // Read straight, a null is already invalid and no value is a typed null.
-            if (direct && (!v.isValid() || v.typeId() == int(type)))
+            // PostgreSQL's dates come as QDate: each day becomes a local midnight once.
+            if (type == QMetaType::QDateTime && v.typeId() == QMetaType::QDate) {
+                QHash<qint64, QVariant>& seen = days[i];
+                const qint64 day = static_cast<const QDate*>(v.constData())->toJulianDay();
+                auto it = seen.constFind(day);
+                if (it == seen.constEnd()) {
+                    if (seen.size() >= 4096)
+                        seen.clear();
+                    it = seen.insert(day, ConvertRead(v, type));
+                }
+                v = it.value();
                 continue;
+            }
             v = ConvertRead(v, type);
         }
         receiver.Row(std::move(row));
     };
     if (stmt) {
-        ReadSqliteRows(*direct, stmt, count, give);
+        if (direct->dataCount(stmt) > 0) {
+            std::vector<BytePool> pools(count);
+            std::vector<QMetaType::Type> types(count);
+            for (int i = 0; i < count; ++i)
+                types[i] = byValues[i] ? QMetaType::UnknownType : columns[i].type;
+            // A receiver that takes the values out of the list (not the list) leaves it to be
+            // filled again: one list for the whole reading.
+            QVariantList row;
+            for (;;) {
+                if (row.size() != count)
+                    row = QVariantList(count);
+                QVariant* values = row.data();
+                for (int i = 0; i < count; ++i) {
+                    values[i] = SqliteValue(*direct, stmt, i, types[i], pools[i]);
+                    if (byValues[i])
+                        kinds[i].See(values[i]);
+                }
+                receiver.Row(std::move(row));
+                const int rc = direct->step(stmt);
+                if (rc == kSqliteDone)
+                    break;
+                if (rc != kSqliteRow)
+                    throw EDatabaseError(QString::fromUtf8(direct->errmsg(direct->dbHandle(stmt))));
+            }
+        }
     } else {
         while (query.next()) {
             QVariantList row;

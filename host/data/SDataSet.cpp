@@ -64,13 +64,14 @@ void SDataSet::Open()
             this->columns = columns;
             m_d.ResetStorage(int(columns.size()) + m_calculated);
         }
-        void Row(QVariantList&& values) override { m_d.rows.push_back(m_d.MakeRow(values)); }
+        void Row(QVariantList&& values) override { m_d.InsertRow(int(m_d.rows.size()), values); }
         void End(const QList<vx::ColumnInfo>& columns, const QList<int>& fromValues) override
         {
             this->columns = columns;
             // A field stores each value once: a column typed by its values converts those.
             for (int f : fromValues) {
                 Column& c = m_d.columns[f];
+                c.Forget();
                 for (size_t i = 1; i < c.values.size(); ++i)
                     c.values[i] = vx::ReadValueAs(c.values[i], columns[f].type);
                 c.seen.clear();
@@ -154,6 +155,9 @@ void SDataSet::Open()
     d->filter.reset();
     d->sortFields.clear();
     m_state = dsBrowse;
+    // Marked before the filter and order are set: each of them works the view out again,
+    // and a view they have just worked out is not worked out once more.
+    d->viewDirty = true;
     try {
         if (m_filtered && !m_filterText.trimmed().isEmpty())
             SetFilter(m_filterText);
@@ -163,7 +167,6 @@ void SDataSet::Open()
         Close();
         throw;
     }
-    d->viewDirty = true;
     First();
     if (AfterOpen)
         AfterOpen(this);
@@ -294,11 +297,30 @@ QVariantList SDataSet::VisibleValues(int index)
 {
     if (!Active() || index < 0 || index >= d->ViewSize())
         return {};
-    QVariantList values = d->Values(d->ViewPos(index));
+    const int pos = d->ViewPos(index);
+    // Rows that keep their calculated values have them stored once worked out.
+    if (CalcOncePerRow && m_state == dsBrowse) {
+        d->CalcRow(pos);
+        return d->Values(pos);
+    }
+    QVariantList values = d->Values(pos);
     // The cursor row has its calculated values already; another row's go into the copy.
     if (m_state != dsBrowse || index != d->cur)
         d->CalcInto(values);
     return values;
+}
+
+void SDataSet::CalcVisibleRows()
+{
+    if (!Active() || !OnCalcFields)
+        return;
+    if (!CalcOncePerRow || m_state != dsBrowse) {
+        for (int i = 0, n = d->ViewSize(); i < n; ++i)
+            VisibleValues(i);
+        return;
+    }
+    for (int i = 0, n = d->ViewSize(); i < n; ++i)
+        d->CalcRow(d->ViewPos(i));
 }
 
 void SDataSet::SetCurrentValue(int fieldIndex, const QVariant& value)

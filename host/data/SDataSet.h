@@ -133,6 +133,9 @@ public:
     // Events.
     TDataSetEvent OnNewRecord;
     TDataSetEvent OnCalcFields;   // fills fields of kind fkCalculated for the current row
+    // The calculated fields follow the row's own data alone: each row's are worked out once
+    // and kept until its data change, instead of again at every move onto it.
+    bool CalcOncePerRow = false;
     TDataSetEvent BeforePost;
     TDataSetEvent AfterPost;
     TDataSetEvent BeforeDelete;
@@ -146,6 +149,9 @@ public:
     // a grid reads the rows it shows this way. Calculated fields are worked out for that row.
     // Empty when there is no such row.
     QVariantList VisibleValues(int index);
+    // Works out the calculated fields of every visible row now, in order; the first row
+    // whose calculation fails stops it with that error. With CalcOncePerRow they are kept.
+    void CalcVisibleRows();
 
     // For TField.
     QVariant CurrentValue(int fieldIndex) const;

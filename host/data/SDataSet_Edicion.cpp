@@ -131,15 +131,14 @@ void SDataSet::Post()
     }
     int pos;
     if (inserting) {
-        Row row = d->MakeRow(d->buffer);
         if (d->insertPos < 0 || d->insertPos >= int(d->rows.size())) {
             pos = int(d->rows.size());
-            d->rows.push_back(std::move(row));
+            d->InsertRow(pos, d->buffer);
             d->IndexAppended(pos);
             d->ViewAppended(pos);
         } else {
             pos = d->insertPos;
-            d->rows.insert(d->rows.begin() + pos, std::move(row));
+            d->InsertRow(pos, d->buffer);
             d->IndexesDirty();
             d->viewDirty = true;
         }
@@ -194,7 +193,7 @@ void SDataSet::Delete()
     d->editPos = -1;
     if (!sent)
         return; // skipped: the row stays
-    d->rows.erase(d->rows.begin() + pos);
+    d->EraseRow(pos);
     d->IndexesDirty();
     if (d->materialised && !d->viewDirty)
         d->ViewErased(pos);

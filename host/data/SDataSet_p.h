@@ -48,17 +48,14 @@ inline bool KeyOfValue(const QVariant& v, ValueKey& k)
         k.text = *text;
         return true;
     }
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::LongLong:
-        k.bits = quint64(v.toLongLong());
-        return true;
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULongLong:
-        k.bits = v.toULongLong();
-        return true;
+    // Read in place: QVariant's own conversions go through the meta-type system per value.
+    case QMetaType::Bool: k.bits = *static_cast<const bool*>(v.constData()) ? 1 : 0; return true;
+    case QMetaType::Int: k.bits = quint64(qint64(*static_cast<const int*>(v.constData()))); return true;
+    case QMetaType::Short: k.bits = quint64(qint64(*static_cast<const short*>(v.constData()))); return true;
+    case QMetaType::LongLong: k.bits = quint64(*static_cast<const qlonglong*>(v.constData())); return true;
+    case QMetaType::UInt: k.bits = *static_cast<const uint*>(v.constData()); return true;
+    case QMetaType::UShort: k.bits = *static_cast<const ushort*>(v.constData()); return true;
+    case QMetaType::ULongLong: k.bits = *static_cast<const qulonglong*>(v.constData()); return true;
     case QMetaType::Double: {
         const double d = *static_cast<const double*>(v.constData());
         std::memcpy(&k.bits, &d, sizeof d);
@@ -81,6 +78,81 @@ inline bool KeyOfValue(const QVariant& v, ValueKey& k)
     }
 }
 
+// The value numbers of one field, row by row, each as narrow as the field's count of
+// values allows: most fields of a selection (codes, kinds, dates) have fewer than 256, so a
+// row costs them a byte. Widened in place when a larger number comes.
+class Cells
+{
+public:
+    quint32 Get(size_t pos) const
+    {
+        switch (m_width) {
+        case 1: return m_bytes[pos];
+        case 2: return m_words[pos];
+        default: return m_wide[pos];
+        }
+    }
+    void Set(size_t pos, quint32 n)
+    {
+        Fit(n);
+        switch (m_width) {
+        case 1: m_bytes[pos] = quint8(n); break;
+        case 2: m_words[pos] = quint16(n); break;
+        default: m_wide[pos] = n; break;
+        }
+    }
+    void Insert(size_t pos, quint32 n)
+    {
+        Fit(n);
+        switch (m_width) {
+        case 1: m_bytes.insert(m_bytes.begin() + qsizetype(pos), quint8(n)); break;
+        case 2: m_words.insert(m_words.begin() + qsizetype(pos), quint16(n)); break;
+        default: m_wide.insert(m_wide.begin() + qsizetype(pos), n); break;
+        }
+    }
+    void Append(quint32 n)
+    {
+        Fit(n);
+        switch (m_width) {
+        case 1: m_bytes.push_back(quint8(n)); break;
+        case 2: m_words.push_back(quint16(n)); break;
+        default: m_wide.push_back(n); break;
+        }
+    }
+    void Erase(size_t pos)
+    {
+        switch (m_width) {
+        case 1: m_bytes.erase(m_bytes.begin() + qsizetype(pos)); break;
+        case 2: m_words.erase(m_words.begin() + qsizetype(pos)); break;
+        default: m_wide.erase(m_wide.begin() + qsizetype(pos)); break;
+        }
+    }
+
+private:
+    void Fit(quint32 n)
+    {
+        if (m_width == 1 && n > 0xff) {
+            if (n > 0xffff) {
+                m_wide.assign(m_bytes.begin(), m_bytes.end());
+                m_width = 4;
+            } else {
+                m_words.assign(m_bytes.begin(), m_bytes.end());
+                m_width = 2;
+            }
+            m_bytes = {};
+        } else if (m_width == 2 && n > 0xffff) {
+            m_wide.assign(m_words.begin(), m_words.end());
+            m_words = {};
+            m_width = 4;
+        }
+    }
+
+    int m_width = 1;
+    std::vector<quint8> m_bytes;
+    std::vector<quint16> m_words;
+    std::vector<quint32> m_wide;
+};
+
 // A field's values in storage: each value once, the rows holding its number (0 is the null
 // value). A selection repeats most of its columns' values (codes, kinds, dates, the few
 // names of a column), so each is kept once; a column whose values turn out mostly distinct
@@ -88,40 +160,83 @@ inline bool KeyOfValue(const QVariant& v, ValueKey& k)
 struct Column
 {
     std::vector<QVariant> values{QVariant()};
+    Cells cells; // per row in storage order, its value's number
     QHash<ValueKey, quint32> seen;
     qint64 looked = 0;
     bool pooling = true;
+    // A text the column already holds, handed over again as the same shared copy (a reader
+    // shares repeated texts): found by where its characters are, without hashing them. Only
+    // texts the column keeps are entered, so their characters cannot move or be reused
+    // until the values are dropped (Forget).
+    struct Shared
+    {
+        const char16_t* data = nullptr;
+        qsizetype size = 0;
+        quint32 index = 0;
+    };
+    std::unique_ptr<Shared[]> shared;
+
+    static size_t SharedSlot(const char16_t* data) { return (quintptr(data) >> 4) * 0x9E3779B97F4A7C15ULL >> 56; }
+
+    // Before values are replaced or dropped.
+    void Forget() { shared.reset(); }
 
     template <class V>
     quint32 Add(V&& v)
     {
         if (!v.isValid())
             return 0;
+        const QString* text = v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
+        const char16_t* data = text && !text->isEmpty() ? text->data_ptr().data() : nullptr;
+        if (pooling && data && shared) {
+            const Shared& s = shared[SharedSlot(data)];
+            if (s.data == data && s.size == text->size()) {
+                ++looked; // a repeat like any other: the column stays a pooling one
+                return s.index;
+            }
+        }
         if (pooling) {
             ValueKey k;
             if (KeyOfValue(v, k)) {
                 ++looked;
                 const auto it = seen.constFind(k);
-                if (it != seen.constEnd())
+                if (it != seen.constEnd()) {
+                    Remember(*static_cast<const QString*>(values[it.value()].constData()), it.value());
                     return it.value();
+                }
                 if (looked >= 256 && seen.size() * 2 > looked) {
                     pooling = false;
                     seen = {};
+                    shared.reset();
                 } else {
                     seen.insert(std::move(k), quint32(values.size()));
                 }
             }
         }
         values.push_back(std::forward<V>(v));
-        return quint32(values.size() - 1);
+        const quint32 index = quint32(values.size() - 1);
+        if (pooling && data)
+            Remember(*static_cast<const QString*>(values.back().constData()), index);
+        return index;
+    }
+
+private:
+    void Remember(const QString& kept, quint32 index)
+    {
+        if (kept.isEmpty() || values[index].typeId() != QMetaType::QString)
+            return;
+        if (!shared)
+            shared = std::make_unique<Shared[]>(256);
+        const char16_t* data = kept.data_ptr().data();
+        shared[SharedSlot(data)] = {data, kept.size(), index};
     }
 };
 
-// A row in storage: per field the number of its value in the field's column.
+// A row in storage; its values' numbers are in the fields' columns, at the row's position.
 struct Row
 {
-    std::unique_ptr<quint32[]> cells;
     qint64 id = 0; // stable identity for bookmarks
+    bool calculated = false; // its calculated fields are stored and follow its data (CalcOncePerRow)
 };
 
 inline QString KeyPart(const QVariant& v, bool folded)
@@ -243,7 +358,8 @@ struct SDataSet::Impl
         static const QVariant none;
         if (field < 0 || field >= Width())
             return none;
-        return columns[field].values[rows[pos].cells[field]];
+        const Column& c = columns[field];
+        return c.values[c.cells.Get(size_t(pos))];
     }
 
     QVariantList Values(int pos) const
@@ -255,15 +371,30 @@ struct SDataSet::Impl
         return out;
     }
 
-    // A new row from values in field order (fewer: the rest null); taken from the list.
-    Row MakeRow(QVariantList& values)
+    // A new row at pos from values in field order (fewer: the rest null); taken from the list.
+    void InsertRow(int pos, QVariantList& values)
     {
+        const bool atEnd = pos >= int(rows.size());
+        for (int f = 0; f < Width(); ++f) {
+            const quint32 n = f < values.size() ? columns[f].Add(std::move(values[f])) : 0;
+            if (atEnd)
+                columns[f].cells.Append(n);
+            else
+                columns[f].cells.Insert(size_t(pos), n);
+        }
         Row row;
-        row.cells = std::make_unique<quint32[]>(size_t(Width()));
-        for (int f = 0; f < Width(); ++f)
-            row.cells[f] = f < values.size() ? columns[f].Add(std::move(values[f])) : 0;
         row.id = nextId++;
-        return row;
+        if (atEnd)
+            rows.push_back(row);
+        else
+            rows.insert(rows.begin() + pos, row);
+    }
+
+    void EraseRow(int pos)
+    {
+        for (Column& c : columns)
+            c.cells.Erase(size_t(pos));
+        rows.erase(rows.begin() + pos);
     }
 
     void SetCell(int pos, int field, const QVariant& v)
@@ -272,7 +403,9 @@ struct SDataSet::Impl
         const QVariant& now = Value(pos, field);
         if (now.isValid() == v.isValid() && (!v.isValid() || (KeyOfValue(now, a) && KeyOfValue(v, b) && a == b)))
             return; // the same value: nothing to store
-        rows[pos].cells[field] = columns[field].Add(v);
+        columns[field].cells.Set(size_t(pos), columns[field].Add(v));
+        if (field < int(q->m_fields.size()) && q->m_fields[field]->FieldKind() != fkCalculated)
+            rows[pos].calculated = false;
         Compact(field);
     }
 
@@ -285,17 +418,18 @@ struct SDataSet::Impl
             return;
         std::vector<quint32> renumber(c.values.size(), 0);
         std::vector<QVariant> kept{QVariant()};
-        for (Row& row : rows) {
-            quint32& cell = row.cells[field];
+        for (size_t pos = 0; pos < rows.size(); ++pos) {
+            const quint32 cell = c.cells.Get(pos);
             if (cell == 0)
                 continue;
             if (renumber[cell] == 0) {
                 renumber[cell] = quint32(kept.size());
                 kept.push_back(std::move(c.values[cell]));
             }
-            cell = renumber[cell];
+            c.cells.Set(pos, renumber[cell]);
         }
         c.values = std::move(kept);
+        c.Forget();
         c.seen.clear();
         if (c.pooling)
             for (quint32 i = 1; i < c.values.size(); ++i) {
@@ -528,6 +662,8 @@ struct SDataSet::Impl
     {
         if (!q->OnCalcFields || calcTarget || calcFields.isEmpty())
             return;
+        if (q->CalcOncePerRow && rows[pos].calculated)
+            return;
         if (calcScratch.size() != Width())
             calcScratch = QVariantList(Width());
         for (int f : std::as_const(calcFields))
@@ -535,6 +671,7 @@ struct SDataSet::Impl
         RunCalc(&calcScratch, pos);
         for (int f : std::as_const(calcFields))
             SetCell(pos, f, calcScratch[f]);
+        rows[pos].calculated = q->CalcOncePerRow;
     }
 
     // The calculated fields of values that are not a stored row (the edit buffer, a copy).

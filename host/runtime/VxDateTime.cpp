@@ -3,6 +3,9 @@
 #include "VxError.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace vx {
 
@@ -35,9 +38,49 @@ std::function<TDateTime()>& ClockSlot()
     return clock;
 }
 
+// The zone the process is in, as TZ says: a change of it starts the kept values again.
+struct ZoneSeen
+{
+    QByteArray zone;
+    bool set = false;
+    bool known = false;
+
+    bool Changed()
+    {
+        const char* now = std::getenv("TZ");
+        if (known && (now != nullptr) == set && (!now || zone == now))
+            return false;
+        known = true;
+        set = now != nullptr;
+        zone = now ? QByteArray(now) : QByteArray();
+        return true;
+    }
+};
+
+// The wall clock read once per second through the time zone (QDateTime's local time asks
+// the C library, which looks at the zone file, every time); within that second the local
+// time is its start plus the milliseconds since.
 TDateTime SystemNow()
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    struct Second
+    {
+        qint64 number = std::numeric_limits<qint64>::min();
+        TDateTime day = 0;
+        int msecsOfDay = 0;
+        ZoneSeen zone;
+    };
+    thread_local Second kept;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+    const bool zoneChanged = kept.zone.Changed();
+    if (second != kept.number || zoneChanged) {
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime);
+        kept.number = second;
+        kept.day = FromQDate(start.date());
+        kept.msecsOfDay = start.time().msecsSinceStartOfDay();
+    }
+    const int msecsOfDay = kept.msecsOfDay + int(msecs - second * 1000);
+    return ComposeDateTime(kept.day, msecsOfDay / MSecsPerDay);
 }
 
 } // namespace
@@ -169,9 +212,35 @@ QTime ToQTime(TDateTime value)
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs));
 }
 
+// A local date-time asks the C library for the zone (mktime, which looks at the zone file)
+// each time it is made; runs turn the same few dates over and over. The last ones made are
+// kept by value, for the zone they were made in (TZ as it was then).
 QDateTime ToQDateTime(TDateTime value)
 {
-    return QDateTime(ToQDate(value), ToQTime(value));
+    struct Entry
+    {
+        quint64 bits = 0;
+        bool used = false;
+        QDateTime local;
+    };
+    struct Cache
+    {
+        ZoneSeen zone;
+        Entry entries[256];
+    };
+    thread_local Cache cache;
+    if (cache.zone.Changed())
+        for (Entry& e : cache.entries)
+            e.used = false;
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Entry& e = cache.entries[((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ULL) >> 56];
+    if (!e.used || e.bits != bits) {
+        e.local = QDateTime(ToQDate(value), ToQTime(value));
+        e.bits = bits;
+        e.used = true;
+    }
+    return e.local;
 }
 
 TDateTime Now()

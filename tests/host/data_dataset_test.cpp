@@ -197,6 +197,70 @@ TEST(DataCalculated, HandlerFillsCalculatedFieldsPerRow)
     EXPECT_EQ(ds.RecordCount(), 1); // the row left the filter
 }
 
+// Rows whose calculated fields follow their own data: worked out once per row however often
+// the rows are walked or shown, again after the row's data change; the same values as
+// without. The first row that cannot be calculated stops the pass with its error.
+TEST(DataCalculated, OncePerRowKeepsEachRowsValuesUntilItsDataChange)
+{
+    for (const bool once : {false, true}) {
+        SClientDataSet ds;
+        ds.FieldDefs->Add("IMPORTE", ftFloat);
+        ds.FieldDefs->AddCalculated("DOBLE", ftFloat);
+        int calls = 0;
+        bool strict = false;
+        ds.OnCalcFields = [&](SDataSet* d) {
+            ++calls;
+            const double importe = d->FieldByName("IMPORTE")->AsFloat();
+            if (strict && importe < 0)
+                throw vx::EVxError(QStringLiteral("importe negativo"));
+            d->FieldByName("DOBLE")->SetAsFloat(importe * 2);
+        };
+        ds.CalcOncePerRow = once;
+        ds.CreateDataSet();
+        for (double v : {1.5, 10.0, 3.0}) {
+            ds.Append();
+            ds.FieldByName("IMPORTE")->SetAsFloat(v);
+            ds.Post();
+        }
+        ds.CalcVisibleRows();
+        const int afterPass = calls;
+        std::vector<double> shown, walked;
+        for (int i = 0; i < ds.RecordCount(); ++i)
+            shown.push_back(ds.VisibleValues(i).value(1).toDouble());
+        for (int pass = 0; pass < 2; ++pass)
+            for (ds.First(); !ds.Eof(); ds.Next())
+                walked.push_back(double(ds.FieldByName("DOBLE")->AsFloat()));
+        EXPECT_EQ(shown, (std::vector<double>{3.0, 20.0, 6.0})) << once;
+        EXPECT_EQ(walked, (std::vector<double>{3.0, 20.0, 6.0, 3.0, 20.0, 6.0})) << once;
+        if (once)
+            EXPECT_EQ(calls, afterPass);
+        else
+            EXPECT_GT(calls, afterPass + 6);
+        ds.First();
+        ds.Edit();
+        ds.FieldByName("IMPORTE")->SetAsFloat(4.0);
+        ds.Post();
+        ds.Last();
+        ds.First();
+        EXPECT_DOUBLE_EQ(double(ds.FieldByName("DOBLE")->AsFloat()), 8.0) << once;
+        EXPECT_EQ(ds.VisibleValues(0).value(1).toDouble(), 8.0) << once;
+
+        ds.First();
+        ds.Next();
+        ds.Edit();
+        ds.FieldByName("IMPORTE")->SetAsFloat(-1.0);
+        ds.Post();
+        ds.Last();
+        strict = true;
+        try {
+            ds.CalcVisibleRows();
+            ADD_FAILURE() << "the negative row was not calculated again";
+        } catch (const vx::EVxError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("importe negativo"));
+        }
+    }
+}
+
 TEST(DataOrder, IndexFieldNamesOrdersAndKeepsOrderOnAppend)
 {
     auto ds = Sample();

@@ -135,3 +135,57 @@ TEST(TDateTime, EncodesRightDuringStaticInitialisation)
 {
     EXPECT_EQ(kEncodedBeforeMain, 2.0);
 }
+
+// The local date-times made once are kept per zone: the same values read under another TZ
+// are that zone's wall-clock times, as a date-time made there and then is.
+TEST(TDateTime, LocalDateTimesFollowTheZoneTheProcessIsIn)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    // 02:30 of 31 March 2024 does not exist in central Europe (the clocks skip to 03:00).
+    const TDateTime values[] = {EncodeDate(2024, 3, 31), EncodeDate(2024, 3, 31) + EncodeTime(2, 30, 0, 0),
+                                EncodeDate(2024, 3, 31) + 0.75, EncodeDate(1950, 7, 1)};
+    for (const char* zone : {"UTC0", "PET5", "IST-5:30", "CET-1CEST,M3.5.0,M10.5.0/3", "UTC0"}) {
+        qputenv("TZ", zone);
+        tzset();
+        for (int pass = 0; pass < 2; ++pass)
+            for (const TDateTime v : values) {
+                const QDateTime made(ToQDate(v), ToQTime(v));
+                const QDateTime read = ToQDateTime(v);
+                EXPECT_EQ(read.toMSecsSinceEpoch(), made.toMSecsSinceEpoch()) << zone << " " << v;
+                EXPECT_EQ(read.offsetFromUtc(), made.offsetFromUtc()) << zone << " " << v;
+                EXPECT_EQ(read.date(), made.date());
+                EXPECT_EQ(read.time(), made.time());
+            }
+    }
+    if (had)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+// The system clock's local time, also right after the process changes zone: between the
+// local times read just before and just after.
+TEST(TDateTime, NowIsTheLocalTimeOfTheZoneTheProcessIsIn)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    SetClock(nullptr);
+    for (const char* zone : {"UTC0", "PET5", "IST-5:30", "UTC0"}) {
+        qputenv("TZ", zone);
+        tzset();
+        for (int i = 0; i < 3; ++i) {
+            const TDateTime before = FromQDateTime(QDateTime::currentDateTime());
+            const TDateTime now = Now();
+            const TDateTime after = FromQDateTime(QDateTime::currentDateTime());
+            EXPECT_LE(before, now) << zone;
+            EXPECT_LE(now, after) << zone;
+        }
+    }
+    if (had)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+}

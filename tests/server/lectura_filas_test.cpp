@@ -158,6 +158,59 @@ TEST_P(LecturaFilasTest, NoStatementRunsWhileRowsAreHandedOver)
     EXPECT_EQ(Server().Query(QStringLiteral("SELECT COUNT(*) FROM TT_LECTU")).rows.value(0).value(0).toInt(), 3);
 }
 
+
+// Texts are read by their bytes and repeated ones shared, dates turned once per distinct
+// text: the values are still the ones written, whatever the letters, however often they
+// repeat, and a column of mostly distinct texts (no longer looked up) as well.
+TEST_P(LecturaFilasTest, TextsAndDatesComeAsWrittenHoweverOftenTheyRepeat)
+{
+    Server().RunScript(QStringLiteral("CREATE TABLE TT_TEXTO (N INTEGER NOT NULL PRIMARY KEY, T VARCHAR(40),"
+                                      " U VARCHAR(40), F DATE, M NUMERIC(18,2));"));
+    const QStringList textos = {QStringLiteral("PEÑA"), QStringLiteral("ASCII"), QStringLiteral("Ärger €"),
+                                QStringLiteral("\U0001F600 x"), QString(), QStringLiteral("")};
+    const QList<QDate> fechas = {QDate(2024, 3, 31), QDate(1899, 12, 30), QDate(2024, 10, 27), QDate()};
+    const auto texto = [&](int n) { return textos[n % textos.size()]; };
+    const auto distinto = [](int n) { return QStringLiteral("ÑU-%1").arg(n); };
+    const auto fecha = [&](int n) { return fechas[n % fechas.size()]; };
+    {
+        UnitOfWork work(Server());
+        for (int n = 0; n < 700; ++n)
+            Server().Execute(QStringLiteral("INSERT INTO TT_TEXTO VALUES (:N, :T, :U, :F, :M)"),
+                             {{QStringLiteral("N"), QMetaType::Int, n},
+                              {QStringLiteral("T"), QMetaType::QString, texto(n)},
+                              {QStringLiteral("U"), QMetaType::QString, distinto(n)},
+                              {QStringLiteral("F"), QMetaType::QDate, fecha(n)},
+                              {QStringLiteral("M"), QMetaType::Double, n % 3 == 0 ? QVariant(n) : QVariant(n + 0.25)}});
+        work.Commit();
+    }
+    const RowSet leido = Server().Query(QStringLiteral("SELECT N, T, U, F, M FROM TT_TEXTO ORDER BY N"));
+    ASSERT_EQ(leido.rows.size(), 700);
+    EXPECT_EQ(leido.columns[0].type, QMetaType::Int);
+    EXPECT_EQ(leido.columns[3].type, QMetaType::QDateTime);
+    EXPECT_EQ(leido.columns[4].type, QMetaType::Double);
+    for (int n = 0; n < 700; ++n) {
+        const QVariantList& fila = leido.rows[n];
+        EXPECT_EQ(fila[0].typeId(), QMetaType::Int);
+        EXPECT_EQ(fila[0].toInt(), n);
+        const QString t = texto(n);
+        if (t.isNull()) {
+            EXPECT_FALSE(fila[1].isValid()) << n;
+        } else {
+            EXPECT_EQ(fila[1].typeId(), QMetaType::QString) << n;
+            EXPECT_EQ(fila[1].toString(), t) << n;
+        }
+        EXPECT_EQ(fila[2].toString(), distinto(n));
+        if (fecha(n).isValid()) {
+            EXPECT_EQ(fila[3].typeId(), QMetaType::QDateTime) << n;
+            EXPECT_EQ(fila[3].toDateTime(), QDateTime(fecha(n), QTime(0, 0))) << n;
+        } else {
+            EXPECT_FALSE(fila[3].isValid()) << n;
+        }
+        EXPECT_EQ(fila[4].typeId(), QMetaType::Double) << n;
+        EXPECT_EQ(fila[4].toDouble(), n % 3 == 0 ? double(n) : n + 0.25) << n;
+    }
+}
+
 } // namespace
 
 VX_INSTANTIATE_ENGINES(LecturaFilasTest);
