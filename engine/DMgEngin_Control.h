@@ -7,9 +7,12 @@
 // After the run the not-included report asks, for each employee of QryNoInclud, why it is
 // not in the file (ObservacionNoIncluido).
 
+#include <QChar>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class SClientDataSet;
 class SDCOMConnection;
@@ -23,8 +26,8 @@ public:
     TMgControl& operator=(const TMgControl&) = delete;
 
     // Local table: cod_empr, cod_empl, nro_cont, est_liqu, obs_erva. Created by
-    // LimpiarTablaDeControl; rows in processing order.
-    std::unique_ptr<SClientDataSet> CdsCntmg;
+    // LimpiarTablaDeControl; rows in processing order, all of them there when it is read.
+    SClientDataSet& CdsCntmg();
     // Provider DtsPNoInclud (parameter PSM_COD_EMPR, filter "cod_empr > 0"). The
     // not-included dialog writes its statement; the engine only owns it.
     std::unique_ptr<SClientDataSet> QryNoInclud;
@@ -54,4 +57,19 @@ public:
 
     // The connection QryNoInclud reads through (not owned).
     void ConectarControl(SDCOMConnection* pConexion);
+
+private:
+    // A row taken from the selection, its values already in the table's types.
+    struct TFilaControl
+    {
+        QVariant Empresa, Empleado, Contrato;
+        QChar Estado;
+        QString Observacion;
+    };
+    // The table is only read after a generation (the not-included report): a run keeps its
+    // rows here and they go into the table, in order, when it is first read.
+    void PasarFilasPendientes();
+
+    std::unique_ptr<SClientDataSet> FCdsCntmg;
+    std::vector<TFilaControl> FPendientes;
 };
