@@ -147,8 +147,11 @@ void TDtmMgEngine::GenerarFilaCorrida()
         throw vx::EVxError(QStringLiteral("No pudo ser localizada la definición de magnético"));
 
     SClientDataSet& empleados = Empleados();
+    // A filtered selection applies the new text at once; turning the filter on again would
+    // only go over every employee a second time.
     empleados.SetFilter(TDtmNmGenmg::FiltroMoneda(CampoFila(*QryNmCaban, "TIP_MONE")));
-    empleados.SetFiltered(true);
+    if (!empleados.Filtered())
+        empleados.SetFiltered(true);
 
     FDatasets.ReConsultar(QryNmDeban.get(), {CodigoEmpresa(), codMagn});
     QryNmDeban->SetFilter(QString());
