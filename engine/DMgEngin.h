@@ -273,6 +273,7 @@ private:
     QStringList FAvisosEmpleado;                  // values the formatter changed, this employee
     QList<QString> FLineasEmpleado;               // the employee's lines, buffers kept between employees
     QString FImporteNE;                           // the employee's NE as the file and totals carry it
+    QString FNombreProgreso;                      // the name the progress shows, buffer kept
     std::unique_ptr<TConsultas> FConsultas;
     TDefinicionMagnetico FDefinicion;
     // While a preview runs: the definition as edited, generated instead of the stored one and

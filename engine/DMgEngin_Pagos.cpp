@@ -333,8 +333,13 @@ void TDtmMgEngine::CalcularArchivoTemporal()
 
     const QList<short> extras = FDefinicion.GruposConGenInte(QStringLiteral("S"));
     while (!s.Eof() && Progreso().ContinuarProceso()) {
-        Progreso().EmpleadoActual(Campo(s, kNomEmpl).trimmed() + QLatin1Char(' ') + Campo(s, kApeEmpl).trimmed(),
-                                  kCodEmpl.De(s)->AsFloat());
+        // The name is put together in the memory the previous employee's left.
+        const QString nombre = Campo(s, kNomEmpl), apellido = Campo(s, kApeEmpl);
+        FNombreProgreso.resize(0);
+        FNombreProgreso += QStringView(nombre).trimmed();
+        FNombreProgreso += QLatin1Char(' ');
+        FNombreProgreso += QStringView(apellido).trimmed();
+        Progreso().EmpleadoActual(FNombreProgreso, kCodEmpl.De(s)->AsFloat());
         if (FArchivoActual)
             ++FArchivoActual->Seleccionados;
         if (CuentaDeLaEntidad(s))
