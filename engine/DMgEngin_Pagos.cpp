@@ -298,8 +298,11 @@ void TDtmMgEngine::SumarTotalesEmpleado()
 {
     TTotalesMagnetico& t = TotalesMagnetico;
     const TDatosEmpleado& d = DatosEmpleado;
-    FImporteNE = FormatearImporte(QString(vx::FormatSettings().DecimalSeparator), FDefinicion.CanDeci, d.NE);
-    const vx::extended importe = vx::StrToFloat(FImporteNE);
+    const QChar separador = vx::FormatSettings().DecimalSeparator;
+    FImporteNE = FormatearImporte(QString(separador), FDefinicion.CanDeci, d.NE);
+    vx::extended importe = 0;
+    if (!LeerDecimalSimple(FImporteNE, separador, importe))
+        importe = vx::StrToFloat(FImporteNE);
     struct TClase
     {
         const char* nombre;
