@@ -66,10 +66,16 @@ void TMgControl::GrabarControl(const SClientDataSet& pEmpleados, QChar pChEstado
         const auto convertir = [&](TCampoPorNombre& destino, TCampoPorNombre& origen, const QString& que) {
             return ConvertToFieldType(origen.De(pEmpleados)->Value(), destino.De(control)->DataType(), que);
         };
+        const QVariant empresa = convertir(kControlEmpr, kEmpleadoEmpr, kQueEmpr);
+        const QVariant empleado = convertir(kControlEmpl, kEmpleadoEmpl, kQueEmpl);
+        const QVariant contrato = convertir(kControlCont, kEmpleadoCont, kQueCont);
         TFilaControl fila;
-        fila.Empresa = convertir(kControlEmpr, kEmpleadoEmpr, kQueEmpr);
-        fila.Empleado = convertir(kControlEmpl, kEmpleadoEmpl, kQueEmpl);
-        fila.Contrato = convertir(kControlCont, kEmpleadoCont, kQueCont);
+        fila.ConEmpresa = !empresa.isNull();
+        fila.Empresa = empresa.toInt();
+        fila.ConEmpleado = !empleado.isNull();
+        fila.Empleado = empleado.toDouble();
+        fila.ConContrato = !contrato.isNull();
+        fila.Contrato = contrato.toString();
         fila.Estado = pChEstadoDeLiquidacion;
         fila.Observacion = pStObservaciones;
         FPendientes.push_back(std::move(fila));
@@ -84,15 +90,15 @@ void TMgControl::PasarFilasPendientes()
 {
     if (FPendientes.empty())
         return;
-    std::vector<TFilaControl> filas;
+    std::deque<TFilaControl> filas;
     filas.swap(FPendientes);
     SClientDataSet& control = *FCdsCntmg;
     for (const TFilaControl& f : filas) {
         try {
             control.Append();
-            kControlEmpr.De(control)->SetValue(f.Empresa);
-            kControlEmpl.De(control)->SetValue(f.Empleado);
-            kControlCont.De(control)->SetValue(f.Contrato);
+            kControlEmpr.De(control)->SetValue(f.ConEmpresa ? QVariant(f.Empresa) : QVariant());
+            kControlEmpl.De(control)->SetValue(f.ConEmpleado ? QVariant(f.Empleado) : QVariant());
+            kControlCont.De(control)->SetValue(f.ConContrato ? QVariant(f.Contrato) : QVariant());
             kControlEstado.De(control)->SetAsString(QString(f.Estado));
             kControlObservacion.De(control)->SetAsString(f.Observacion);
             control.Post();

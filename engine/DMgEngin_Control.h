@@ -9,10 +9,9 @@
 
 #include <QChar>
 #include <QString>
-#include <QVariant>
 
+#include <deque>
 #include <memory>
-#include <vector>
 
 class SClientDataSet;
 class SDCOMConnection;
@@ -59,17 +58,21 @@ public:
     void ConectarControl(SDCOMConnection* pConexion);
 
 private:
-    // A row taken from the selection, its values already in the table's types.
+    // A row taken from the selection, its values already in the table's types (smallint,
+    // float, string; each may be null). Kept small: a run has one per employee.
     struct TFilaControl
     {
-        QVariant Empresa, Empleado, Contrato;
-        QChar Estado;
+        QString Contrato;
         QString Observacion;
+        double Empleado = 0;
+        int Empresa = 0;
+        QChar Estado;
+        bool ConEmpresa = false, ConEmpleado = false, ConContrato = false;
     };
     // The table is only read after a generation (the not-included report): a run keeps its
     // rows here and they go into the table, in order, when it is first read.
     void PasarFilasPendientes();
 
     std::unique_ptr<SClientDataSet> FCdsCntmg;
-    std::vector<TFilaControl> FPendientes;
+    std::deque<TFilaControl> FPendientes; // grows without moving what it holds
 };
