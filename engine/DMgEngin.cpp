@@ -144,7 +144,7 @@ TDtmMgEngine::TDtmMgEngine(QObject* owner, TDtmNmGenmg* pGenmg)
 {
     setObjectName(QStringLiteral("DtmMgEngine"));
     FArchivoMagnetico = std::make_unique<TArchivoTexto>();
-    FArchivoPreCalculoEmpleados = std::make_unique<TArchivoTexto>();
+    FArchivoPreCalculoEmpleados = std::make_unique<TArchivoTexto>(TDestinoTexto::Borrador);
     FArchivoMagneticoAbierto = false;
     Listado.FArchivoListadoAbierto = false;
     FProgresoMudo = std::make_unique<TProgreso>();

@@ -197,6 +197,17 @@ private:
             return qHashMulti(seed, k.TipEnti, k.CodEnti, k.CodSucu);
         }
     };
+    // A contract: the employee's code as a whole number and the contract number.
+    struct TClaveContrato
+    {
+        qint64 CodEmpl = 0;
+        QString NroCont;
+        bool operator==(const TClaveContrato&) const = default;
+        friend size_t qHash(const TClaveContrato& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.CodEmpl, k.NroCont);
+        }
+    };
     // A row of NM_ENTID as the run needs it (looked up once per entity branch).
     struct TFilaEntidad
     {
@@ -261,6 +272,8 @@ private:
     SClientDataSet* FEmpleados = nullptr;         // the request's selection
     QStringList FAvisosEmpleado;                  // values the formatter changed, this employee
     QList<QString> FLineasEmpleado;               // the employee's lines, buffers kept between employees
+    QString FImporteNE;                           // the employee's NE as the file and totals carry it
+    QString FNombreProgreso;                      // the name the progress shows, buffer kept
     std::unique_ptr<TConsultas> FConsultas;
     TDefinicionMagnetico FDefinicion;
     // While a preview runs: the definition as edited, generated instead of the stored one and
@@ -268,8 +281,8 @@ private:
     const TDefinicionMagnetico* FDefinicionVistaPrevia = nullptr;
     QStringList FLstMagneticosPropia;
 
-    // Net-pay rows of every contract for the current definition, by KeyContrato.
-    QHash<QString, QList<TFilaNeto>> FNetos;
+    // Net-pay rows of every contract for the current definition.
+    QHash<TClaveContrato, QList<TFilaNeto>> FNetos;
     bool FNetosCargados = false;
     QHash<TClaveSucursal, TFilaEntidad> FEntidades;     // by entity type, code and branch
     QHash<TClaveSucursal, QString> FRelaciones;         // COD_RELA by the same key

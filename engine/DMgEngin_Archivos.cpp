@@ -89,7 +89,10 @@ void TArchivoTexto::Reescribir()
         return;
     }
     FImpl->Escritor = std::make_unique<vx::TVxTextWriter>();
-    FImpl->Escritor->Rewrite(FRuta);
+    if (FImpl->Destino == TDestinoTexto::Borrador)
+        FImpl->Escritor->RewriteScratch(FRuta);
+    else
+        FImpl->Escritor->Rewrite(FRuta);
 }
 
 void TArchivoTexto::Reiniciar()

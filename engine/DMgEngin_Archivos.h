@@ -39,8 +39,9 @@ public:
 };
 
 // Where a TArchivoTexto puts its lines: the file at its path, or memory (the definition
-// editor's preview writes the same lines and touches no disk).
-enum class TDestinoTexto { Archivo, Memoria };
+// editor's preview writes the same lines and touches no disk). A scratch file (Borrador) is
+// a file the run reads back and removes: written like any other, but not synced to disk.
+enum class TDestinoTexto { Archivo, Memoria, Borrador };
 
 // A text file of the run bound to a path: written as CP1252 with CR LF line ends through the
 // output writer (complete under its final name on Cerrar, or absent), read back line by line.

@@ -17,18 +17,21 @@ const QString kClaveControl = QStringLiteral("cod_empl;nro_cont");
 TCampoPorNombre kEmpleadoEmpr{"cod_empr"}, kEmpleadoEmpl{"cod_empl"}, kEmpleadoCont{"nro_cont"};
 TCampoPorNombre kControlEmpr{"cod_empr"}, kControlEmpl{"cod_empl"}, kControlCont{"nro_cont"},
     kControlEstado{"est_liqu"}, kControlObservacion{"obs_erva"};
+// What a failed conversion names, as a field assignment would.
+const QString kQueEmpr = QStringLiteral("el campo cod_empr"), kQueEmpl = QStringLiteral("el campo cod_empl"),
+              kQueCont = QStringLiteral("el campo nro_cont");
 
 } // namespace
 
 TMgControl::TMgControl()
-    : CdsCntmg(std::make_unique<SClientDataSet>()), QryNoInclud(std::make_unique<SClientDataSet>())
+    : QryNoInclud(std::make_unique<SClientDataSet>()), FCdsCntmg(std::make_unique<SClientDataSet>())
 {
-    CdsCntmg->setObjectName(QStringLiteral("CdsCntmg"));
-    CdsCntmg->FieldDefs->Add(QStringLiteral("cod_empr"), ftSmallint);
-    CdsCntmg->FieldDefs->Add(QStringLiteral("cod_empl"), ftFloat);
-    CdsCntmg->FieldDefs->Add(QStringLiteral("nro_cont"), ftString, 12);
-    CdsCntmg->FieldDefs->Add(QStringLiteral("est_liqu"), ftString, 1);
-    CdsCntmg->FieldDefs->Add(QStringLiteral("obs_erva"), ftString, 250);
+    FCdsCntmg->setObjectName(QStringLiteral("CdsCntmg"));
+    FCdsCntmg->FieldDefs->Add(QStringLiteral("cod_empr"), ftSmallint);
+    FCdsCntmg->FieldDefs->Add(QStringLiteral("cod_empl"), ftFloat);
+    FCdsCntmg->FieldDefs->Add(QStringLiteral("nro_cont"), ftString, 12);
+    FCdsCntmg->FieldDefs->Add(QStringLiteral("est_liqu"), ftString, 1);
+    FCdsCntmg->FieldDefs->Add(QStringLiteral("obs_erva"), ftString, 250);
 
     QryNoInclud->setObjectName(QStringLiteral("QryNoInclud"));
     QryNoInclud->ProviderName = QStringLiteral("DtsPNoInclud");
@@ -45,39 +48,82 @@ void TMgControl::ConectarControl(SDCOMConnection* pConexion)
 
 void TMgControl::LimpiarTablaDeControl()
 {
-    if (!CdsCntmg->Active())
-        CdsCntmg->CreateDataSet();
-    CdsCntmg->EmptyDataSet();
+    FPendientes.clear();
+    if (!FCdsCntmg->Active())
+        FCdsCntmg->CreateDataSet();
+    FCdsCntmg->EmptyDataSet();
 }
 
+// The row is read and put into the table's types now, so a selection that cannot give it
+// fails here, as an insert would; what goes into the table later cannot fail.
 void TMgControl::GrabarControl(const SClientDataSet& pEmpleados, QChar pChEstadoDeLiquidacion,
                                const QString& pStObservaciones)
 {
     try {
-        if (!CdsCntmg->Active())
-            CdsCntmg->CreateDataSet();
-        CdsCntmg->Append();
-        const SClientDataSet& control = *CdsCntmg;
-        kControlEmpr.De(control)->SetValue(kEmpleadoEmpr.De(pEmpleados)->Value());
-        kControlEmpl.De(control)->SetValue(kEmpleadoEmpl.De(pEmpleados)->Value());
-        kControlCont.De(control)->SetValue(kEmpleadoCont.De(pEmpleados)->Value());
-        kControlEstado.De(control)->SetAsString(QString(pChEstadoDeLiquidacion));
-        kControlObservacion.De(control)->SetAsString(pStObservaciones);
-        CdsCntmg->Post();
+        if (!FCdsCntmg->Active())
+            FCdsCntmg->CreateDataSet();
+        const SClientDataSet& control = *FCdsCntmg;
+        const auto convertir = [&](TCampoPorNombre& destino, TCampoPorNombre& origen, const QString& que) {
+            return ConvertToFieldType(origen.De(pEmpleados)->Value(), destino.De(control)->DataType(), que);
+        };
+        const QVariant empresa = convertir(kControlEmpr, kEmpleadoEmpr, kQueEmpr);
+        const QVariant empleado = convertir(kControlEmpl, kEmpleadoEmpl, kQueEmpl);
+        const QVariant contrato = convertir(kControlCont, kEmpleadoCont, kQueCont);
+        TFilaControl fila;
+        fila.ConEmpresa = !empresa.isNull();
+        fila.Empresa = empresa.toInt();
+        fila.ConEmpleado = !empleado.isNull();
+        fila.Empleado = empleado.toDouble();
+        fila.ConContrato = !contrato.isNull();
+        fila.Contrato = contrato.toString();
+        fila.Estado = pChEstadoDeLiquidacion;
+        fila.Observacion = pStObservaciones;
+        FPendientes.push_back(std::move(fila));
     } catch (const std::exception&) {
-        // A half-built row must not stay behind; the run goes on.
-        if (CdsCntmg->State() == dsInsert || CdsCntmg->State() == dsEdit)
-            CdsCntmg->Cancel();
+        // The run goes on without the row.
         vx::MessageDlg(QStringLiteral("Error al insertar Empleado en Control"), vx::MsgKind::Error,
                        vx::mbOK);
     }
 }
 
+void TMgControl::PasarFilasPendientes()
+{
+    if (FPendientes.empty())
+        return;
+    std::deque<TFilaControl> filas;
+    filas.swap(FPendientes);
+    SClientDataSet& control = *FCdsCntmg;
+    for (const TFilaControl& f : filas) {
+        try {
+            control.Append();
+            kControlEmpr.De(control)->SetValue(f.ConEmpresa ? QVariant(f.Empresa) : QVariant());
+            kControlEmpl.De(control)->SetValue(f.ConEmpleado ? QVariant(f.Empleado) : QVariant());
+            kControlCont.De(control)->SetValue(f.ConContrato ? QVariant(f.Contrato) : QVariant());
+            kControlEstado.De(control)->SetAsString(QString(f.Estado));
+            kControlObservacion.De(control)->SetAsString(f.Observacion);
+            control.Post();
+        } catch (const std::exception&) {
+            // A half-built row must not stay behind.
+            if (control.State() == dsInsert || control.State() == dsEdit)
+                control.Cancel();
+            vx::MessageDlg(QStringLiteral("Error al insertar Empleado en Control"), vx::MsgKind::Error,
+                           vx::mbOK);
+        }
+    }
+}
+
+SClientDataSet& TMgControl::CdsCntmg()
+{
+    PasarFilasPendientes();
+    return *FCdsCntmg;
+}
+
 bool TMgControl::LocalizarControl(double pCodEmpl, const QString& pNroCont)
 {
-    if (!CdsCntmg->Active())
+    PasarFilasPendientes();
+    if (!FCdsCntmg->Active())
         return false;
-    return CdsCntmg->Locate(kClaveControl, QVariantList{pCodEmpl, pNroCont});
+    return FCdsCntmg->Locate(kClaveControl, QVariantList{pCodEmpl, pNroCont});
 }
 
 QString TMgControl::ObservacionNoIncluido(double pCodEmpl, const QString& pNroCont,
@@ -85,9 +131,9 @@ QString TMgControl::ObservacionNoIncluido(double pCodEmpl, const QString& pNroCo
 {
     if (!LocalizarControl(pCodEmpl, pNroCont))
         return pStObservacionDefecto;
-    if (CdsCntmg->FieldByName(QStringLiteral("est_liqu"))->AsString() != QStringLiteral("N"))
+    if (FCdsCntmg->FieldByName(QStringLiteral("est_liqu"))->AsString() != QStringLiteral("N"))
         return QStringLiteral("NI");
-    return CdsCntmg->FieldByName(QStringLiteral("obs_erva"))->AsString().trimmed();
+    return FCdsCntmg->FieldByName(QStringLiteral("obs_erva"))->AsString().trimmed();
 }
 
 QString TMgControl::ObservacionNoIncluido(const QString& pStObservacionDefecto)
@@ -99,5 +145,6 @@ QString TMgControl::ObservacionNoIncluido(const QString& pStObservacionDefecto)
 
 int TMgControl::RegistrosDeControl() const
 {
-    return CdsCntmg->Active() ? CdsCntmg->RecordCount() : 0;
+    // The table has no filter: its rows and those still to go into it.
+    return (FCdsCntmg->Active() ? FCdsCntmg->RecordCount() : 0) + int(FPendientes.size());
 }

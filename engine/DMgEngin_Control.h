@@ -7,8 +7,10 @@
 // After the run the not-included report asks, for each employee of QryNoInclud, why it is
 // not in the file (ObservacionNoIncluido).
 
+#include <QChar>
 #include <QString>
 
+#include <deque>
 #include <memory>
 
 class SClientDataSet;
@@ -23,8 +25,8 @@ public:
     TMgControl& operator=(const TMgControl&) = delete;
 
     // Local table: cod_empr, cod_empl, nro_cont, est_liqu, obs_erva. Created by
-    // LimpiarTablaDeControl; rows in processing order.
-    std::unique_ptr<SClientDataSet> CdsCntmg;
+    // LimpiarTablaDeControl; rows in processing order, all of them there when it is read.
+    SClientDataSet& CdsCntmg();
     // Provider DtsPNoInclud (parameter PSM_COD_EMPR, filter "cod_empr > 0"). The
     // not-included dialog writes its statement; the engine only owns it.
     std::unique_ptr<SClientDataSet> QryNoInclud;
@@ -54,4 +56,23 @@ public:
 
     // The connection QryNoInclud reads through (not owned).
     void ConectarControl(SDCOMConnection* pConexion);
+
+private:
+    // A row taken from the selection, its values already in the table's types (smallint,
+    // float, string; each may be null). Kept small: a run has one per employee.
+    struct TFilaControl
+    {
+        QString Contrato;
+        QString Observacion;
+        double Empleado = 0;
+        int Empresa = 0;
+        QChar Estado;
+        bool ConEmpresa = false, ConEmpleado = false, ConContrato = false;
+    };
+    // The table is only read after a generation (the not-included report): a run keeps its
+    // rows here and they go into the table, in order, when it is first read.
+    void PasarFilasPendientes();
+
+    std::unique_ptr<SClientDataSet> FCdsCntmg;
+    std::deque<TFilaControl> FPendientes; // grows without moving what it holds
 };

@@ -49,10 +49,46 @@ int LineasDeDetalle(int empleados, int registrosPorLinea)
     return (empleados + registrosPorLinea - 1) / registrosPorLinea;
 }
 
+bool LeerDecimalSimple(QStringView texto, QChar separador, vx::extended& valor)
+{
+    qsizetype i = 0;
+    const bool negativo = !texto.isEmpty() && texto.front() == u'-';
+    if (negativo)
+        ++i;
+    quint64 cifras = 0;
+    int cuantas = 0;
+    int decimales = 0;
+    bool enDecimales = false;
+    for (; i < texto.size(); ++i) {
+        const char16_t c = texto.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            // 19 digits fit a 64-bit whole number, which a long double holds exactly.
+            if (++cuantas > 19)
+                return false;
+            cifras = cifras * 10 + (c - u'0');
+            decimales += enDecimales;
+        } else if (texto.at(i) == separador && !enDecimales) {
+            enDecimales = true;
+        } else {
+            return false;
+        }
+    }
+    if (cuantas == 0)
+        return false;
+    // 10^19 and below are exact as well, so the division is the only rounding.
+    vx::extended potencia = 1;
+    for (int k = 0; k < decimales; ++k)
+        potencia *= 10;
+    const vx::extended v = vx::extended(cifras) / potencia;
+    valor = negativo ? -v : v;
+    return true;
+}
+
 vx::extended SumarControlCuenta(vx::extended suma, const QString& numeroCuenta)
 {
     vx::extended x = 0;
-    if (!vx::TryStrToFloat(numeroCuenta, x))
+    if (!LeerDecimalSimple(numeroCuenta, vx::FormatSettings().DecimalSeparator, x) &&
+        !vx::TryStrToFloat(numeroCuenta, x))
         return 0;
     const vx::extended diezDigitos = 1e10L;
     return suma + (x - std::trunc(x / diezDigitos) * diezDigitos);

@@ -42,6 +42,11 @@ vx::extended NetoDeFilas(const QList<TFilaNeto>& filas);
 // side; the last line may be completed with zeros, so it counts (7 records, 3 per line: 3).
 int LineasDeDetalle(int empleados, int registrosPorLinea);
 
+// A plain decimal text, "[-]digits[<separador>digits]" with at most 19 digits, read to the
+// value StrToFloat gives it: the digits as a whole number divided by a power of ten, which
+// rounds once, to the same nearest value. False for any other text (StrToFloat's to read).
+bool LeerDecimalSimple(QStringView texto, QChar separador, vx::extended& valor);
+
 // The control sum after adding one account number: its last ten digits as a number. An account
 // that is not a number resets the sum to 0.
 vx::extended SumarControlCuenta(vx::extended suma, const QString& numeroCuenta);

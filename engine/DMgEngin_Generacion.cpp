@@ -7,6 +7,7 @@
 #include "library/UGnLibre_Log.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -79,6 +80,8 @@ void TDtmMgEngine::Magnetico()
 // Every run row in order; a row that fails is logged against its code and the run goes on.
 void TDtmMgEngine::GenerarArchivos()
 {
+    // The employees' scratch file never outlives the run, however it ends.
+    const auto sinTemporal = qScopeGuard([] { QFile::remove(vx::MapPath(kArchivoTemporal)); });
     Errores.AsignarLog(&LogGeneral());
     Errores.IniciarArchivoDeErrores();
     Listado.CrearArchivoListado();
@@ -114,7 +117,6 @@ void TDtmMgEngine::GenerarArchivos()
     LogGeneral().gBoIndErro = huboErrores;
     Listado.CerrarArchivoListado();
     FResultado.Listado = vx::MapPath(TMgListado::RutaArchivoListado());
-    QFile::remove(vx::MapPath(kArchivoTemporal));
 }
 
 // The file's own error lines (the log restarts with every definition), and no employee
@@ -147,8 +149,11 @@ void TDtmMgEngine::GenerarFilaCorrida()
         throw vx::EVxError(QStringLiteral("No pudo ser localizada la definición de magnético"));
 
     SClientDataSet& empleados = Empleados();
+    // A filtered selection applies the new text at once; turning the filter on again would
+    // only go over every employee a second time.
     empleados.SetFilter(TDtmNmGenmg::FiltroMoneda(CampoFila(*QryNmCaban, "TIP_MONE")));
-    empleados.SetFiltered(true);
+    if (!empleados.Filtered())
+        empleados.SetFiltered(true);
 
     FDatasets.ReConsultar(QryNmDeban.get(), {CodigoEmpresa(), codMagn});
     QryNmDeban->SetFilter(QString());

@@ -70,11 +70,6 @@ qint64 CodigoEntero(vx::extended valor)
     return qint64(std::llround(valor));
 }
 
-QString ClaveContrato(qint64 codEmpl, const QString& nroCont)
-{
-    return QString::number(codEmpl) + QLatin1Char('|') + nroCont;
-}
-
 // An employee of the selection that the file does not take, with the cause.
 void Omitir(TArchivoCorrida* pArchivo, SDataSet& pEmpleados, const QString& pStCausa)
 {
@@ -139,7 +134,7 @@ void TDtmMgEngine::CargarNetos()
     // whole result, in between.
     struct TReceptorNetos : vx::RowReceiver
     {
-        explicit TReceptorNetos(QHash<QString, QList<TFilaNeto>>& netos) : FNetos(netos) {}
+        explicit TReceptorNetos(QHash<TClaveContrato, QList<TFilaNeto>>& netos) : FNetos(netos) {}
         void Begin(const QList<vx::ColumnInfo>& columnas) override
         {
             const auto columna = [&columnas](const char* nombre) {
@@ -153,16 +148,24 @@ void TDtmMgEngine::CargarNetos()
             contrato = columna("NRO_CONT");
             tipo = columna("TIP_CONC");
         }
+        // The rows come ordered by contract: a contract is looked up once, at its first row
+        // (no other insertion happens while its list is being filled).
         void Row(QVariantList&& fila) override
         {
-            FNetos[ClaveContrato(CodigoEntero(FloatOfValue(fila.at(empleado), QStringLiteral("COD_EMPL"))),
-                                 TextOfValue(fila.at(contrato.first), contrato.second))]
-                .append({TextOfValue(fila.at(tipo.first), tipo.second),
-                         FloatOfValue(fila.at(suma), QStringLiteral("SUM_ACUM"))});
+            TClaveContrato clave{CodigoEntero(FloatOfValue(fila.at(empleado), QStringLiteral("COD_EMPL"))),
+                                 TextOfValue(fila.at(contrato.first), contrato.second)};
+            if (!FFilas || !(clave == FClave)) {
+                FFilas = &FNetos[clave];
+                FClave = std::move(clave);
+            }
+            FFilas->append({TextOfValue(fila.at(tipo.first), tipo.second),
+                            FloatOfValue(fila.at(suma), QStringLiteral("SUM_ACUM"))});
         }
         void End(const QList<vx::ColumnInfo>&, const QList<int>&) override {}
 
-        QHash<QString, QList<TFilaNeto>>& FNetos;
+        QHash<TClaveContrato, QList<TFilaNeto>>& FNetos;
+        TClaveContrato FClave;
+        QList<TFilaNeto>* FFilas = nullptr;
         int suma = -1;
         int empleado = -1;
         std::pair<int, TFieldType> contrato{-1, ftUnknown};
@@ -180,8 +183,8 @@ vx::extended TDtmMgEngine::CalcularNeto()
     if (!FNetosCargados)
         CargarNetos();
     SClientDataSet& e = Empleados();
-    const QString clave = ClaveContrato(CodigoEntero(kCodEmpl.De(e)->AsFloat()), Campo(e, kNroCont));
-    return NetoDeFilas(FNetos.value(clave));
+    const auto filas = FNetos.constFind({CodigoEntero(kCodEmpl.De(e)->AsFloat()), Campo(e, kNroCont)});
+    return NetoDeFilas(filas == FNetos.constEnd() ? QList<TFilaNeto>() : *filas);
 }
 
 bool TDtmMgEngine::CargarDatosEmpleado()
@@ -295,8 +298,11 @@ void TDtmMgEngine::SumarTotalesEmpleado()
 {
     TTotalesMagnetico& t = TotalesMagnetico;
     const TDatosEmpleado& d = DatosEmpleado;
-    const vx::extended importe = vx::StrToFloat(
-        FormatearImporte(QString(vx::FormatSettings().DecimalSeparator), FDefinicion.CanDeci, d.NE));
+    const QChar separador = vx::FormatSettings().DecimalSeparator;
+    FImporteNE = FormatearImporte(QString(separador), FDefinicion.CanDeci, d.NE);
+    vx::extended importe = 0;
+    if (!LeerDecimalSimple(FImporteNE, separador, importe))
+        importe = vx::StrToFloat(FImporteNE);
     struct TClase
     {
         const char* nombre;
@@ -330,8 +336,13 @@ void TDtmMgEngine::CalcularArchivoTemporal()
 
     const QList<short> extras = FDefinicion.GruposConGenInte(QStringLiteral("S"));
     while (!s.Eof() && Progreso().ContinuarProceso()) {
-        Progreso().EmpleadoActual(Campo(s, kNomEmpl).trimmed() + QLatin1Char(' ') + Campo(s, kApeEmpl).trimmed(),
-                                  kCodEmpl.De(s)->AsFloat());
+        // The name is put together in the memory the previous employee's left.
+        const QString nombre = Campo(s, kNomEmpl), apellido = Campo(s, kApeEmpl);
+        FNombreProgreso.resize(0);
+        FNombreProgreso += QStringView(nombre).trimmed();
+        FNombreProgreso += QLatin1Char(' ');
+        FNombreProgreso += QStringView(apellido).trimmed();
+        Progreso().EmpleadoActual(FNombreProgreso, kCodEmpl.De(s)->AsFloat());
         if (FArchivoActual)
             ++FArchivoActual->Seleccionados;
         if (CuentaDeLaEntidad(s))
@@ -429,9 +440,10 @@ void TDtmMgEngine::GrabarListadoEmpleado()
     l.NO = d.NO;
     l.AP = d.AP;
     l.NomEnti = Entidad(d.TIP_ENTI, d.COD_ENTI, d.SC).NomEnti;
-    l.Importe = FormatearImporte(QString(vx::FormatSettings().DecimalSeparator),
-                                 FDefinicion.CanDeci,
-                                 d.TIP_ENTI == QLatin1String("AFP") ? d.VB : d.NE);
+    // NE's text is the one the totals took (SumarTotalesEmpleado, for every included employee).
+    l.Importe = d.TIP_ENTI == QLatin1String("AFP")
+                    ? FormatearImporte(QString(vx::FormatSettings().DecimalSeparator), FDefinicion.CanDeci, d.VB)
+                    : FImporteNE;
     l.TipEnti = d.TIP_ENTI;
     l.CodEnti = d.COD_ENTI;
     l.SC = d.SC;

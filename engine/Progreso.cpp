@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -101,19 +102,22 @@ void TProgreso::NombreItemActual(const QString& Value, int pInRegActu)
 
 namespace {
 
-// Name, three blanks and the identification as a whole number. Codes are whole numbers:
+// Name, three blanks and the identification as a whole number, written over `texto`: an
+// employee's text goes into the memory the previous one left. Codes are whole numbers:
 // those print directly, anything else goes through the picture rules.
-QString TextoEmpleado(const QString& pNombre, vx::extended pIdentificacion)
+void PonerTextoEmpleado(QString& texto, const QString& pNombre, vx::extended pIdentificacion)
 {
-    QString texto;
-    texto.reserve(pNombre.size() + 16);
-    texto += pNombre;
+    const QString nombre = pNombre; // pNombre may be `texto` itself
+    texto.resize(0);
+    texto += nombre;
     texto += QLatin1String("   ");
-    if (pIdentificacion == std::floor(pIdentificacion) && std::fabs(pIdentificacion) < 9e15L)
-        texto += QString::number(qint64(pIdentificacion));
-    else
+    if (pIdentificacion == std::floor(pIdentificacion) && std::fabs(pIdentificacion) < 9e15L) {
+        char cifras[24];
+        const auto fin = std::to_chars(cifras, cifras + sizeof cifras, qint64(pIdentificacion)).ptr;
+        texto += QLatin1String(cifras, fin - cifras);
+    } else {
         texto += vx::FormatFloat(QStringLiteral("0"), pIdentificacion);
-    return texto;
+    }
 }
 
 } // namespace
@@ -132,7 +136,7 @@ void TProgreso::IniciarEmpleado()
 
 void TProgreso::EmpleadoActual(const QString& pNombre, vx::extended pIdentificacion)
 {
-    NombreItem = TextoEmpleado(pNombre, pIdentificacion);
+    PonerTextoEmpleado(NombreItem, pNombre, pIdentificacion);
     ++FItemActual;
     IniciarEmpleado();
 }
@@ -140,7 +144,7 @@ void TProgreso::EmpleadoActual(const QString& pNombre, vx::extended pIdentificac
 void TProgreso::EmpleadoActual(const QString& pNombre, int pInRegActu,
                                vx::extended pIdentificacion)
 {
-    NombreItem = TextoEmpleado(pNombre, pIdentificacion);
+    PonerTextoEmpleado(NombreItem, pNombre, pIdentificacion);
     FItemActual = pInRegActu;
     IniciarEmpleado();
 }

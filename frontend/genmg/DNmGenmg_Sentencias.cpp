@@ -159,25 +159,35 @@ void TDtmNmGenmg::CalcularLugares(SDataSet* pDataset, vx::TAppServer& pServidor)
 {
     TCamposLugar& c = FCamposLugar;
     c.Ubicar(*pDataset);
-    for (TField* f : c.Salida)
-        if (f && f->Index() >= 0)
-            f->Clear();
-    QVariantList entrada(4);
-    QString& llave = c.Llave;
-    llave.resize(0);
-    for (int i = 0; i < 4; ++i) {
-        entrada[i] = c.Entrada[i]->Value();
-        if (i > 0)
-            llave += QLatin1Char('|');
-        llave += entrada.at(i).isNull() ? QStringLiteral("-") : entrada.at(i).toString();
-    }
-    auto it = FCacheLugares.constFind(llave);
-    if (it == FCacheLugares.constEnd()) {
-        QVariantList salida;
-        QString mensaje;
-        if (pServidor.ExecRemoteFunction(QStringLiteral("Localizacion"), entrada, salida, mensaje) == 0)
-            throw vx::EVxError(mensaje);
-        it = FCacheLugares.insert(llave, salida);
+    // Every name is set below (empty when the lookup has none); a failed lookup leaves them
+    // all empty. Clearing them first as well would assign each field twice per row.
+    const auto vaciar = [&c] {
+        for (TField* f : c.Salida)
+            if (f && f->Index() >= 0)
+                f->Clear();
+    };
+    QHash<QString, QVariantList>::const_iterator it;
+    try {
+        QVariantList entrada(4);
+        QString& llave = c.Llave;
+        llave.resize(0);
+        for (int i = 0; i < 4; ++i) {
+            entrada[i] = c.Entrada[i]->Value();
+            if (i > 0)
+                llave += QLatin1Char('|');
+            llave += entrada.at(i).isNull() ? QStringLiteral("-") : entrada.at(i).toString();
+        }
+        it = FCacheLugares.constFind(llave);
+        if (it == FCacheLugares.constEnd()) {
+            QVariantList salida;
+            QString mensaje;
+            if (pServidor.ExecRemoteFunction(QStringLiteral("Localizacion"), entrada, salida, mensaje) == 0)
+                throw vx::EVxError(mensaje);
+            it = FCacheLugares.insert(llave, salida);
+        }
+    } catch (...) {
+        vaciar();
+        throw;
     }
     for (int i = 0; i < 3; ++i)
         if (TField* f = c.Salida[i]; f && f->Index() >= 0)

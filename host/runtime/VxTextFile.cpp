@@ -227,6 +227,12 @@ void TVxTextWriter::Rewrite(const QString& path)
     Open(path, false);
 }
 
+void TVxTextWriter::RewriteScratch(const QString& path)
+{
+    Open(path, false);
+    m_scratch = true;
+}
+
 void TVxTextWriter::Append(const QString& path)
 {
     Open(path, true);
@@ -277,6 +283,7 @@ void TVxTextWriter::Open(const QString& path, bool append)
                                       "\"%2\": %3")
                            .arg(mapped, QFileInfo(mapped).absolutePath(), ErrorText(error)));
     m_append = false;
+    m_scratch = false;
     m_path = mapped;
 }
 
@@ -316,7 +323,7 @@ void TVxTextWriter::Close()
     if (m_fd < 0)
         return;
     Flush();
-    if (::fsync(m_fd) != 0)
+    if (!m_scratch && ::fsync(m_fd) != 0)
         Fail(errno, Stage::Write);
     const int fd = m_fd;
     m_fd = -1;
@@ -329,7 +336,8 @@ void TVxTextWriter::Close()
         m_temporary.clear();
         // The rename is what makes the file complete; syncing the folder makes it last. A
         // folder that cannot be synced is not reported: the file is already there, whole.
-        SyncFolderOf(m_path);
+        if (!m_scratch)
+            SyncFolderOf(m_path);
     }
     Release();
 }
@@ -348,6 +356,7 @@ void TVxTextWriter::Release()
         ::unlink(QFile::encodeName(m_temporary).constData());
     m_fd = -1;
     m_append = false;
+    m_scratch = false;
     m_path.clear();
     m_temporary.clear();
     m_buffer.clear();

@@ -43,6 +43,10 @@ public:
     TVxTextWriter& operator=(const TVxTextWriter&) = delete;
 
     void Rewrite(const QString& path); // creates missing parent folders
+    // Rewrite for a scratch file the program reads back and removes itself: complete under
+    // its name or absent as well, but Close does not wait for the disk (no sync of the file
+    // or its folder). Never for a file the user keeps.
+    void RewriteScratch(const QString& path);
     void Append(const QString& path);  // creates the file when missing
     void Write(const QString& text);   // no line end
     void WriteLine(const QString& text = QString()); // text + CR LF
@@ -65,6 +69,7 @@ private:
 
     int m_fd = -1;
     bool m_append = false;
+    bool m_scratch = false;
     QString m_path;      // final, mapped
     QString m_temporary; // the rewrite's temporary while open
     QByteArray m_buffer;

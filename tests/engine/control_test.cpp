@@ -91,7 +91,7 @@ TEST(Control, UnaFilaPorEmpleadoEnOrdenConSuEstado)
         {3, 16, QStringLiteral("C-02"), QStringLiteral("N"), kNeto},
         {3, 9, QStringLiteral("C-01"), QStringLiteral("S"), QString()},
     };
-    EXPECT_EQ(Filas(*control.CdsCntmg), esperadas);
+    EXPECT_EQ(Filas(control.CdsCntmg()), esperadas);
     EXPECT_EQ(control.RegistrosDeControl(), 3);
 }
 
@@ -110,7 +110,7 @@ TEST(Control, LimpiarDejaSoloLaSegundaDefinicion)
     control.GrabarControl(emp.ds, 'N', kNeto);
 
     const QList<FilaControl> esperadas = {{3, 16, QStringLiteral("C-01"), QStringLiteral("N"), kNeto}};
-    EXPECT_EQ(Filas(*control.CdsCntmg), esperadas);
+    EXPECT_EQ(Filas(control.CdsCntmg()), esperadas);
     EXPECT_FALSE(control.LocalizarControl(15, QStringLiteral("C-01")));
 }
 
@@ -125,7 +125,7 @@ TEST(Control, LocalizarPorEmpleadoYContrato)
     GrabarEnOrden(control, emp, {{'S', QString()}, {'N', QStringLiteral("segundo")}});
 
     ASSERT_TRUE(control.LocalizarControl(15, QStringLiteral("C-02")));
-    EXPECT_EQ(control.CdsCntmg->FieldByName(QStringLiteral("obs_erva"))->AsString(), QStringLiteral("segundo"));
+    EXPECT_EQ(control.CdsCntmg().FieldByName(QStringLiteral("obs_erva"))->AsString(), QStringLiteral("segundo"));
     EXPECT_FALSE(control.LocalizarControl(15, QStringLiteral("C-03")));
     EXPECT_FALSE(control.LocalizarControl(16, QStringLiteral("C-01")));
 }
@@ -184,13 +184,62 @@ TEST(Control, FallaAlGrabarAvisaYSigue)
     EXPECT_EQ(ui.asked[0].text, QStringLiteral("Error al insertar Empleado en Control"));
     EXPECT_EQ(ui.asked[0].msgKind, vx::MsgKind::Error);
     EXPECT_EQ(control.RegistrosDeControl(), 0);
-    EXPECT_EQ(control.CdsCntmg->State(), dsBrowse);
+    EXPECT_EQ(control.CdsCntmg().State(), dsBrowse);
 
     Empleados emp;
     emp.Agregar(3, 16, QStringLiteral("C-01"));
     control.GrabarControl(emp.ds, 'S', QString());
     EXPECT_EQ(control.RegistrosDeControl(), 1);
     vx::SetUi(nullptr);
+}
+
+// A value the table cannot take is refused when the row is written, not when it is read.
+TEST(Control, ValorQueLaTablaNoTomaFallaAlGrabar)
+{
+    vx::ScriptedUi ui;
+    vx::SetUi(&ui);
+    TMgControl control;
+    control.LimpiarTablaDeControl();
+    SClientDataSet texto;
+    texto.FieldDefs->Add(QStringLiteral("cod_empr"), ftString, 5);
+    texto.FieldDefs->Add(QStringLiteral("cod_empl"), ftFloat);
+    texto.FieldDefs->Add(QStringLiteral("nro_cont"), ftString, 12);
+    texto.CreateDataSet();
+    texto.Append();
+    texto.FieldByName(QStringLiteral("cod_empr"))->SetAsString(QStringLiteral("x"));
+    texto.FieldByName(QStringLiteral("cod_empl"))->SetAsFloat(15);
+    texto.Post();
+
+    control.GrabarControl(texto, 'S', QString());
+    ASSERT_EQ(ui.asked.size(), 1);
+    EXPECT_EQ(ui.asked[0].text, QStringLiteral("Error al insertar Empleado en Control"));
+    EXPECT_EQ(control.RegistrosDeControl(), 0);
+    EXPECT_EQ(Filas(control.CdsCntmg()), QList<FilaControl>());
+    EXPECT_EQ(ui.asked.size(), 1);
+    vx::SetUi(nullptr);
+}
+
+// Rows written after the table was read join it in order, cut to the table's sizes.
+TEST(Control, FilasDespuesDeLeerSiguenEnOrden)
+{
+    TMgControl control;
+    control.LimpiarTablaDeControl();
+    Empleados emp;
+    emp.Agregar(3, 15, QStringLiteral("C-01"));
+    emp.Agregar(3, 16, QStringLiteral("C-0123456789XY"));
+    emp.ds.First();
+    control.GrabarControl(emp.ds, 'S', QString());
+    ASSERT_TRUE(control.LocalizarControl(15, QStringLiteral("C-01")));
+    emp.ds.Last();
+    const QString larga = QString(260, QLatin1Char('e'));
+    control.GrabarControl(emp.ds, 'N', larga);
+    EXPECT_EQ(control.RegistrosDeControl(), 2);
+    const QList<FilaControl> esperadas = {
+        {3, 15, QStringLiteral("C-01"), QStringLiteral("S"), QString()},
+        {3, 16, QStringLiteral("C-0123456789"), QStringLiteral("N"), larga.left(250)},
+    };
+    EXPECT_EQ(Filas(control.CdsCntmg()), esperadas);
+    EXPECT_EQ(control.ObservacionNoIncluido(16, QStringLiteral("C-0123456789"), QString()), larga.left(250));
 }
 
 // The not-included report walks QryNoInclud and asks the observation of each row.

@@ -75,6 +75,28 @@ TEST_P(Corrida, ElTemporalDeEmpleadosNoQuedaTrasLaCorridaNiSigueUnEnlace)
     EXPECT_EQ(Lineas(corrida.Archivo(1)).size(), 29);
 }
 
+// A run that fails after the employees' file was complete (here the listing cannot be put
+// under its name) does not leave that file behind either.
+TEST_P(Corrida, ElTemporalDeEmpleadosNoQuedaSiLaCorridaFallaAlFinal)
+{
+    struct TListadoImposible : TProgreso
+    {
+        void MensajeDelProceso(const QString& Value) override
+        {
+            TProgreso::MensajeDelProceso(Value);
+            if (Value == QStringLiteral("Cerrando Archivo de Magnético..."))
+                QDir().mkpath(vx::MapPath(TMgListado::RutaArchivoListado()));
+        }
+    } progreso;
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    corrida.Progreso = &progreso;
+    corrida.Correr();
+    EXPECT_TRUE(QFileInfo(vx::MapPath(TMgListado::RutaArchivoListado())).isDir());
+    EXPECT_FALSE(corrida.Resultado.Mensaje.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(vx::MapPath(TDtmMgEngine::kArchivoTemporal)));
+}
+
 TEST_P(Corrida, GrupoDeDetalleSinCamposHaceFallarACadaEmpleado)
 {
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));

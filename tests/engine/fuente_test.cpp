@@ -3,7 +3,11 @@
 #include "engine/DMgEngin_Fuente.h"
 #include "engine/support/ImprimirQt.h"
 
+#include "host/runtime/VxFormat.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -54,6 +58,33 @@ TEST(SumarControlCuenta, UltimosDiezDigitosYReinicio)
     };
     for (const auto& c : casos)
         EXPECT_EQ(SumarControlCuenta(c.antes, QString::fromLatin1(c.cuenta)), c.despues) << c.nombre;
+}
+
+// The plain reading gives StrToFloat's value to the last bit, and leaves every other text to it.
+TEST(LeerDecimalSimple, ElMismoValorQueStrToFloatOLoDejaAEl)
+{
+    vx::TFormatSettings fs;
+    for (const QChar separador : {QChar(u'.'), QChar(u',')}) {
+        fs.DecimalSeparator = separador;
+        QStringList textos;
+        for (const char* t : {"0", "-0.00", "5.", ".5", "-.5", "00012", "9999999999999999999",
+                              "1234567890.123456789", "0.1", "-2.675", "1.005"})
+            textos << QString::fromLatin1(t).replace(u'.', separador);
+        for (int decimales = 0; decimales <= 6; ++decimales)
+            for (vx::extended v = 0.0037L; v < 2.5e12L; v = v * 1.37L + 0.0137L)
+                textos << vx::FormatFixed(v, decimales, QString(separador))
+                       << vx::FormatFixed(-v, decimales, QString(separador));
+        for (const QString& t : textos) {
+            vx::extended rapido = 0;
+            ASSERT_TRUE(LeerDecimalSimple(t, separador, rapido)) << t.toStdString();
+            const vx::extended general = vx::StrToFloat(t, fs);
+            EXPECT_EQ(std::memcmp(&rapido, &general, 10), 0) << t.toStdString();
+        }
+    }
+    for (const char* otro : {"", "-", ".", " 12", "12 ", "1e5", "+1", "1.2.3", "12345678901234567890", "1,5", "--1", "0x1"}) {
+        vx::extended v = 0;
+        EXPECT_FALSE(LeerDecimalSimple(QString::fromLatin1(otro), u'.', v)) << otro;
+    }
 }
 
 TEST(LineasDeDetalle, UnaLineaPorCadaGrupoDeRegistrosAunqueQuedeIncompleta)

@@ -76,6 +76,14 @@ TEST(Progreso, CuentaItemsYEmpleados)
     EXPECT_EQ(p.NombreItem, QStringLiteral("LUIS ÑAHUI   1235"));
     EXPECT_EQ(p.FItemActual, 7);
 
+    // A longer name, a shorter one, a negative code and the shown text given back as a name.
+    p.EmpleadoActual(QStringLiteral("MARIA DE LOS ANGELES QUISPE"), 9876543210.0L);
+    EXPECT_EQ(p.NombreItem, QStringLiteral("MARIA DE LOS ANGELES QUISPE   9876543210"));
+    p.EmpleadoActual(QStringLiteral("EVA"), -12.0L);
+    EXPECT_EQ(p.NombreItem, QStringLiteral("EVA   -12"));
+    p.EmpleadoActual(p.NombreItem, 5.0L);
+    EXPECT_EQ(p.NombreItem, QStringLiteral("EVA   -12   5"));
+
     p.NombreItemActual(QStringLiteral("X"), 9);
     EXPECT_EQ(p.TextoItem(), QStringLiteral("9 de 10"));
 

@@ -139,6 +139,28 @@ TEST_F(OutputFileTest, CloseReplacesTheEarlierFileAndLeavesNoTemporary)
     EXPECT_EQ(Entries(), QStringList{"salida.txt"});
 }
 
+// A scratch file is not synced to disk, but has the same guarantee under its name.
+TEST_F(OutputFileTest, AScratchFileIsCompleteUnderItsNameOrTheEarlierStays)
+{
+    for (const bool close : {true, false}) {
+        PutBytes(m_final, kAnterior);
+        TVxTextWriter writer;
+        writer.RewriteScratch("C:\\Vexora\\salida.txt");
+        EXPECT_EQ(writer.Path(), m_final);
+        QByteArray expected;
+        for (int i = 0; i < kLineasLargas; ++i) {
+            writer.WriteLine(Linea(i));
+            expected += EncodeCp1252(Linea(i)) + "\r\n";
+        }
+        EXPECT_EQ(Bytes(m_final), kAnterior);
+        EXPECT_EQ(Temporaries().size(), 1) << qPrintable(Entries().join(' '));
+        close ? writer.Close() : writer.Discard();
+        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_EQ(Bytes(m_final), close ? expected : kAnterior) << close;
+        EXPECT_EQ(Entries(), QStringList{"salida.txt"}) << close;
+    }
+}
+
 TEST_F(OutputFileTest, AWriterNotClosedLeavesTheEarlierFileOrNone)
 {
     struct Case

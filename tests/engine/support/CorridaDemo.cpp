@@ -89,7 +89,7 @@ QStringList TCorridaDemo::Errores() const
 QList<TFilaControl> TCorridaDemo::Control() const
 {
     QList<TFilaControl> filas;
-    SClientDataSet* c = const_cast<TDtmMgEngine&>(Engine).Control.CdsCntmg.get();
+    SClientDataSet* c = &const_cast<TDtmMgEngine&>(Engine).Control.CdsCntmg();
     if (!c || !c->Active())
         return filas;
     for (c->First(); !c->Eof(); c->Next())
