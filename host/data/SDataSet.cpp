@@ -328,7 +328,7 @@ void SDataSet::SetCurrentValue(int fieldIndex, const QVariant& value)
     if (fieldIndex < 0)
         throw EDatabaseError(QStringLiteral("El campo ya no pertenece al conjunto de datos %1.").arg(Name()));
     TField* field = m_fields[fieldIndex].get();
-    QVariant v = ConvertToFieldType(value, field->DataType(), QStringLiteral("el campo ") + field->FieldName());
+    QVariant v = ConvertToFieldType(value, field->DataType(), QLatin1StringView("el campo "), field->FieldName());
     if (field->Size() > 0 && IsTextType(field->DataType()) && v.toString().size() > field->Size())
         v = v.toString().left(field->Size());
     if (m_state == dsCalcFields) {

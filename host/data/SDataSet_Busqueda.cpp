@@ -47,7 +47,7 @@ int SDataSet::FindVisible(const QString& keyFields, const QVariantList& values, 
         fields << f->Index();
         if (IsFraction(given[i]) && IsWholeNumberType(f->DataType()))
             return -1; // no whole number equals it; converting would round it onto one
-        key[f->Index()] = ConvertToFieldType(given[i], f->DataType(), QStringLiteral("el campo ") + f->FieldName());
+        key[f->Index()] = ConvertToFieldType(given[i], f->DataType(), QLatin1StringView("el campo "), f->FieldName());
     }
     const bool folded = options & loCaseInsensitive;
     if (options & loPartialKey) {

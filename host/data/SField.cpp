@@ -130,7 +130,33 @@ TFieldType FieldTypeOf(QMetaType::Type type)
     }
 }
 
+namespace {
+
+// What a conversion error names: one text, or a prefix and a name joined when asked.
+struct TNombreError
+{
+    QLatin1StringView prefijo;
+    const QString& nombre;
+    operator QString() const { return prefijo.isEmpty() ? nombre : prefijo + nombre; }
+};
+
+QVariant Convertir(const QVariant& value, TFieldType type, const TNombreError& what);
+
+} // namespace
+
 QVariant ConvertToFieldType(const QVariant& value, TFieldType type, const QString& what)
+{
+    return Convertir(value, type, TNombreError{QLatin1StringView(), what});
+}
+
+QVariant ConvertToFieldType(const QVariant& value, TFieldType type, QLatin1StringView prefix, const QString& name)
+{
+    return Convertir(value, type, TNombreError{prefix, name});
+}
+
+namespace {
+
+QVariant Convertir(const QVariant& value, TFieldType type, const TNombreError& what)
 {
     if (value.isNull() || !value.isValid())
         return QVariant();
@@ -205,6 +231,8 @@ QVariant ConvertToFieldType(const QVariant& value, TFieldType type, const QStrin
     }
     return value;
 }
+
+} // namespace
 
 // ---------------------------------------------------------------- TField
 

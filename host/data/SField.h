@@ -41,6 +41,9 @@ TFieldType FieldTypeOf(QMetaType::Type type);
 // Converts a value to a field type; EDatabaseError (naming `what`) when a text
 // or value cannot be taken. Null stays null.
 QVariant ConvertToFieldType(const QVariant& value, TFieldType type, const QString& what);
+// The same with `what` given as prefix + name, put together only for the error: a field's
+// value is set at every row, its message is needed almost never.
+QVariant ConvertToFieldType(const QVariant& value, TFieldType type, QLatin1StringView prefix, const QString& name);
 // What AsString and AsFloat of a field of `type` holding `value` give (`what` names it in
 // an error), for rows read without a dataset.
 QString TextOfValue(const QVariant& value, TFieldType type);

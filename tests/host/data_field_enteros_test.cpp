@@ -30,4 +30,20 @@ TEST(EnterosDeCampo, UnLargeintTomaLos64BitsYNadaMas)
     EXPECT_EQ(ConvertToFieldType(2.5, ftLargeint, kCampo), QVariant(qint64(3)));
 }
 
+TEST(EnterosDeCampo, ElErrorNombraElCampoConSuPrefijo)
+{
+    const auto mensaje = [](auto&&... nombre) {
+        try {
+            ConvertToFieldType(QStringLiteral("abc"), ftInteger, nombre...);
+        } catch (const vx::EDatabaseError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(mensaje(QLatin1StringView("el campo "), kCampo),
+              QStringLiteral("«abc» no es un número entero válido para el campo cod_empl."));
+    EXPECT_EQ(mensaje(kCampo), QStringLiteral("«abc» no es un número entero válido para cod_empl."));
+    EXPECT_EQ(ConvertToFieldType(QStringLiteral(" 12 "), ftInteger, QLatin1StringView("el campo "), kCampo), QVariant(12));
+}
+
 } // namespace
