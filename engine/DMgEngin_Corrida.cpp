@@ -315,6 +315,8 @@ void TDtmMgEngine::AbrirEmpleados(const TPedidoCorrida& pPedido)
                                    pPedido.Empresa, pPedido.Seleccion.Empleados);
     vx::TAppServer* servidor = e.RemoteServer->AppServer();
     e.OnCalcFields = [this, servidor](SDataSet* ds) { FGenmg->CalcularLugares(ds, *servidor); };
+    // As in the window's selection: the place names follow the row's own codes.
+    e.CalcOncePerRow = true;
     e.SetFilter(QStringLiteral("cod_empl > 0"));
     e.SetFiltered(true);
     e.Open();
