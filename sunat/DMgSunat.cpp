@@ -332,6 +332,8 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
         archivo.Reescribir();
         Registrar(e.Registro, nombre);
         PrepararDatosSunat();
+        FTiposDocumento.clear();
+        FGuardarTiposDocumento = true;
         HistoriaActiva = SClntNmMdape->Locate(QStringLiteral("COD_DAIM"), e.Numero) &&
                          SClntNmMdape->FieldByName(QStringLiteral("INP_AIMP"))->AsString() == QLatin1String("P");
         Historia.Prefijo = PrefijoError(e.Numero);
@@ -360,7 +362,9 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
         resultado.Lineas = archivo.LineasEscritas();
         archivo.Cerrar();
         resultado.Producido = true;
+        FGuardarTiposDocumento = false;
     } catch (const std::exception& ex) {
+        FGuardarTiposDocumento = false;
         archivo.Descartar();
         resultado.Producido = false;
         resultado.Lineas = 0;

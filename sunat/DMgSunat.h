@@ -174,6 +174,10 @@ private:
     int FInEmpresa = 0;
     TResultadoCorrida FResultado;
     QString FStItemActual;
+    // The document types found while a structure runs (SClntGnDempr does not change then):
+    // one lookup per letter instead of one per worker.
+    QHash<QChar, QString> FTiposDocumento;
+    bool FGuardarTiposDocumento = false;
 };
 
 // The module's instance while it is loaded (set by CrearModulos).

@@ -43,12 +43,21 @@ QString TDtmMgSunat::TipoDocumentoSunat(const QString& pStLetra)
 {
     if (pStLetra.isEmpty() || !SClntGnDempr->Active())
         return QString();
-    if (!SClntGnDempr->Locate(QStringLiteral("TIP_DUCO"), QString(pStLetra.at(0))))
-        return QString();
-    TField* homologo = SClntGnDempr->FieldByName(QStringLiteral("HOM_NOEL"));
-    if (homologo->IsNull())
-        return QString();
-    return QString::number(std::llround(double(homologo->AsFloat())));
+    const QChar letra = pStLetra.at(0);
+    if (FGuardarTiposDocumento) {
+        const auto hallado = FTiposDocumento.constFind(letra);
+        if (hallado != FTiposDocumento.constEnd())
+            return *hallado;
+    }
+    QString tipo;
+    if (SClntGnDempr->Locate(QStringLiteral("TIP_DUCO"), QString(letra))) {
+        TField* homologo = SClntGnDempr->FieldByName(QStringLiteral("HOM_NOEL"));
+        if (!homologo->IsNull())
+            tipo = QString::number(std::llround(double(homologo->AsFloat())));
+    }
+    if (FGuardarTiposDocumento)
+        FTiposDocumento.insert(letra, tipo);
+    return tipo;
 }
 
 QString TDtmMgSunat::PaisEmisorDocumento()

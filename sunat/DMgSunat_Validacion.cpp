@@ -30,14 +30,68 @@ const QRegularExpression& Expresion(const QString& patron)
     return *it;
 }
 
-bool Coincide(const QString& patron, const QString& valor)
-{
-    return Expresion(patron).match(valor).hasMatch();
-}
-
 bool EsDigito(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A pattern "[0-9]{a}", "[0-9]{a,b}" or "[A-Za-z0-9]{a,b}" (a document number, on every
+// line of several files), read by hand; any other goes to its expression.
+struct TPatronSimple
+{
+    bool Valido = false;
+    bool Letras = false;
+    qsizetype Minimo = 0, Maximo = 0;
+};
+
+TPatronSimple Simple(const QString& patron)
+{
+    TPatronSimple p;
+    QStringView resto(patron);
+    if (resto.startsWith(QLatin1String("[0-9]{")))
+        resto = resto.mid(6);
+    else if (resto.startsWith(QLatin1String("[A-Za-z0-9]{"))) {
+        resto = resto.mid(12);
+        p.Letras = true;
+    } else
+        return p;
+    const auto numero = [&](qsizetype& n) {
+        qsizetype i = 0;
+        n = 0;
+        while (i < resto.size() && i < 4 && EsDigito(resto[i]))
+            n = n * 10 + (resto[i++].unicode() - '0');
+        resto = resto.mid(i);
+        return i > 0;
+    };
+    if (!numero(p.Minimo))
+        return p;
+    p.Maximo = p.Minimo;
+    if (resto.startsWith(QLatin1Char(','))) {
+        resto = resto.mid(1);
+        if (!numero(p.Maximo))
+            return p;
+    }
+    p.Valido = resto == QLatin1String("}") && p.Minimo <= p.Maximo;
+    return p;
+}
+
+bool Coincide(const QString& patron, const QString& valor)
+{
+    thread_local QHash<QString, TPatronSimple> simples;
+    auto it = simples.constFind(patron);
+    if (it == simples.constEnd())
+        it = simples.insert(patron, Simple(patron));
+    if (!it->Valido)
+        return Expresion(patron).match(valor).hasMatch();
+    if (valor.size() < it->Minimo || valor.size() > it->Maximo)
+        return false;
+    for (QChar c : valor) {
+        const char16_t u = c.unicode();
+        const bool letra = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+        if (!EsDigito(c) && !(it->Letras && letra))
+            return false;
+    }
+    return true;
 }
 
 // "[0-9]{largo}" of the whole value, without a pattern per field.

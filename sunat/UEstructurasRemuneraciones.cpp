@@ -32,6 +32,7 @@
 #include <QSet>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <cmath>
@@ -348,7 +349,7 @@ TContrato ContratoActual(TDtmMgSunat& s)
 
 // Worker type 67 (CAS) in the contract's SUNAT worker parameters: its "0121" is declared
 // as "2039", with the paid amount 0. A contract without parameters is not of that type.
-bool EsCas(TDtmMgSunat& s, const TContrato& c)
+bool EsCasBuscado(TDtmMgSunat& s, const TContrato& c)
 {
     SClientDataSet& p = *s.SClntNmPesun;
     if (!p.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), QVariantList{c.CodEmpl, c.NroCont}))
@@ -356,6 +357,75 @@ bool EsCas(TDtmMgSunat& s, const TContrato& c)
     TField* tipo = p.FieldByName(QStringLiteral("TIP_TRAB"));
     return !tipo->IsNull() && tipo->AsInteger() == 67;
 }
+
+// The same answer from one pass over the parameters, kept by contract, built at the first
+// contract of the structure (the parameters are opened for it and do not change while it
+// runs). Where the keys are not plain whole codes and texts, each contract is looked up as
+// above, so the answer is the lookup's in every case.
+class TTiposCas
+{
+public:
+    bool EsCas(TDtmMgSunat& s, const TContrato& c)
+    {
+        if (!FHecha) {
+            FHecha = true;
+            FUsable = Llenar(*s.SClntNmPesun);
+        }
+        const double d = c.CodEmpl;
+        // A code beyond a narrow field's range is the lookup's to refuse.
+        if (!FUsable || d != std::floor(d) || !(std::fabs(d) < 9e15) ||
+            (!FAncho && (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())))
+            return EsCasBuscado(s, c);
+        return FCas.value(qMakePair(qint64(d), c.NroCont), false);
+    }
+
+private:
+    bool Llenar(SClientDataSet& p)
+    {
+        if (!p.Active() || p.Filtered())
+            return false;
+        TField* empl = p.FindField(QStringLiteral("COD_EMPL"));
+        TField* cont = p.FindField(QStringLiteral("NRO_CONT"));
+        TField* tipo = p.FindField(QStringLiteral("TIP_TRAB"));
+        if (!empl || !cont || !tipo)
+            return false;
+        const TFieldType te = empl->DataType();
+        if (!(te == ftSmallint || te == ftInteger || te == ftLargeint || te == ftFloat) ||
+            !(cont->DataType() == ftString || cont->DataType() == ftWideString || cont->DataType() == ftFixedChar))
+            return false;
+        FAncho = te == ftLargeint || te == ftFloat;
+        for (p.First(); !p.Eof(); p.Next()) {
+            const QVariant e = empl->Value();
+            const QVariant n = cont->Value();
+            if (n.isNull())
+                continue; // no contract text finds it
+            if (n.typeId() != QMetaType::QString || e.isNull())
+                return false;
+            switch (e.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::Double:
+                break;
+            default:
+                return false;
+            }
+            const double d = e.toDouble();
+            if (d != std::floor(d) || !(std::fabs(d) < 9e15))
+                return false;
+            // The first row of a contract is the one the lookup finds.
+            const auto clave = qMakePair(qint64(d), n.toString());
+            if (!FCas.contains(clave))
+                FCas.insert(clave, !tipo->IsNull() && tipo->AsInteger() == 67);
+        }
+        return true;
+    }
+
+    bool FHecha = false;
+    bool FUsable = false;
+    bool FAncho = false; // the code field holds any whole code below 9e15
+    QHash<QPair<qint64, QString>, bool> FCas;
+};
 
 QString Sustituido(const QString& codigo, bool cas)
 {
@@ -464,12 +534,13 @@ void Estructura18(TDtmMgSunat& s)
     TEstructuraSunat e = Estructura(18, ".rem");
     TContrato c;
     bool cas = false;
+    TTiposCas tipos;
     e.Lineas = [&] {
         c = ContratoActual(s);
         if (c.Practicas)
             return QStringList();
         HistoriaBase(s, 18);
-        cas = EsCas(s, c);
+        cas = tipos.EsCas(s, c);
         QStringList lineas;
         if (escritos.contains(c.Codigo))
             return lineas;
@@ -514,13 +585,14 @@ void Estructura19(TDtmMgSunat& s)
     TEstructuraSunat e = Estructura(19, ".pen");
     TContrato c;
     bool cas = false;
+    TTiposCas tipos;
     e.Lineas = [&] {
         c = ContratoActual(s);
         if (c.Practicas)
             return QStringList();
         HistoriaBase(s, 19);
         q.AbrirConceptos(c.CodEmpl, c.NroCont);
-        cas = EsCas(s, c);
+        cas = tipos.EsCas(s, c);
         QStringList lineas;
         for (q.Conceptos.First(); !q.Conceptos.Eof(); q.Conceptos.Next()) {
             PorFila(s, 19, c, [&] {

@@ -400,6 +400,18 @@ TEST_P(Remuneraciones, CodigoCasDeLosTrabajadoresTipo67)
         EXPECT_EQ(Conceptos(18, kCas), c.conceptos);
         EXPECT_EQ(Conceptos(19, kCas), c.conceptos);
     }
+    // Only the contract's own parameters count: type 67 on a contract text that differs from
+    // it by a blank or by case is another contract (its amounts are gone since the last case).
+    TipoTrabajador(kCas, "1", 21);
+    for (const char* otro : {"1 ", " 1", "1A", "1a"})
+        Ejecutar(QStringLiteral("INSERT INTO NM_PESUN (COD_EMPR, COD_EMPL, NRO_CONT, TIP_TRAB) VALUES (1, :E, :N, 67)"),
+                 {SqlParam{"E", QMetaType::LongLong, kCas}, SqlParam{"N", QMetaType::QString, QString::fromLatin1(otro)}});
+    {
+        TCorridaSunat corrida(Server());
+        Correr(corrida, {18});
+        EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".rem")), kCas),
+                  QList<QByteArray>({"01|47123409|0121|0|0|", "01|47123409|0201|0|0|"}));
+    }
     // Without worker parameters the worker is still declared, with its own code.
     Ejecutar(QStringLiteral("DELETE FROM NM_PESUN WHERE COD_EMPR = 1 AND COD_EMPL = :E"),
              {SqlParam{"E", QMetaType::LongLong, kCas}});

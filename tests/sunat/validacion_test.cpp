@@ -219,4 +219,31 @@ TEST(ValidacionSunat, NumerosYDigitosComoSusPatrones)
     }
 }
 
+// Document numbers are read by hand where the format is a class and a length: the findings
+// must be those of the format's expression, for every format.
+TEST(ValidacionSunat, NumerosDeDocumentoComoSusPatrones)
+{
+    TReglasEstructura r;
+    r.Campos = 2;
+    r.Documentos = {TDocumentoSunat{1, 2}};
+    const QStringList valores{
+        QStringLiteral("1"),           QStringLiteral("1234"),         QStringLiteral("12345"),
+        QStringLiteral("12345678"),    QStringLiteral("123456789"),    QStringLiteral("1234567890"),
+        QStringLiteral("12345678901"), QStringLiteral("123456789012"), QStringLiteral("1234567a"),
+        QStringLiteral("ABCdef123"),   QStringLiteral("A-1"),          QStringLiteral("1234567890123456"),
+        QStringLiteral("123456789012345"), QString::fromUtf8("1234567\u00e9"), QString::fromUtf8("\u0661\u0662\u0663"),
+        QStringLiteral("1234 5678"),   QStringLiteral("Z"),            QStringLiteral("_")};
+    for (auto f = FormatosDocumentoSunat().constBegin(); f != FormatosDocumentoSunat().constEnd(); ++f) {
+        const QRegularExpression patron(QRegularExpression::anchoredPattern(f->Patron));
+        for (const QString& v : valores) {
+            QStringList esperado;
+            if (!patron.match(v).hasMatch())
+                esperado << QStringLiteral("1:2:") + f->Regla;
+            const QString linea = f.key() + QLatin1Char('|') + v + QStringLiteral("|\r\n");
+            EXPECT_EQ(Claves(ValidarContenidoSunat(r, QStringLiteral("x"), vx::EncodeCp1252(linea))), esperado)
+                << f.key().toStdString() << " " << v.toStdString();
+        }
+    }
+}
+
 } // namespace
