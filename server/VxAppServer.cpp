@@ -446,6 +446,20 @@ const ProviderDef& TAppServer::Provider(const QString& name) const
     return *def;
 }
 
+std::shared_ptr<PreparedQuery> TAppServer::Impl::Prepare(const QString& sql, const PositionalSql& positional)
+{
+    auto entry = std::make_shared<PreparedQuery>(Db());
+    entry->query.setForwardOnly(true);
+    entry->query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!entry->query.prepare(positional.sql))
+        throw EDatabaseError(Clean(entry->query.lastError().text()));
+    entry->names = positional.names;
+    if (prepared.size() > 200)
+        prepared.clear();
+    prepared.insert(sql, entry);
+    return entry;
+}
+
 QSqlQuery& TAppServer::Impl::Run(const QString& sql, const SqlParams& params)
 {
     if (!dialect)
@@ -467,15 +481,7 @@ QSqlQuery& TAppServer::Impl::Run(const QString& sql, const SqlParams& params)
                 throw EDatabaseError(Clean(direct->query.lastError().text()));
             return direct->query;
         }
-        entry = std::make_shared<PreparedQuery>(Db());
-        entry->query.setForwardOnly(true);
-        entry->query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!entry->query.prepare(positional.sql))
-            throw EDatabaseError(Clean(entry->query.lastError().text()));
-        entry->names = positional.names;
-        if (prepared.size() > 200)
-            prepared.clear();
-        prepared.insert(sql, entry);
+        entry = Prepare(sql, positional);
     }
     QSqlQuery* query = &entry->query;
     const QStringList& names = entry->names;

@@ -40,6 +40,29 @@ QString TableColumn(const QStringList& columns, const QString& name)
 
 } // namespace
 
+namespace {
+
+// On PostgreSQL a failed statement spoils the open transaction; a savepoint keeps a refused
+// row from taking the caller's other changes with it. A refusal names the table.
+template <class Grabar>
+void GrabarConSavepoint(TAppServer& server, const QString& table, Grabar&& grabar)
+{
+    const bool savepoint = server.InTransaction() && server.Dialect().FailedStatementAbortsTransaction();
+    if (savepoint)
+        server.Execute(QStringLiteral("SAVEPOINT vx_post"));
+    try {
+        grabar();
+    } catch (const EDatabaseError& e) {
+        if (savepoint)
+            server.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_post"));
+        throw EDatabaseError(QStringLiteral("No se pudo grabar en %1: %2").arg(table, e.message()));
+    }
+    if (savepoint)
+        server.Execute(QStringLiteral("RELEASE SAVEPOINT vx_post"));
+}
+
+} // namespace
+
 QVariantHash TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, const QVariantHash& values,
                                      const QVariantHash& oldKey)
 {
@@ -109,14 +132,9 @@ QVariantHash TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, c
             sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(def.table, where.join(QLatin1String(" AND ")));
         }
     }
-    // On PostgreSQL a failed statement spoils the open transaction; a savepoint keeps a
-    // refused row from taking the caller's other changes with it.
-    const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
-    if (savepoint)
-        Execute(QStringLiteral("SAVEPOINT vx_post"));
     int affected = 0;
     QVariantHash given;
-    try {
+    GrabarConSavepoint(*this, def.table, [&] {
         if (numbered.isEmpty()) {
             affected = Execute(sql, params);
         } else {
@@ -125,13 +143,7 @@ QVariantHash TAppServer::ApplyUpdate(const QString& provider, UpdateKind kind, c
             for (int i = 0; i < rows.columns.size() && !rows.rows.isEmpty(); ++i)
                 given.insert(numbered.value(i, rows.columns[i].name), rows.rows.first().value(i));
         }
-    } catch (const EDatabaseError& e) {
-        if (savepoint)
-            Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_post"));
-        throw EDatabaseError(QStringLiteral("No se pudo grabar en %1: %2").arg(def.table, e.message()));
-    }
-    if (savepoint)
-        Execute(QStringLiteral("RELEASE SAVEPOINT vx_post"));
+    });
     if (kind != UpdateKind::Insert && affected == 0)
         throw EDatabaseError(QStringLiteral("El registro de %1 ya no existe o fue cambiado por otro usuario.").arg(def.table));
     return given;
@@ -226,11 +238,8 @@ QVariantHash TAppServer::InsertRow(InsertShape& shape, const QVariantList& value
     for (int at : statement->positions)
         bound << values[at];
 
-    const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
-    if (savepoint)
-        Execute(QStringLiteral("SAVEPOINT vx_post"));
     QVariantHash given;
-    try {
+    GrabarConSavepoint(*this, shape.table, [&] {
         if (statement->numbered.isEmpty()) {
             d->RunBound(statement->sql, bound);
         } else {
@@ -241,13 +250,7 @@ QVariantHash TAppServer::InsertRow(InsertShape& shape, const QVariantList& value
             for (int i = 0; i < rows.columns.size() && !rows.rows.isEmpty(); ++i)
                 given.insert(statement->numbered.value(i, rows.columns[i].name), rows.rows.first().value(i));
         }
-    } catch (const EDatabaseError& e) {
-        if (savepoint)
-            Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_post"));
-        throw EDatabaseError(QStringLiteral("No se pudo grabar en %1: %2").arg(shape.table, e.message()));
-    }
-    if (savepoint)
-        Execute(QStringLiteral("RELEASE SAVEPOINT vx_post"));
+    });
     return given;
 }
 
@@ -290,18 +293,7 @@ bool TAppServer::InsertRows(InsertShape& shape, const QList<QVariantList>& rows)
         for (int at : one->positions)
             bound << row[at];
 
-    const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
-    if (savepoint)
-        Execute(QStringLiteral("SAVEPOINT vx_post"));
-    try {
-        d->RunBound(*text, bound);
-    } catch (const EDatabaseError& e) {
-        if (savepoint)
-            Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_post"));
-        throw EDatabaseError(QStringLiteral("No se pudo grabar en %1: %2").arg(shape.table, e.message()));
-    }
-    if (savepoint)
-        Execute(QStringLiteral("RELEASE SAVEPOINT vx_post"));
+    GrabarConSavepoint(*this, shape.table, [&] { d->RunBound(*text, bound); });
     return true;
 }
 
@@ -458,18 +450,8 @@ int TAppServer::Impl::RunBound(const QString& sql, const QVariantList& values)
     if (reading)
         throw EDatabaseError(QStringLiteral("No se puede ejecutar una sentencia mientras se leen las filas de otra."));
     std::shared_ptr<PreparedQuery> entry = prepared.value(sql);
-    if (!entry) {
-        const PositionalSql positional = ToPositional(dialect->Expand(sql));
-        entry = std::make_shared<PreparedQuery>(Db());
-        entry->query.setForwardOnly(true);
-        entry->query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!entry->query.prepare(positional.sql))
-            throw EDatabaseError(Clean(entry->query.lastError().text()));
-        entry->names = positional.names;
-        if (prepared.size() > 200)
-            prepared.clear();
-        prepared.insert(sql, entry);
-    }
+    if (!entry)
+        entry = Prepare(sql, ToPositional(dialect->Expand(sql)));
     if (entry->distinct < 0) {
         // A name may stand at several markers: its value is the one of its first appearance.
         QStringList distinct;

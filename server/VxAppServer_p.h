@@ -67,6 +67,8 @@ struct TAppServer::Impl
     // The same with the values by position of the statement's parameters, for a data
     // change: the affected rows.
     int RunBound(const QString& sql, const QVariantList& values);
+    // Prepares a statement once and keeps it under its text (a bounded cache).
+    std::shared_ptr<PreparedQuery> Prepare(const QString& sql, const PositionalSql& positional);
     QString DateText(const QDateTime& value);
     QString Clean(const QString& message) const; // never a password in a message
     const QStringList& ColumnsOf(const QString& table);
