@@ -87,6 +87,34 @@ std::string Clave(std::int64_t empleado, const char* contrato)
     return std::to_string(empleado) + '|' + contrato;
 }
 
+// Document letter -> SUNAT document type.
+std::unordered_map<std::string, std::string> LeerDocumentos(sqlite3* db)
+{
+    std::unordered_map<std::string, std::string> documentos;
+    sqlite3_stmt* st = Preparar(db, "SELECT TIP_DUCO, HOM_NOEL FROM GN_DEMPR WHERE COD_EMPR = 1");
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string tipo = sqlite3_column_type(st, 1) == SQLITE_NULL
+                               ? std::string()
+                               : std::to_string(std::llround(sqlite3_column_double(st, 1)));
+        if (tipo.size() < 2)
+            tipo.insert(0, 2 - tipo.size(), '0');
+        documentos.emplace(Texto(st, 0), tipo.substr(0, 2));
+    }
+    sqlite3_finalize(st);
+    return documentos;
+}
+
+// Contracts of worker type 67 (CAS).
+std::unordered_set<std::string> LeerCas(sqlite3* db)
+{
+    std::unordered_set<std::string> cas;
+    sqlite3_stmt* st = Preparar(db, "SELECT COD_EMPL, NRO_CONT FROM NM_PESUN WHERE COD_EMPR = 1 AND TIP_TRAB = 67");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        cas.insert(Clave(sqlite3_column_int64(st, 0), Texto(st, 1)));
+    sqlite3_finalize(st);
+    return cas;
+}
+
 } // namespace
 
 namespace {
@@ -209,26 +237,8 @@ void Completo(const char* base, const char* ruta)
     const char* desde = "2024-03-01";
     const char* hasta = "2024-03-31";
 
-    std::unordered_map<std::string, std::string> documentos;
-    {
-        sqlite3_stmt* st = Preparar(db, "SELECT TIP_DUCO, HOM_NOEL FROM GN_DEMPR WHERE COD_EMPR = 1");
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string tipo = sqlite3_column_type(st, 1) == SQLITE_NULL
-                                   ? std::string()
-                                   : std::to_string(std::llround(sqlite3_column_double(st, 1)));
-            if (tipo.size() < 2)
-                tipo.insert(0, 2 - tipo.size(), '0');
-            documentos.emplace(Texto(st, 0), tipo.substr(0, 2));
-        }
-        sqlite3_finalize(st);
-    }
-    std::unordered_set<std::string> cas;
-    {
-        sqlite3_stmt* st = Preparar(db, "SELECT COD_EMPL, NRO_CONT FROM NM_PESUN WHERE COD_EMPR = 1 AND TIP_TRAB = 67");
-        while (sqlite3_step(st) == SQLITE_ROW)
-            cas.insert(Clave(sqlite3_column_int64(st, 0), Texto(st, 1)));
-        sqlite3_finalize(st);
-    }
+    const std::unordered_map<std::string, std::string> documentos = LeerDocumentos(db);
+    const std::unordered_set<std::string> cas = LeerCas(db);
     // The concept rows only when the structure's catalogue row says PLAME.
     bool activa = false;
     {
@@ -434,28 +444,8 @@ int main(int argc, char** argv)
     const char* desde = "2024-03-01";
     const char* hasta = "2024-03-31";
 
-    // Document letter -> SUNAT document type.
-    std::unordered_map<std::string, std::string> documentos;
-    {
-        sqlite3_stmt* st = Preparar(db, "SELECT TIP_DUCO, HOM_NOEL FROM GN_DEMPR WHERE COD_EMPR = 1");
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string tipo = sqlite3_column_type(st, 1) == SQLITE_NULL
-                                   ? std::string()
-                                   : std::to_string(std::llround(sqlite3_column_double(st, 1)));
-            if (tipo.size() < 2)
-                tipo.insert(0, 2 - tipo.size(), '0');
-            documentos.emplace(Texto(st, 0), tipo.substr(0, 2));
-        }
-        sqlite3_finalize(st);
-    }
-    // Contracts of worker type 67 (CAS).
-    std::unordered_set<std::string> cas;
-    {
-        sqlite3_stmt* st = Preparar(db, "SELECT COD_EMPL, NRO_CONT FROM NM_PESUN WHERE COD_EMPR = 1 AND TIP_TRAB = 67");
-        while (sqlite3_step(st) == SQLITE_ROW)
-            cas.insert(Clave(sqlite3_column_int64(st, 0), Texto(st, 1)));
-        sqlite3_finalize(st);
-    }
+    const std::unordered_map<std::string, std::string> documentos = LeerDocumentos(db);
+    const std::unordered_set<std::string> cas = LeerCas(db);
     // The company's obligatory codes, ascending.
     std::vector<std::string> obligatorios;
     {
