@@ -33,6 +33,7 @@ struct TMedida
 {
     int empleados = 0;
     double segundos = 0;
+    double segundosSeleccion = 0; // of segundos: opening the selection
     long picoKb = 0;
     qint64 bytes = 0;
 };
@@ -96,9 +97,11 @@ TMedida Correr(int empleados, const QString& base)
     QElapsedTimer reloj;
     reloj.start();
     seleccion.Open();
+    const double seleccionAbierta = reloj.nsecsElapsed() / 1e9;
     engine.Magnetico();
     TMedida m;
     m.segundos = reloj.nsecsElapsed() / 1e9;
+    m.segundosSeleccion = seleccionAbierta;
     m.empleados = engine.TotalesMagnetico.CE;
     m.picoKb = PicoMemoriaKb();
     m.bytes = QFileInfo(vx::MapPath(genmg.QryNmPemag->FieldByName(QStringLiteral("dir_fisi"))->AsString())).size();
@@ -112,9 +115,9 @@ TMedida Correr(int empleados, const QString& base)
 void Imprimir(const TMedida& m)
 {
     std::printf("empleados=%d segundos=%.3f empleados_por_segundo=%.0f us_por_empleado=%.1f "
-                "pico_memoria_kb=%ld bytes_archivo=%lld\n",
+                "pico_memoria_kb=%ld bytes_archivo=%lld seleccion_s=%.3f\n",
                 m.empleados, m.segundos, m.empleados / m.segundos, 1e6 * m.segundos / m.empleados,
-                m.picoKb, static_cast<long long>(m.bytes));
+                m.picoKb, static_cast<long long>(m.bytes), m.segundosSeleccion);
 }
 
 } // namespace
