@@ -274,6 +274,16 @@ private:
     QList<QString> FLineasEmpleado;               // the employee's lines, buffers kept between employees
     QString FImporteNE;                           // the employee's NE as the file and totals carry it
     QString FNombreProgreso;                      // the name the progress shows, buffer kept
+    // The selection's row the run is on, read once for all that asks for these fields while
+    // the run stays on it (Leida); outside the run's loop every read goes to the fields.
+    struct TFilaSeleccion
+    {
+        bool Leida = false;
+        vx::extended CodEmpl = 0;
+        QString NroCont, TipEnti, NomEmpl, ApeEmpl;
+        const SDataSet* De = nullptr;
+    };
+    TFilaSeleccion FFila;
     std::unique_ptr<TConsultas> FConsultas;
     TDefinicionMagnetico FDefinicion;
     // While a preview runs: the definition as edited, generated instead of the stored one and
@@ -281,8 +291,8 @@ private:
     const TDefinicionMagnetico* FDefinicionVistaPrevia = nullptr;
     QStringList FLstMagneticosPropia;
 
-    // Net-pay rows of every contract for the current definition.
-    QHash<TClaveContrato, QList<TFilaNeto>> FNetos;
+    // Net pay of every contract for the current definition.
+    QHash<TClaveContrato, TNetoContrato> FNetos;
     bool FNetosCargados = false;
     QHash<TClaveSucursal, TFilaEntidad> FEntidades;     // by entity type, code and branch
     QHash<TClaveSucursal, QString> FRelaciones;         // COD_RELA by the same key

@@ -27,19 +27,20 @@ QString ListaTiposNomina(const TTiposNomina& tipos)
 
 vx::extended NetoDeFilas(const QList<TFilaNeto>& filas)
 {
-    if (filas.isEmpty())
+    TNetoContrato neto;
+    for (const TFilaNeto& fila : filas)
+        neto.Sumar(fila.TipConc.isEmpty() ? QChar() : fila.TipConc.front(), fila.SumAcum);
+    return NetoDe(neto);
+}
+
+vx::extended NetoDe(const TNetoContrato& neto)
+{
+    if (neto.Filas == 0)
         throw vx::EVxError(QStringLiteral("Empleado no liquidado en esta fecha de acumulado"));
-    vx::extended neto = 0;
-    for (const TFilaNeto& fila : filas) {
-        if (fila.TipConc.startsWith(QLatin1Char('E')))
-            neto -= fila.SumAcum;
-        else if (fila.TipConc.startsWith(QLatin1Char('I')))
-            neto += fila.SumAcum;
-    }
-    if (neto <= 0)
+    if (neto.Neto <= 0)
         throw vx::EVxError(
             QStringLiteral("Valor de Ingresos menos Egresos menor o igual a cero"));
-    return neto;
+    return neto.Neto;
 }
 
 int LineasDeDetalle(int empleados, int registrosPorLinea)

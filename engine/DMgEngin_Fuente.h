@@ -38,6 +38,25 @@ struct TFilaNeto
 // result of zero or less.
 vx::extended NetoDeFilas(const QList<TFilaNeto>& filas);
 
+// The same sum kept as a contract's rows arrive, in their order, without keeping the rows:
+// a run holds one of these per contract of the company.
+struct TNetoContrato
+{
+    vx::extended Neto = 0;
+    int Filas = 0;
+    // The first character of the row's concept type (null for an empty type) and its sum.
+    void Sumar(QChar tipoConcepto, vx::extended sumAcum)
+    {
+        ++Filas;
+        if (tipoConcepto == QLatin1Char('E'))
+            Neto -= sumAcum;
+        else if (tipoConcepto == QLatin1Char('I'))
+            Neto += sumAcum;
+    }
+};
+// NetoDeFilas's result and errors for the rows summed so.
+vx::extended NetoDe(const TNetoContrato& neto);
+
 // NL: the detail lines that hold that many employee records, registrosPorLinea side by
 // side; the last line may be completed with zeros, so it counts (7 records, 3 per line: 3).
 int LineasDeDetalle(int empleados, int registrosPorLinea);

@@ -134,7 +134,7 @@ void TDtmMgEngine::CargarNetos()
     // whole result, in between.
     struct TReceptorNetos : vx::RowReceiver
     {
-        explicit TReceptorNetos(QHash<TClaveContrato, QList<TFilaNeto>>& netos) : FNetos(netos) {}
+        explicit TReceptorNetos(QHash<TClaveContrato, TNetoContrato>& netos) : FNetos(netos) {}
         void Begin(const QList<vx::ColumnInfo>& columnas) override
         {
             const auto columna = [&columnas](const char* nombre) {
@@ -149,23 +149,39 @@ void TDtmMgEngine::CargarNetos()
             tipo = columna("TIP_CONC");
         }
         // The rows come ordered by contract: a contract is looked up once, at its first row
-        // (no other insertion happens while its list is being filled).
+        // (no other insertion happens while its sum is being added up).
         void Row(QVariantList&& fila) override
         {
-            TClaveContrato clave{CodigoEntero(FloatOfValue(fila.at(empleado), QStringLiteral("COD_EMPL"))),
-                                 TextOfValue(fila.at(contrato.first), contrato.second)};
-            if (!FFilas || !(clave == FClave)) {
-                FFilas = &FNetos[clave];
-                FClave = std::move(clave);
+            const qint64 codEmpl = CodigoEntero(FloatOfValue(fila.at(empleado), QStringLiteral("COD_EMPL")));
+            const QVariant& nroCont = fila.at(contrato.first);
+            if (!FNeto || codEmpl != FClave.CodEmpl || !MismoTexto(nroCont, contrato.second, FClave.NroCont)) {
+                FClave = {codEmpl, TextOfValue(nroCont, contrato.second)};
+                FNeto = &FNetos[FClave];
             }
-            FFilas->append({TextOfValue(fila.at(tipo.first), tipo.second),
-                            FloatOfValue(fila.at(suma), QStringLiteral("SUM_ACUM"))});
+            FNeto->Sumar(PrimerCaracter(fila.at(tipo.first), tipo.second),
+                         FloatOfValue(fila.at(suma), QStringLiteral("SUM_ACUM")));
+        }
+        // A text column comes as a QString: read in place, not copied.
+        static bool MismoTexto(const QVariant& v, TFieldType tipo, const QString& texto)
+        {
+            if (v.typeId() == QMetaType::QString)
+                return *static_cast<const QString*>(v.constData()) == texto;
+            return TextOfValue(v, tipo) == texto;
+        }
+        static QChar PrimerCaracter(const QVariant& v, TFieldType tipo)
+        {
+            if (v.typeId() == QMetaType::QString) {
+                const QString& s = *static_cast<const QString*>(v.constData());
+                return s.isEmpty() ? QChar() : s.front();
+            }
+            const QString s = TextOfValue(v, tipo);
+            return s.isEmpty() ? QChar() : s.front();
         }
         void End(const QList<vx::ColumnInfo>&, const QList<int>&) override {}
 
-        QHash<TClaveContrato, QList<TFilaNeto>>& FNetos;
+        QHash<TClaveContrato, TNetoContrato>& FNetos;
         TClaveContrato FClave;
-        QList<TFilaNeto>* FFilas = nullptr;
+        TNetoContrato* FNeto = nullptr;
         int suma = -1;
         int empleado = -1;
         std::pair<int, TFieldType> contrato{-1, ftUnknown};
@@ -183,8 +199,9 @@ vx::extended TDtmMgEngine::CalcularNeto()
     if (!FNetosCargados)
         CargarNetos();
     SClientDataSet& e = Empleados();
-    const auto filas = FNetos.constFind({CodigoEntero(kCodEmpl.De(e)->AsFloat()), Campo(e, kNroCont)});
-    return NetoDeFilas(filas == FNetos.constEnd() ? QList<TFilaNeto>() : *filas);
+    const auto filas = FFila.Leida ? FNetos.constFind({CodigoEntero(FFila.CodEmpl), FFila.NroCont})
+                                   : FNetos.constFind({CodigoEntero(kCodEmpl.De(e)->AsFloat()), Campo(e, kNroCont)});
+    return NetoDe(filas == FNetos.constEnd() ? TNetoContrato() : *filas);
 }
 
 bool TDtmMgEngine::CargarDatosEmpleado()
@@ -194,24 +211,24 @@ bool TDtmMgEngine::CargarDatosEmpleado()
     OlvidarEmpleado();
 
     d.cod_empr = short(kCodEmpr.De(s)->AsInteger());
-    d.TIP_ENTI = Campo(s, kTipEnti);
+    d.TIP_ENTI = FFila.Leida ? FFila.TipEnti : Campo(s, kTipEnti);
     d.COD_ENTI = short(kCodEnti.De(s)->AsInteger());
     d.cla_cuen = Campo(s, kClaCuen);
     d.NC = Campo(s, kNroCuen);
     d.tip_mone = Campo(s, kTipMone);
     d.SC = short(kCodSucu.De(s)->AsInteger());
     d.cod_ccos = short(kCodCcos.De(s)->AsInteger());
-    d.nro_cont = Campo(s, kNroCont);
+    d.nro_cont = FFila.Leida ? FFila.NroCont : Campo(s, kNroCont);
 
     TotalesMagnetico.SU = SumarControlCuenta(TotalesMagnetico.SU, d.NC);
     d.SR = RelacionSucursal(d.TIP_ENTI, d.COD_ENTI, d.SC);
     d.NS = NombreEntidad(d.TIP_ENTI, d.COD_ENTI, d.SC);
     d.NE = CalcularNeto();
 
-    d.NO = Campo(s, kNomEmpl).trimmed();
-    d.AP = Campo(s, kApeEmpl).trimmed();
+    d.NO = (FFila.Leida ? FFila.NomEmpl : Campo(s, kNomEmpl)).trimmed();
+    d.AP = (FFila.Leida ? FFila.ApeEmpl : Campo(s, kApeEmpl)).trimmed();
     d.TI = Campo(s, kTipDocu);
-    d.NI = kCodEmpl.De(s)->AsFloat();
+    d.NI = FFila.Leida ? FFila.CodEmpl : kCodEmpl.De(s)->AsFloat();
     d.DP = CampoOpcional(s, "DtfNomDepartamento");
     d.MU = CampoOpcional(s, "DtfNomMunicipio");
     d.LO = CampoOpcional(s, "DtfNomLocalidad");
@@ -288,7 +305,7 @@ bool TDtmMgEngine::CapturarPagoPension()
 
 double TDtmMgEngine::CodigoEmpleadoActual()
 {
-    return double(kCodEmpl.De(Empleados())->AsFloat());
+    return double(FFila.Leida ? FFila.CodEmpl : kCodEmpl.De(Empleados())->AsFloat());
 }
 
 // The amount a file carries for an employee is NE rounded to CAN_DECI, as its NE field shows
@@ -335,14 +352,27 @@ void TDtmMgEngine::CalcularArchivoTemporal()
         CargarNetos();
 
     const QList<short> extras = FDefinicion.GruposConGenInte(QStringLiteral("S"));
+    // Whatever leaves the loop, the row read is no longer the current one.
+    struct TOlvidarFila
+    {
+        TFilaSeleccion& Fila;
+        ~TOlvidarFila() { Fila.Leida = false; }
+    } olvidar{FFila};
     while (!s.Eof() && Progreso().ContinuarProceso()) {
+        FFila.Leida = false;
+        FFila.CodEmpl = kCodEmpl.De(s)->AsFloat();
+        FFila.NroCont = Campo(s, kNroCont);
+        FFila.TipEnti = Campo(s, kTipEnti);
+        FFila.De = &s;
+        FFila.NomEmpl = Campo(s, kNomEmpl);
+        FFila.ApeEmpl = Campo(s, kApeEmpl);
+        FFila.Leida = true;
         // The name is put together in the memory the previous employee's left.
-        const QString nombre = Campo(s, kNomEmpl), apellido = Campo(s, kApeEmpl);
         FNombreProgreso.resize(0);
-        FNombreProgreso += QStringView(nombre).trimmed();
+        FNombreProgreso += QStringView(FFila.NomEmpl).trimmed();
         FNombreProgreso += QLatin1Char(' ');
-        FNombreProgreso += QStringView(apellido).trimmed();
-        Progreso().EmpleadoActual(FNombreProgreso, kCodEmpl.De(s)->AsFloat());
+        FNombreProgreso += QStringView(FFila.ApeEmpl).trimmed();
+        Progreso().EmpleadoActual(FNombreProgreso, FFila.CodEmpl);
         if (FArchivoActual)
             ++FArchivoActual->Seleccionados;
         if (CuentaDeLaEntidad(s))
@@ -350,6 +380,7 @@ void TDtmMgEngine::CalcularArchivoTemporal()
         else
             Omitir(FArchivoActual, s, QStringLiteral("cuenta de otra entidad"));
         Progreso().EmpleadoActualTerminado();
+        FFila.Leida = false;
         s.Next();
     }
     // A stop leaves the rest of the selection out of the file: each one is still named.
@@ -365,7 +396,7 @@ void TDtmMgEngine::CalcularArchivoTemporal()
 // cooperative may share a code. Pension files take every pension fund's accounts.
 bool TDtmMgEngine::CuentaDeLaEntidad(SClientDataSet& pEmpleados) const
 {
-    const QString tipEnti = Campo(pEmpleados, kTipEnti);
+    const QString tipEnti = FFila.Leida && FFila.De == &pEmpleados ? FFila.TipEnti : Campo(pEmpleados, kTipEnti);
     if (tipEnti == QLatin1String("AFP"))
         return true;
     return tipEnti == FDefinicion.TipEnti && kCodEnti.De(pEmpleados)->AsInteger() == FDefinicion.CodEnti;
@@ -418,8 +449,8 @@ void TDtmMgEngine::AnotarEmpleado(bool pBoIncluido, const QString& pStMotivo)
         return;
     SClientDataSet& s = Empleados();
     TEmpleadoCorrida e;
-    e.CodEmpl = CodigoEntero(kCodEmpl.De(s)->AsFloat());
-    e.NroCont = Campo(s, kNroCont);
+    e.CodEmpl = CodigoEntero(FFila.Leida ? FFila.CodEmpl : kCodEmpl.De(s)->AsFloat());
+    e.NroCont = FFila.Leida ? FFila.NroCont : Campo(s, kNroCont);
     e.Motivo = pStMotivo.trimmed();
     (pBoIncluido ? FArchivoActual->Incluidos : FArchivoActual->NoIncluidos).append(e);
     if (!pBoIncluido)

@@ -89,6 +89,9 @@ vx::extended NumberOf(const QVariant& v)
     case QMetaType::QDateTime: return vx::FromQDateTime(v.toDateTime());
     case QMetaType::QDate: return vx::FromQDate(v.toDate());
     case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    // The types a row holds, read in place (what toDouble gives them).
+    case QMetaType::Int: return double(*static_cast<const int*>(v.constData()));
+    case QMetaType::LongLong: return double(*static_cast<const qlonglong*>(v.constData()));
     default: return v.toDouble();
     }
 }
@@ -261,6 +264,7 @@ QString TextOfValue(const QVariant& v, TFieldType type)
                               : vx::DateTimeToStr(vx::FromQDateTime(v.toDateTime()));
     case QMetaType::Double: return vx::FloatToStr(v.toDouble());
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QString: return *static_cast<const QString*>(v.constData());
     default: return v.toString();
     }
 }
@@ -291,7 +295,14 @@ int TField::AsInteger() const
 qint64 TField::AsLargeInt() const
 {
     const QVariant v = Value();
-    return v.isNull() ? 0 : ConvertToFieldType(v, ftLargeint, m_name).toLongLong();
+    if (v.isNull())
+        return 0;
+    // A whole number as a row holds it needs no conversion.
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(v.constData());
+    return ConvertToFieldType(v, ftLargeint, m_name).toLongLong();
 }
 
 vx::extended TField::AsFloat() const
@@ -304,6 +315,8 @@ vx::TDateTime TField::AsDateTime() const
     const QVariant v = Value();
     if (v.isNull())
         return 0;
+    if (v.typeId() == QMetaType::QDateTime)
+        return vx::FromQDateTime(*static_cast<const QDateTime*>(v.constData()));
     return vx::FromQDateTime(ConvertToFieldType(v, ftDateTime, m_name).toDateTime());
 }
 

@@ -421,10 +421,30 @@ bool TVxTextReader::ReadLine(QString& line)
 {
     if (m_file->atEnd())
         return false;
-    QByteArray bytes = m_file->readLine();
-    if (bytes.endsWith('\n'))
-        bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
-    line = DecodeCp1252(bytes);
+    // One buffer for the lines read on this thread, and the line's own memory kept when it
+    // is not shared: a line read costs no allocation.
+    thread_local QByteArray buffer(4096, Qt::Uninitialized);
+    qsizetype n = 0;
+    for (;;) {
+        const qint64 got = m_file->readLine(buffer.data() + n, buffer.size() - n);
+        if (got <= 0)
+            break;
+        n += got;
+        if (buffer.at(n - 1) == '\n' || n < buffer.size() - 1)
+            break;
+        buffer.resize(buffer.size() * 2);
+    }
+    if (n > 0 && buffer.at(n - 1) == '\n')
+        n -= n > 1 && buffer.at(n - 2) == '\r' ? 2 : 1;
+    if (n == 0 || !line.isDetached())
+        line = QString(n, Qt::Uninitialized);
+    else
+        line.resize(n);
+    QChar* out = line.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(buffer.at(i));
+        out[i] = byte >= 0x80 && byte < 0xA0 ? QChar(kHighControls[byte - 0x80]) : QChar(byte);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,40 @@ TEST(NetoDeFilas, ErroresDelEmpleado)
               QStringLiteral("Valor de Ingresos menos Egresos menor o igual a cero"));
     EXPECT_EQ(Mensaje({{"A", 200}}),
               QStringLiteral("Valor de Ingresos menos Egresos menor o igual a cero"));
+}
+
+// A contract's sum kept as its rows arrive: a row of any type is a row of the contract (only
+// none at all is "not paid"), and only the first letter of the type counts.
+TEST(NetoContrato, SumaAlLlegarLasFilas)
+{
+    struct TCaso
+    {
+        const char* nombre;
+        std::vector<std::pair<const char*, long double>> filas;
+        long double neto;
+        const char* error;
+    } casos[] = {
+        {"ingresos menos egresos", {{"ING", 1000}, {"EGR", 250.5L}}, 749.5L, nullptr},
+        {"tipo vacio no suma", {{"", 70}, {"I", 30}}, 30, nullptr},
+        {"minusculas no suman", {{"i", 70}, {"I", 30}}, 30, nullptr},
+        {"solo un tipo vacio", {{"", 70}}, 0, "Valor de Ingresos menos Egresos menor o igual a cero"},
+        {"sin filas", {}, 0, "Empleado no liquidado en esta fecha de acumulado"},
+    };
+    for (const auto& c : casos) {
+        TNetoContrato neto;
+        for (const auto& [tipo, suma] : c.filas)
+            neto.Sumar(*tipo ? QChar(QLatin1Char(*tipo)) : QChar(), suma);
+        if (!c.error) {
+            EXPECT_EQ(NetoDe(neto), c.neto) << c.nombre;
+            continue;
+        }
+        try {
+            NetoDe(neto);
+            ADD_FAILURE() << c.nombre;
+        } catch (const vx::EVxError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.error)) << c.nombre;
+        }
+    }
 }
 
 TEST(SumarControlCuenta, UltimosDiezDigitosYReinicio)

@@ -69,6 +69,12 @@ TEST_F(TextFileTest, LineEnds)
         {"mixed, blank line kept", "a\r\nb\n\r\nc", {"a", "b", "", "c"}},
         {"lone CR is not a line end", "a\rb\n", {"a\rb"}},
         {"empty file", "", {}},
+        // Lines around and beyond the length read at once, the CR of the end on either side.
+        {"4094 + CR LF", QByteArray(4094, 'x') + "\r\nb", {QString(4094, 'x'), "b"}},
+        {"4095 + CR LF", QByteArray(4095, 'x') + "\r\nb", {QString(4095, 'x'), "b"}},
+        {"4096 + LF", QByteArray(4096, 'x') + "\nb", {QString(4096, 'x'), "b"}},
+        {"10000 then the end", "a\r\n" + QByteArray(10000, '\x80'), {"a", QString(10000, QChar(0x20AC))}},
+        {"8191 + CR LF", QByteArray(8191, 'x') + "\r\n\r\n", {QString(8191, 'x'), ""}},
     };
     for (const Case& c : cases) {
         PutBytes(Path("ends.txt"), c.bytes);
