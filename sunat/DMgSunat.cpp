@@ -273,11 +273,17 @@ void TDtmMgSunat::MagneticosSUNAT(short pSmNumero)
     (*rutina)(*this);
 }
 
-void TDtmMgSunat::PrepararDatosSunat()
+void TDtmMgSunat::AbrirParametrosTrabajador()
+{
+    AbrirConEmpresa(*SClntNmPesun, "P_COD_EMPR", FInEmpresa);
+}
+
+void TDtmMgSunat::PrepararDatosSunat(bool pBoParametros)
 {
     AbrirConEmpresa(*SClntNmCentp, "PSM_COD_EMPR", FInEmpresa);
     AbrirConEmpresa(*SClntGnDempr, "P_COD_EMPR", FInEmpresa);
-    AbrirConEmpresa(*SClntNmPesun, "P_COD_EMPR", FInEmpresa);
+    if (pBoParametros)
+        AbrirParametrosTrabajador();
     AbrirConEmpresa(*SClntNmParam, "P_COD_EMPR", FInEmpresa);
     AbrirConEmpresa(*SClntNmMdeja, "P_COD_EMPR", FInEmpresa);
     Reabrir(*SClntGnPaise);
@@ -331,7 +337,9 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
         archivo.Asignar(ruta);
         archivo.Reescribir();
         Registrar(e.Registro, nombre);
-        PrepararDatosSunat();
+        PrepararDatosSunat(e.AbrirParametros);
+        if (e.Preparar)
+            e.Preparar();
         FTiposDocumento.clear();
         FGuardarTiposDocumento = true;
         HistoriaActiva = SClntNmMdape->Locate(QStringLiteral("COD_DAIM"), e.Numero) &&

@@ -52,6 +52,12 @@ struct TEstructuraSunat
     // The worker-parameters lookup ("Funcionario NO existe en Parametros SUNAT"); off for the
     // structures that read all their data from queries of their own.
     bool BuscarParametros = true;
+    // Whether the frame opens the worker parameters (SClntNmPesun, every column of every
+    // contract) for the structure; off where the structure reads what it needs itself.
+    bool AbrirParametros = true;
+    // Once the reference data is open, before the first worker; a throw fails the structure
+    // as a failure to open its data would.
+    std::function<void()> Preparar;
     // The current worker's lines (no line end); may be empty; a throw keeps the worker out.
     std::function<QStringList()> Lineas;
     // After the worker's lines are written: the history rows (the argument: HistoriaActiva).
@@ -85,7 +91,7 @@ public:
     // The routine of one structure number; 8, 16 and numbers outside 1..30 select nothing.
     void MagneticosSUNAT(short pSmNumero);
     // Reopens the company's reference datasets and the history tables.
-    void PrepararDatosSunat();
+    void PrepararDatosSunat(bool pBoParametros = true);
     // Replaces or adds the routine of a number (the product's come from RutinasEstructurasSunat).
     void AsignarRutina(int pInNumero, TRutinaEstructura pRutina);
 
@@ -129,6 +135,7 @@ public:
 
     SClientDataSet& Empleados();             // the workers, filtered by the structure
     SClientDataSet& ParametrosTrabajador();  // SClntNmPesun on the current worker
+    void AbrirParametrosTrabajador();          // SClntNmPesun opened for the company
     TGnLibreLog& Log();
     IProgreso& Progreso();
     TDtmMgEngine& Engine() { return FEngine; }

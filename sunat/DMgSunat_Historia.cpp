@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -43,6 +44,13 @@ struct TMgHistoriaSunat::TTabla
     };
     QList<TColumna> Columnas;
     QHash<QString, int> Indices; // the names asked for so far
+    // The new-row values as last converted, and what they were converted from: the rows of
+    // a contract differ only in the columns given.
+    QVariantList Base;
+    bool BaseHecha = false;
+    QString BaseUsua;
+    TEmpleadoHistoria BaseEmpleado;
+    vx::TDateTime BaseFechas[3] = {0, 0, 0};
     // Where the new-row values go, in ValoresNuevos' order.
     int Usua = -1, Hora = -1, Esta = -1, Empr = -1, Empl = -1, Cont = -1, Inic = -1, Fina = -1, Rel = -1;
 };
@@ -193,29 +201,49 @@ void TMgHistoriaSunat::Agregar(TTabla& t, const QStringList& pColumnas, const QV
 // each converted (and cut) as the dataset's field would.
 QVariantList TMgHistoriaSunat::Fila(TTabla& t, const QStringList& pColumnas, const QVariantList& pValores)
 {
-    QVariantList fila(t.Columnas.size());
-    const auto poner = [&](int i, const QVariant& valor) {
+    const auto poner = [&](QVariantList& fila, int i, const QVariant& valor) {
         const TTabla::TColumna& c = t.Columnas[i];
         QVariant v = ConvertToFieldType(valor, c.Tipo, c.Que);
         if (c.Ancho > 0 && EsTexto(c.Tipo) && v.toString().size() > c.Ancho)
             v = v.toString().left(c.Ancho);
         fila[i] = std::move(v);
     };
-    poner(t.Usua, ActUsua);
-    poner(t.Hora, Fecha(vx::Now(), 0));
-    poner(t.Esta, QStringLiteral("A"));
-    poner(t.Empr, Empleado.CodEmpr);
-    poner(t.Empl, double(Empleado.CodEmpl));
-    poner(t.Cont, Empleado.NroCont);
-    poner(t.Inic, Fecha(FecInic, 1));
-    poner(t.Fina, Fecha(FecFina, 2));
-    if (t.Relacion)
-        poner(t.Rel, Empleado.RelEmpl);
+    const vx::TDateTime ahora = vx::Now();
+    // Each conversion gives the same value for the same value: the new-row ones are done
+    // again only when one of them changes, and one that fails is tried again at every row.
+    const auto mismo = [](vx::TDateTime a, vx::TDateTime b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto mismoTexto = [](const QString& a, const QString& b) { return a.isNull() == b.isNull() && a == b; };
+    const TEmpleadoHistoria& b = t.BaseEmpleado;
+    if (!t.BaseHecha || !mismoTexto(t.BaseUsua, ActUsua) || !mismo(t.BaseFechas[0], ahora) ||
+        !mismo(t.BaseFechas[1], FecInic) || !mismo(t.BaseFechas[2], FecFina) || b.CodEmpr != Empleado.CodEmpr ||
+        std::memcmp(&b.CodEmpl, &Empleado.CodEmpl, sizeof b.CodEmpl) != 0 ||
+        !mismoTexto(b.NroCont, Empleado.NroCont) || (t.Relacion && !mismoTexto(b.RelEmpl, Empleado.RelEmpl))) {
+        t.BaseHecha = false;
+        QVariantList base(t.Columnas.size());
+        poner(base, t.Usua, ActUsua);
+        poner(base, t.Hora, Fecha(ahora, 0));
+        poner(base, t.Esta, QStringLiteral("A"));
+        poner(base, t.Empr, Empleado.CodEmpr);
+        poner(base, t.Empl, double(Empleado.CodEmpl));
+        poner(base, t.Cont, Empleado.NroCont);
+        poner(base, t.Inic, Fecha(FecInic, 1));
+        poner(base, t.Fina, Fecha(FecFina, 2));
+        if (t.Relacion)
+            poner(base, t.Rel, Empleado.RelEmpl);
+        t.Base = std::move(base);
+        t.BaseUsua = ActUsua;
+        t.BaseEmpleado = Empleado;
+        t.BaseFechas[0] = ahora;
+        t.BaseFechas[1] = FecInic;
+        t.BaseFechas[2] = FecFina;
+        t.BaseHecha = true;
+    }
+    QVariantList fila = t.Base;
     for (int i = 0; i < pColumnas.size(); ++i) {
         auto indice = t.Indices.constFind(pColumnas[i]);
         if (indice == t.Indices.constEnd())
             indice = t.Indices.insert(pColumnas[i], t.Dataset->FieldByName(pColumnas[i])->Index());
-        poner(*indice, pValores[i]);
+        poner(fila, *indice, pValores[i]);
     }
     return fila;
 }
@@ -284,6 +312,7 @@ bool TMgHistoriaSunat::Preparar(TTabla& t)
     t.Servidor = servidor;
     t.Columnas = columnas;
     t.Indices.clear();
+    t.BaseHecha = false;
     return true;
 }
 

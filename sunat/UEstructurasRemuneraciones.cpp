@@ -36,6 +36,7 @@
 #include <vector>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -113,10 +114,22 @@ const char* const kObligatoriosEmpresa =
 
 const QString kCodigoCas = QStringLiteral("2039");
 
-// The text search of the original: an empty code is found nowhere.
+// The text search of the original: an empty code is found nowhere. A run meets the same
+// few codes at every worker: each answer is kept per list.
 bool Excluido(const QString& codigo, const char* lista)
 {
-    return !codigo.isEmpty() && QLatin1String(lista).contains(codigo);
+    if (codigo.isEmpty())
+        return false;
+    thread_local QHash<const char*, QHash<QString, bool>> respuestas;
+    QHash<QString, bool>& r = respuestas[lista];
+    const auto hallada = r.constFind(codigo);
+    if (hallada != r.constEnd())
+        return *hallada;
+    const bool excluido = QLatin1String(lista).contains(codigo);
+    // Codes are a few characters; anything else is not worth keeping.
+    if (codigo.size() <= 8 && r.size() < 4096)
+        r.insert(codigo, excluido);
+    return excluido;
 }
 
 // "######0.##" with "." whatever the desk's decimal separator: no leading zeros, up to two
@@ -216,18 +229,33 @@ public:
             });
             Leer(ds, "QryMgnEst18", "SPrvdrMgnEst18", kMgnEst18Periodo, tabla, true, filas);
         }
+        // A worker's rows come together: its entry is looked up again only when the worker
+        // changes (no other entry is added meanwhile, so the reference stays good).
         {
+            QList<TImporteCodigo>* actual = nullptr;
+            qint64 empleadoActual = 0;
             TFilas filas({"COD_EMPL", "COD_CHOM", "VAL_ACUM"}, [&](const QVariantList& v, const int* c) {
-                FSumas[Empleado(v[c[0]])].append({v[c[1]].toString(), Cantidad(v[c[2]])});
+                const qint64 empleado = Empleado(v[c[0]]);
+                if (!actual || empleado != empleadoActual) {
+                    empleadoActual = empleado;
+                    actual = &FSumas[empleado];
+                }
+                actual->append({v[c[1]].toString(), Cantidad(v[c[2]])});
             });
             Leer(ds, "SClntSumaHomologados", "SPrvdrSumaHomologados", kSumaHomologadosPeriodo, tabla, true, filas);
         }
         {
+            QStringList* actual = nullptr;
+            qint64 empleadoActual = 0;
             TFilas filas({"COD_EMPL", "COD_CHOM"}, [&](const QVariantList& v, const int* c) {
-                QStringList& codigos = FConFilas[Empleado(v[c[0]])];
+                const qint64 empleado = Empleado(v[c[0]]);
+                if (!actual || empleado != empleadoActual) {
+                    empleadoActual = empleado;
+                    actual = &FConFilas[empleado];
+                }
                 const QString codigo = v[c[1]].toString();
-                if (!codigos.contains(codigo))
-                    codigos << codigo;
+                if (!actual->contains(codigo))
+                    *actual << codigo;
             });
             Leer(ds, "SClntHomologadosOB", "SPrvdrHomologadosOB", kCodigosConFilas, tabla, true, filas);
         }
@@ -365,6 +393,40 @@ bool EsCasBuscado(TDtmMgSunat& s, const TContrato& c)
 class TTiposCas
 {
 public:
+    // The same answers, before the first contract, from the three columns they need instead
+    // of the parameters dataset (every column of every contract). Where a row is not plain
+    // or the reading fails, the dataset is opened as the frame would have and used as above,
+    // so its refusal, if any, is the structure's as before.
+    void LeerSinDataset(TDtmMgSunat& s)
+    {
+        FHecha = true;
+        FCas.clear();
+        if (!s.SClntNmPesun->Filtered()) {
+            TLectura lectura(FCas);
+            SClientDataSet ds;
+            ds.setObjectName(QStringLiteral("SClntNmPesun"));
+            ds.ProviderName = QStringLiteral("DtsPTemporal");
+            ds.RemoteServer = s.SClntNmPesun->RemoteServer;
+            ds.SetCommandText(QStringLiteral("SELECT COD_EMPL, NRO_CONT, TIP_TRAB FROM NM_PESUN\n"
+                                             " WHERE COD_EMPR = :P_COD_EMPR ORDER BY COD_EMPL, NRO_CONT"));
+            ds.Params->Clear();
+            ds.Params->CreateParam(ftSmallint, QStringLiteral("P_COD_EMPR"))->SetAsSmallInt(short(s.CodigoEmpresa()));
+            try {
+                ds.FetchEach(lectura);
+            } catch (const std::exception&) {
+                lectura.Usable = false;
+            }
+            if (lectura.Usable) {
+                FUsable = true;
+                FAncho = lectura.Ancho;
+                return;
+            }
+            FCas.clear();
+        }
+        s.AbrirParametrosTrabajador();
+        FUsable = Llenar(*s.SClntNmPesun);
+    }
+
     bool EsCas(TDtmMgSunat& s, const TContrato& c)
     {
         if (!FHecha) {
@@ -420,6 +482,67 @@ private:
         }
         return true;
     }
+
+    // The rows of NM_PESUN as Llenar takes them from the dataset; Usable only where each
+    // value is one the dataset would hold unchanged (whole numbers within their column's
+    // type, texts).
+    class TLectura : public vx::RowReceiver
+    {
+    public:
+        explicit TLectura(QHash<QPair<qint64, QString>, bool>& cas) : FCas(cas) {}
+        bool Usable = true;
+        bool Ancho = false;
+        void Begin(const QList<vx::ColumnInfo>& columns) override
+        {
+            if (columns.size() != 3)
+                Usable = false;
+            else {
+                const QMetaType::Type e = columns[0].type, n = columns[1].type, t = columns[2].type;
+                Ancho = e == QMetaType::LongLong;
+                Usable = (e == QMetaType::Short || e == QMetaType::Int || e == QMetaType::LongLong) &&
+                         n == QMetaType::QString &&
+                         (t == QMetaType::Short || t == QMetaType::Int || t == QMetaType::LongLong);
+            }
+        }
+        void Row(QVariantList&& v) override
+        {
+            if (!Usable)
+                return;
+            const QVariant& n = v[1];
+            if (n.isNull())
+                return; // no contract text finds it
+            const QVariant& e = v[0];
+            const QVariant& t = v[2];
+            if (n.typeId() != QMetaType::QString || !Entero(e) || e.isNull() || (!t.isNull() && !Entero(t))) {
+                Usable = false;
+                return;
+            }
+            const qint64 d = e.toLongLong();
+            const qint64 tipo = t.isNull() ? 0 : t.toLongLong();
+            if (!(std::llabs(d) < 9000000000000000LL) || (!Ancho && (d < std::numeric_limits<int>::min() ||
+                                                                      d > std::numeric_limits<int>::max())) ||
+                tipo < std::numeric_limits<short>::min() || tipo > std::numeric_limits<short>::max()) {
+                Usable = false;
+                return;
+            }
+            const auto clave = qMakePair(d, n.toString());
+            if (!FCas.contains(clave))
+                FCas.insert(clave, !t.isNull() && tipo == 67);
+        }
+        void End(const QList<vx::ColumnInfo>&, const QList<int>& fromValues) override
+        {
+            if (!fromValues.isEmpty())
+                Usable = false;
+        }
+
+    private:
+        static bool Entero(const QVariant& v)
+        {
+            const int id = v.typeId();
+            return id == QMetaType::Short || id == QMetaType::Int || id == QMetaType::LongLong;
+        }
+        QHash<QPair<qint64, QString>, bool>& FCas;
+    };
 
     bool FHecha = false;
     bool FUsable = false;
@@ -535,6 +658,8 @@ void Estructura18(TDtmMgSunat& s)
     TContrato c;
     bool cas = false;
     TTiposCas tipos;
+    e.AbrirParametros = false;
+    e.Preparar = [&] { tipos.LeerSinDataset(s); };
     e.Lineas = [&] {
         c = ContratoActual(s);
         if (c.Practicas)

@@ -282,6 +282,72 @@ TEST_P(Historia, LasFilasNuevasLlevanEmpleadoPeriodoYAuditoria)
     EXPECT_EQ(hiass.rows[1][2].toString(), QString());
 }
 
+// Rows appended one after another, each after one of the values every new row carries has
+// changed (or none): each row is stored with the values of its own moment.
+TEST_P(Historia, CadaFilaLlevaLosValoresDeSuMomento)
+{
+    const vx::TDateTime reloj = EncodeDate(2014, 6, 2) + EncodeTime(10, 30, 15, 0);
+    struct Paso
+    {
+        const char* nombre;
+        std::function<void(TMgHistoriaSunat&)> cambio;
+        const char* usuario;
+        vx::TDateTime hora;
+        qint64 empleado;
+        const char* contrato;
+        const char* relacion; // nullptr: no REL_EMPL
+        vx::TDateTime inicio;
+    };
+    const Paso pasos[] = {
+        {"primera", [](TMgHistoriaSunat&) {}, "SUNAT01", reloj, 44120358, "1", "DNI44120358", EncodeDate(2014, 5, 1)},
+        {"sin cambio", [](TMgHistoriaSunat&) {}, "SUNAT01", reloj, 44120358, "1", "DNI44120358", EncodeDate(2014, 5, 1)},
+        {"otra hora",
+         [](TMgHistoriaSunat&) { vx::SetClock([] { return EncodeDate(2014, 6, 2) + EncodeTime(10, 30, 16, 0); }); },
+         "SUNAT01", reloj + EncodeTime(0, 0, 1, 0), 44120358, "1", "DNI44120358", EncodeDate(2014, 5, 1)},
+        {"otro usuario", [](TMgHistoriaSunat& h) { h.ActUsua = QStringLiteral("SUNAT02"); }, "SUNAT02",
+         reloj + EncodeTime(0, 0, 1, 0), 44120358, "1", "DNI44120358", EncodeDate(2014, 5, 1)},
+        {"otro contrato", [](TMgHistoriaSunat& h) { h.Empleado.NroCont = QStringLiteral("2"); }, "SUNAT02",
+         reloj + EncodeTime(0, 0, 1, 0), 44120358, "2", "DNI44120358", EncodeDate(2014, 5, 1)},
+        {"otro empleado sin relación", [](TMgHistoriaSunat& h) { h.Empleado = kEmpleadoB; }, "SUNAT02",
+         reloj + EncodeTime(0, 0, 1, 0), 45236781, "1", nullptr, EncodeDate(2014, 5, 1)},
+        {"relación vacía", [](TMgHistoriaSunat& h) { h.Empleado.RelEmpl = QStringLiteral(""); }, "SUNAT02",
+         reloj + EncodeTime(0, 0, 1, 0), 45236781, "1", "", EncodeDate(2014, 5, 1)},
+        {"otro periodo", [](TMgHistoriaSunat& h) { h.FecInic = EncodeDate(2014, 5, 2); }, "SUNAT02",
+         reloj + EncodeTime(0, 0, 1, 0), 45236781, "1", "", EncodeDate(2014, 5, 2)},
+    };
+    int concepto = 0;
+    for (const Paso& p : pasos) {
+        p.cambio(H);
+        ++concepto;
+        // The structure number keeps the summary rows' keys apart.
+        H.AgregarNmHiass({"TIP_REGI", "TIP_PLAN"}, {concepto, "N"});
+        H.AgregarNmDhass({"TIP_REGI", "TIP_PLAN", "COD_CONC", "MON_DEVE", "MON_PADE"}, {18, "N", concepto, 1.0, 1.0});
+    }
+    for (const char* tabla : {"NM_HIASS", "NM_DHASS"}) {
+        const bool hiass = QByteArray(tabla) == "NM_HIASS";
+        const vx::RowSet rows = Server().Query(
+            QStringLiteral("SELECT ACT_USUA, ACT_HORA, COD_EMPL, NRO_CONT, FEC_INIC, %1 FROM %2 ORDER BY %3")
+                .arg(QLatin1String(hiass ? "REL_EMPL" : "NULL"), QLatin1String(tabla),
+                     QLatin1String(hiass ? "TIP_REGI" : "COD_CONC")));
+        ASSERT_EQ(rows.rows.size(), int(std::size(pasos))) << tabla;
+        for (int i = 0; i < rows.rows.size(); ++i) {
+            const Paso& p = pasos[i];
+            const QVariantList& f = rows.rows[i];
+            SCOPED_TRACE(std::string(tabla) + ": " + p.nombre);
+            EXPECT_EQ(f[0].toString(), QString::fromLatin1(p.usuario));
+            EXPECT_EQ(f[1].toDateTime(), vx::ToQDateTime(p.hora));
+            EXPECT_EQ(f[2].toLongLong(), p.empleado);
+            EXPECT_EQ(f[3].toString(), QString::fromLatin1(p.contrato));
+            EXPECT_EQ(f[4].toDateTime(), vx::ToQDateTime(p.inicio));
+            if (hiass) {
+                EXPECT_EQ(f[5].isNull(), p.relacion == nullptr);
+                if (p.relacion)
+                    EXPECT_EQ(f[5].toString(), QString::fromLatin1(p.relacion));
+            }
+        }
+    }
+}
+
 TEST_P(Historia, FilaRechazadaSeRegistraConElPrefijoYLaCorridaSigue)
 {
     struct Caso

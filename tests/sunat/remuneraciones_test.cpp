@@ -422,6 +422,34 @@ TEST_P(Remuneraciones, CodigoCasDeLosTrabajadoresTipo67)
     EXPECT_TRUE(corrida.Resultado.Errores.isEmpty()) << corrida.Resultado.Errores.join('\n').toStdString();
 }
 
+// The worker types come from the parameters as the module holds them: under a filter left
+// on them, a contract the filter hides is not of type 67.
+TEST_P(Remuneraciones, TipoDeTrabajadorBajoElFiltroDeLosParametros)
+{
+    TipoTrabajador(kCas, "1", 67);
+    const struct
+    {
+        const char* filtro;
+        QList<QByteArray> rem;
+        QStringList conceptos;
+    } casos[] = {
+        {nullptr, {"01|47123409|2039|1500|0|", "01|47123409|0201|0|0|"}, {"47123409|1|1|1500|0"}},
+        {"TIP_TRAB = 21", {"01|47123409|0121|1500|1500|", "01|47123409|0201|0|0|"}, {"47123409|1|1|1500|1500"}},
+        {"TIP_TRAB = 67", {"01|47123409|2039|1500|0|", "01|47123409|0201|0|0|"}, {"47123409|1|1|1500|0"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.filtro ? c.filtro : "sin filtro");
+        TCorridaSunat corrida(Server());
+        if (c.filtro) {
+            corrida.Sunat.SClntNmPesun->SetFilter(QString::fromLatin1(c.filtro));
+            corrida.Sunat.SClntNmPesun->SetFiltered(true);
+        }
+        Correr(corrida, {18});
+        EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".rem")), kCas), c.rem);
+        EXPECT_EQ(Conceptos(18, kCas), c.conceptos);
+    }
+}
+
 // The amount pattern "######0.##": no leading zeros, up to two decimals, no separator for a
 // whole amount, and "." under a desk that writes ",".
 TEST_P(Remuneraciones, MontosConElPatron)
