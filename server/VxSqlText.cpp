@@ -427,6 +427,10 @@ struct ColumnPool
     QHash<qint64, PoolEntry> numbers;       // by their 64 bits
     qint64 looked = 0;
     bool active = true;
+    // Numbers in runs (a key repeated on consecutive rows) are mostly distinct all the same:
+    // only the lookups past the row before count for them, and they are kept by the thousand.
+    qint64 numbersLooked = 0;
+    bool numbersActive = true;
     quint32 next = 1;
     // Most columns repeat the value of the row before (one kind, one date, one company):
     // it is compared before any hashing. Reset by every insertion (a node may move).
@@ -450,9 +454,9 @@ struct ColumnPool
     }
     const PoolEntry* FindNumber(int kind, qint64 bits)
     {
-        ++looked;
         const PoolEntry* e = lastNumber && lastBits == bits ? lastNumber : nullptr;
         if (!e) {
+            ++numbersLooked;
             const auto it = numbers.constFind(bits);
             if (it == numbers.constEnd())
                 return nullptr;
@@ -472,8 +476,16 @@ struct ColumnPool
     {
         active = false;
         ClearTexts();
+    }
+    void StopNumbers()
+    {
+        numbersActive = false;
         numbers.clear();
         lastNumber = nullptr;
+    }
+    bool NumbersDistinct() const
+    {
+        return numbers.size() >= 4096 || (numbersLooked >= 256 && numbers.size() * 2 > numbersLooked);
     }
     // Past half distinct values after a while, a column keeps no more.
     bool MostlyDistinct(qsizetype entries) const { return looked >= 256 && entries * 2 > looked; }
@@ -483,7 +495,6 @@ struct ColumnPool
         const auto it = texts.insert(QByteArrayView(keys.back()), PoolEntry{std::move(value), next++, 0});
         lastText = &it.value();
         lastKey = it.key();
-        lastNumber = nullptr;
         return &it.value();
     }
     PoolEntry* InsertNumber(int kind, qint64 bits, QVariant&& value)
@@ -491,7 +502,6 @@ struct ColumnPool
         const auto it = numbers.insert(bits, PoolEntry{std::move(value), next++, kind});
         lastNumber = &it.value();
         lastBits = bits;
-        lastText = nullptr;
         return &it.value();
     }
 };
@@ -551,7 +561,7 @@ void SqliteCell(const SqliteReader& s, void* stmt, int i, QMetaType::Type type, 
             const double d = s.columnDouble(stmt, i);
             std::memcpy(&bits, &d, sizeof d);
         }
-        if (!pool.active) {
+        if (!pool.numbersActive) {
             own = SqliteNumber(kind, bits, type);
             return;
         }
@@ -560,8 +570,8 @@ void SqliteCell(const SqliteReader& s, void* stmt, int i, QMetaType::Type type, 
             return;
         }
         QVariant value = SqliteNumber(kind, bits, type);
-        if (pool.MostlyDistinct(pool.texts.size() + pool.numbers.size())) {
-            pool.Stop();
+        if (pool.NumbersDistinct()) {
+            pool.StopNumbers();
             own = std::move(value);
             return;
         }
@@ -604,7 +614,7 @@ void SqliteCell(const SqliteReader& s, void* stmt, int i, QMetaType::Type type, 
         }
         if (date && pool.texts.size() >= 4096) {
             pool.ClearTexts();
-        } else if (!date && pool.MostlyDistinct(pool.texts.size() + pool.numbers.size())) {
+        } else if (!date && pool.MostlyDistinct(pool.texts.size())) {
             pool.Stop();
             own = std::move(value);
             return;
