@@ -3,16 +3,22 @@
 // Also: opening a provider of N rows and posting rows to it, on SQLite.
 //
 //   dataset_bench [sizes...]     default: 10000 100000
+//   dataset_bench --abrir DB SQL_FILE [NAME=VALUE...] [--veces N]
+//                                 opens a client statement over an existing SQLite database
+//                                 N times (default 5) and prints each opening's seconds and
+//                                 their median: the cost of reading a selection alone.
 
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDCOMConnection.h"
 #include "server/VxAppServer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -133,11 +139,68 @@ void MeasureProvider(int rows, Figures& f)
     f.openMs = t.nsecsElapsed() / 1e6;
 }
 
+int OpenStatement(const QStringList& args)
+{
+    if (args.size() < 2) {
+        std::fprintf(stderr, "dataset_bench --abrir DB SQL_FILE [NAME=VALUE...] [--veces N]\n");
+        return 2;
+    }
+    QFile file(args[1]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no se pudo leer %s\n", qPrintable(args[1]));
+        return 2;
+    }
+    const QString sql = QString::fromUtf8(file.readAll());
+    int times = 5;
+    QList<std::pair<QString, QString>> values;
+    for (int i = 2; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--veces") && i + 1 < args.size()) {
+            times = args[++i].toInt();
+            continue;
+        }
+        const qsizetype eq = args[i].indexOf(QLatin1Char('='));
+        if (eq > 0)
+            values.append({args[i].left(eq), args[i].mid(eq + 1)});
+    }
+    vx::TAppServer server;
+    server.Open(QStringLiteral("sqlite:") + args[0]);
+    vx::ProviderDef def;
+    def.name = QStringLiteral("DtsPBxAbrir");
+    def.sql = QStringLiteral("SELECT 1 AS N");
+    def.acceptsClientSql = true;
+    server.RegisterProvider(def);
+    SDCOMConnection connection;
+    connection.SetAppServer(&server);
+    std::vector<double> seconds;
+    for (int i = 0; i < times; ++i) {
+        SClientDataSet ds;
+        ds.ProviderName = def.name;
+        ds.RemoteServer = &connection;
+        ds.SetCommandText(sql);
+        for (const auto& [name, value] : values)
+            ds.ParamByName(name)->SetAsString(value);
+        QElapsedTimer t;
+        t.start();
+        ds.Open();
+        seconds.push_back(t.nsecsElapsed() / 1e9);
+        std::printf("filas=%d campos=%d segundos=%.3f\n", ds.RecordCount(), ds.FieldCount(), seconds.back());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("mediana_s=%.3f\n", seconds[seconds.size() / 2]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("--abrir")) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return OpenStatement(args);
+    }
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << QString::fromLocal8Bit(argv[i]).toInt();

@@ -46,6 +46,16 @@ struct RowSet
     int IndexOf(const QString& column) const; // case-insensitive; -1 when absent
 };
 
+// A value of a row as a reader that keeps repeated values once hands it over: `entry` is the
+// reader's number for the value when it keeps it for the whole reading (the same number is
+// the same value, and the value is the reader's: copy it), 0 when it does not (the value may
+// be taken). A null value has no QVariant (nullptr).
+struct ReadCell
+{
+    QVariant* value = nullptr;
+    quint32 entry = 0;
+};
+
 // Takes a query's result as it is read, so that a large selection is never held whole:
 // the columns, then each row in order, then the columns again once the last row is read.
 // It must not run statements on the server that feeds it.
@@ -53,6 +63,10 @@ class RowReceiver
 {
 public:
     virtual ~RowReceiver() = default;
+    // True: the rows a reader can hand over as cells come to Cells instead of Row.
+    virtual bool TakesCells() const { return false; }
+    // A row's cells in column order, typed as Row's values are (for TakesCells).
+    virtual void Cells(ReadCell* cells) { (void)cells; }
     // Before the first row. A column whose type only its values can tell (a SQLite
     // expression) has UnknownType here.
     virtual void Begin(const QList<ColumnInfo>& columns) = 0;

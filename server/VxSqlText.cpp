@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <cstring>
 #include <limits>
 #include <vector>
 #include <QRegularExpression>
@@ -412,30 +413,96 @@ constexpr int kSqliteRow = 100, kSqliteDone = 101;
 // each once; a column of dates turns each distinct text into a local date-time (a time-zone
 // lookup) once. A column whose texts turn out mostly distinct stops being looked up; one of
 // mostly distinct dates starts again.
-struct BytePool
+struct PoolEntry
 {
-    QHash<QByteArrayView, QVariant> seen; // keys view the bytes kept in `keys`
+    QVariant value;
+    quint32 entry = 0; // its number for the receivers, never given twice in a reading
+    int kind = 0;      // SQLite's storage class of a number
+};
+
+struct ColumnPool
+{
+    QHash<QByteArrayView, PoolEntry> texts; // keys view the bytes kept in `keys`
     std::vector<QByteArray> keys;
+    QHash<qint64, PoolEntry> numbers;       // by their 64 bits
     qint64 looked = 0;
     bool active = true;
+    // Numbers in runs (a key repeated on consecutive rows) are mostly distinct all the same:
+    // only the lookups past the row before count for them, and they are kept by the thousand.
+    qint64 numbersLooked = 0;
+    bool numbersActive = true;
+    quint32 next = 1;
+    // Most columns repeat the value of the row before (one kind, one date, one company):
+    // it is compared before any hashing. Reset by every insertion (a node may move).
+    const PoolEntry* lastText = nullptr;
+    QByteArrayView lastKey;
+    const PoolEntry* lastNumber = nullptr;
+    qint64 lastBits = 0;
 
-    const QVariant* Find(QByteArrayView bytes)
+    const PoolEntry* FindText(QByteArrayView bytes)
     {
-        if (!active)
-            return nullptr;
         ++looked;
-        const auto it = seen.constFind(bytes);
-        return it == seen.constEnd() ? nullptr : &it.value();
+        if (lastText && lastKey.size() == bytes.size()
+            && std::memcmp(lastKey.data(), bytes.data(), size_t(bytes.size())) == 0)
+            return lastText;
+        const auto it = texts.constFind(bytes);
+        if (it == texts.constEnd())
+            return nullptr;
+        lastText = &it.value();
+        lastKey = it.key();
+        return lastText;
     }
-    void Clear()
+    const PoolEntry* FindNumber(int kind, qint64 bits)
     {
-        seen.clear();
-        keys.clear();
+        const PoolEntry* e = lastNumber && lastBits == bits ? lastNumber : nullptr;
+        if (!e) {
+            ++numbersLooked;
+            const auto it = numbers.constFind(bits);
+            if (it == numbers.constEnd())
+                return nullptr;
+            e = &it.value();
+            lastNumber = e;
+            lastBits = bits;
+        }
+        return e->kind == kind ? e : nullptr;
     }
-    void Insert(QByteArray&& bytes, const QVariant& value)
+    void ClearTexts()
+    {
+        texts.clear();
+        keys.clear();
+        lastText = nullptr;
+    }
+    void Stop()
+    {
+        active = false;
+        ClearTexts();
+    }
+    void StopNumbers()
+    {
+        numbersActive = false;
+        numbers.clear();
+        lastNumber = nullptr;
+    }
+    bool NumbersDistinct() const
+    {
+        return numbers.size() >= 4096 || (numbersLooked >= 256 && numbers.size() * 2 > numbersLooked);
+    }
+    // Past half distinct values after a while, a column keeps no more.
+    bool MostlyDistinct(qsizetype entries) const { return looked >= 256 && entries * 2 > looked; }
+    PoolEntry* InsertText(QByteArray&& bytes, QVariant&& value)
     {
         keys.push_back(std::move(bytes)); // the bytes stay where they are when the vector grows
-        seen.insert(QByteArrayView(keys.back()), value);
+        const auto it = texts.insert(QByteArrayView(keys.back()), PoolEntry{std::move(value), next++, 0});
+        lastText = &it.value();
+        lastKey = it.key();
+        return &it.value();
+    }
+    PoolEntry* InsertNumber(int kind, qint64 bits, QVariant&& value)
+    {
+        const auto it = numbers.insert(bits, PoolEntry{std::move(value), next++, kind});
+        lastNumber = &it.value();
+        lastBits = bits;
+        return &it.value();
     }
 };
 
@@ -450,57 +517,113 @@ QString SqliteText(const SqliteReader& s, void* stmt, int i, QByteArrayView utf8
     return QString::fromLatin1(utf8.data(), utf8.size());
 }
 
-// One column of a row: the value of its column's type, as ReadRows's conversions make it.
-// `type` is UnknownType for a column typed by its values: those stay as read.
-QVariant SqliteValue(const SqliteReader& s, void* stmt, int i, QMetaType::Type type, BytePool& pool)
+// A number as the driver gives it, made of its column's type.
+QVariant SqliteNumber(int kind, qint64 bits, QMetaType::Type type)
 {
     QVariant v;
-    switch (s.columnType(stmt, i)) {
-    case kSqliteNull: return QVariant();
-    case kSqliteInteger: {
-        const qint64 n = s.columnInt64(stmt, i);
-        if (type == QMetaType::Int && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-            return QVariant(int(n));
+    if (kind == kSqliteInteger) {
+        if (type == QMetaType::Int && bits >= std::numeric_limits<int>::min() && bits <= std::numeric_limits<int>::max())
+            return QVariant(int(bits));
         if (type == QMetaType::Double)
-            return QVariant(double(n));
-        v = QVariant(n);
-        break;
-    }
-    case kSqliteFloat: v = QVariant(s.columnDouble(stmt, i)); break;
-    case kSqliteBlob: {
-        const char* data = static_cast<const char*>(s.columnBlob(stmt, i));
-        v = QVariant(QByteArray(data, s.columnBytes(stmt, i)));
-        break;
-    }
-    default: {
-        const char* text = reinterpret_cast<const char*>(s.columnText(stmt, i));
-        const QByteArrayView bytes(text, s.columnBytes(stmt, i));
-        if (const QVariant* seen = pool.Find(bytes))
-            return *seen;
-        const bool date = type == QMetaType::QDateTime;
-        // Copied first: the UTF-16 conversion of a non-ASCII text frees these bytes.
-        QByteArray key = pool.active ? QByteArray(bytes.data(), bytes.size()) : QByteArray();
-        QVariant value(SqliteText(s, stmt, i, bytes));
-        if (date)
-            value = ConvertRead(value, type);
-        else if (type != QMetaType::UnknownType && type != QMetaType::QString)
-            return ConvertRead(value, type); // a number or flag written as text: not pooled
-        if (!pool.active)
-            return value;
-        if (date && pool.seen.size() >= 4096) {
-            pool.Clear();
-        } else if (!date && pool.looked >= 256 && pool.seen.size() * 2 > pool.looked) {
-            pool.active = false;
-            pool.Clear();
-            return value;
-        }
-        pool.Insert(std::move(key), value);
-        return value;
-    }
+            return QVariant(double(bits));
+        v = QVariant(bits);
+    } else {
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        v = QVariant(d);
     }
     if (type == QMetaType::UnknownType || v.typeId() == int(type))
         return v;
     return ConvertRead(v, type);
+}
+
+// One column of a row: the value of its column's type, as ReadRows's conversions make it.
+// `type` is UnknownType for a column typed by its values: those stay as read. Repeated
+// values come from the column's pool (the cell names its entry); others are made in `own`.
+// Texts of a column that repeat (codes, kinds, names of a few values) are looked up by their
+// stored UTF-8 bytes before any conversion and share one copy, so a large selection holds
+// each once; a column of dates turns each distinct text into a local date-time (a time-zone
+// lookup) once. A column whose values turn out mostly distinct stops being looked up; one of
+// mostly distinct dates starts again.
+void SqliteCell(const SqliteReader& s, void* stmt, int i, QMetaType::Type type, ColumnPool& pool, QVariant& own,
+                ReadCell& cell)
+{
+    const int kind = s.columnType(stmt, i);
+    cell = {&own, 0};
+    switch (kind) {
+    case kSqliteNull: cell = {nullptr, 0}; return;
+    case kSqliteInteger:
+    case kSqliteFloat: {
+        qint64 bits;
+        if (kind == kSqliteInteger) {
+            bits = s.columnInt64(stmt, i);
+        } else {
+            const double d = s.columnDouble(stmt, i);
+            std::memcpy(&bits, &d, sizeof d);
+        }
+        if (!pool.numbersActive) {
+            own = SqliteNumber(kind, bits, type);
+            return;
+        }
+        if (const PoolEntry* seen = pool.FindNumber(kind, bits)) {
+            cell = {const_cast<QVariant*>(&seen->value), seen->entry};
+            return;
+        }
+        QVariant value = SqliteNumber(kind, bits, type);
+        if (pool.NumbersDistinct()) {
+            pool.StopNumbers();
+            own = std::move(value);
+            return;
+        }
+        if (pool.numbers.contains(bits)) { // the same bits of the other storage class
+            own = std::move(value);
+            return;
+        }
+        PoolEntry* entry = pool.InsertNumber(kind, bits, std::move(value));
+        cell = {&entry->value, entry->entry};
+        return;
+    }
+    case kSqliteBlob: {
+        const char* data = static_cast<const char*>(s.columnBlob(stmt, i));
+        own = QVariant(QByteArray(data, s.columnBytes(stmt, i)));
+        if (type != QMetaType::UnknownType && own.typeId() != int(type))
+            own = ConvertRead(own, type);
+        return;
+    }
+    default: {
+        const char* text = reinterpret_cast<const char*>(s.columnText(stmt, i));
+        const QByteArrayView bytes(text, s.columnBytes(stmt, i));
+        if (pool.active)
+            if (const PoolEntry* seen = pool.FindText(bytes)) {
+                cell = {const_cast<QVariant*>(&seen->value), seen->entry};
+                return;
+            }
+        const bool date = type == QMetaType::QDateTime;
+        // Copied first: the UTF-16 conversion of a non-ASCII text frees these bytes.
+        QByteArray key = pool.active ? QByteArray(bytes.data(), bytes.size()) : QByteArray();
+        QVariant value(SqliteText(s, stmt, i, bytes));
+        if (date) {
+            value = ConvertRead(value, type);
+        } else if (type != QMetaType::UnknownType && type != QMetaType::QString) {
+            own = ConvertRead(value, type); // a number or flag written as text: not pooled
+            return;
+        }
+        if (!pool.active) {
+            own = std::move(value);
+            return;
+        }
+        if (date && pool.texts.size() >= 4096) {
+            pool.ClearTexts();
+        } else if (!date && pool.MostlyDistinct(pool.texts.size())) {
+            pool.Stop();
+            own = std::move(value);
+            return;
+        }
+        PoolEntry* entry = pool.InsertText(std::move(key), std::move(value));
+        cell = {&entry->value, entry->entry};
+        return;
+    }
+    }
 }
 
 // A column without declaration (an expression) is of the type its values are: seen so far ): all whole numbers, all numbers, all date texts, else texts.
@@ -666,23 +789,41 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
     };
     if (stmt) {
         if (direct->dataCount(stmt) > 0) {
-            std::vector<BytePool> pools(count);
+            std::vector<ColumnPool> pools(count);
             std::vector<QMetaType::Type> types(count);
             for (int i = 0; i < count; ++i)
                 types[i] = byValues[i] ? QMetaType::UnknownType : columns[i].type;
+            const bool asCells = receiver.TakesCells();
+            const bool anyByValues = !fromValues.isEmpty();
+            std::vector<QVariant> own(count);
+            std::vector<ReadCell> cells(count);
+            QVariant none;
             // A receiver that takes the values out of the list (not the list) leaves it to be
             // filled again: one list for the whole reading.
             QVariantList row;
             for (;;) {
-                if (row.size() != count)
-                    row = QVariantList(count);
-                QVariant* values = row.data();
-                for (int i = 0; i < count; ++i) {
-                    values[i] = SqliteValue(*direct, stmt, i, types[i], pools[i]);
-                    if (byValues[i])
-                        kinds[i].See(values[i]);
+                for (int i = 0; i < count; ++i)
+                    SqliteCell(*direct, stmt, i, types[i], pools[i], own[i], cells[i]);
+                if (anyByValues)
+                    for (int i : std::as_const(fromValues))
+                        kinds[i].See(cells[i].value ? *cells[i].value : none);
+                if (asCells) {
+                    receiver.Cells(cells.data());
+                } else {
+                    if (row.size() != count)
+                        row = QVariantList(count);
+                    QVariant* values = row.data();
+                    for (int i = 0; i < count; ++i) {
+                        const ReadCell& cell = cells[i];
+                        if (!cell.value)
+                            values[i] = QVariant();
+                        else if (cell.entry)
+                            values[i] = *cell.value;
+                        else
+                            values[i] = std::move(*cell.value);
+                    }
+                    receiver.Row(std::move(row));
                 }
-                receiver.Row(std::move(row));
                 const int rc = direct->step(stmt);
                 if (rc == kSqliteDone)
                     break;

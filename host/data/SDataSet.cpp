@@ -65,9 +65,13 @@ void SDataSet::Open()
             m_d.ResetStorage(int(columns.size()) + m_calculated);
         }
         void Row(QVariantList&& values) override { m_d.InsertRow(int(m_d.rows.size()), values); }
+        bool TakesCells() const override { return true; }
+        void Cells(vx::ReadCell* cells) override { m_d.AppendCells(cells, int(columns.size())); }
         void End(const QList<vx::ColumnInfo>& columns, const QList<int>& fromValues) override
         {
             this->columns = columns;
+            for (Column& c : m_d.columns)
+                c.byEntry = {};
             // A field stores each value once: a column typed by its values converts those.
             for (int f : fromValues) {
                 Column& c = m_d.columns[f];

@@ -112,7 +112,8 @@ public:
     }
     void Append(quint32 n)
     {
-        Fit(n);
+        if (n > Widest()) [[unlikely]]
+            Fit(n);
         switch (m_width) {
         case 1: m_bytes.push_back(quint8(n)); break;
         case 2: m_words.push_back(quint16(n)); break;
@@ -129,6 +130,7 @@ public:
     }
 
 private:
+    quint32 Widest() const { return m_width == 1 ? 0xffu : m_width == 2 ? 0xffffu : 0xffffffffu; }
     void Fit(quint32 n)
     {
         if (m_width == 1 && n > 0xff) {
@@ -175,6 +177,8 @@ struct Column
         quint32 index = 0;
     };
     std::unique_ptr<Shared[]> shared;
+    // While rows are read: a reader's entry to the value number it became (0: not yet).
+    std::vector<quint32> byEntry;
 
     static size_t SharedSlot(const char16_t* data) { return (quintptr(data) >> 4) * 0x9E3779B97F4A7C15ULL >> 56; }
 
@@ -388,6 +392,40 @@ struct SDataSet::Impl
             rows.push_back(row);
         else
             rows.insert(rows.begin() + pos, row);
+    }
+
+    // A read row at the end of storage from a reader's cells, one per column read (the
+    // fields past them, the calculated ones, null). A value the reader keeps once becomes
+    // its value number once.
+    void AppendCells(const vx::ReadCell* cells, int count)
+    {
+        constexpr quint32 kMostEntries = 1u << 16; // past it, a column's values are looked up
+        for (int f = 0; f < count; ++f) {
+            Column& c = columns[f];
+            const vx::ReadCell& cell = cells[f];
+            quint32 n;
+            if (!cell.value) {
+                n = 0;
+            } else if (cell.entry == 0) {
+                n = c.Add(std::move(*cell.value));
+            } else if (cell.entry < c.byEntry.size() && c.byEntry[cell.entry] != 0) {
+                n = c.byEntry[cell.entry];
+                ++c.looked; // a repeat like any other: the column stays a pooling one
+            } else {
+                n = c.Add(*cell.value);
+                if (cell.entry < kMostEntries) {
+                    if (cell.entry >= c.byEntry.size())
+                        c.byEntry.resize(std::max<size_t>(cell.entry + 1, 2 * c.byEntry.size()), 0);
+                    c.byEntry[cell.entry] = n;
+                }
+            }
+            c.cells.Append(n);
+        }
+        for (int f = count; f < Width(); ++f)
+            columns[f].cells.Append(0);
+        Row row;
+        row.id = nextId++;
+        rows.push_back(row);
     }
 
     void EraseRow(int pos)

@@ -83,6 +83,46 @@ TEST_P(DataLecturaTest, StatementFailingAfterSomeRowsLeavesTheDataSetClosed)
     EXPECT_EQ(ds.FieldCount(), 7);
 }
 
+// Values that repeat (numbers, texts, dates) are stored once however they come: numbers
+// kept once and then mostly distinct, more distinct dates than a reading keeps at once,
+// nulls between them; each row still holds its own values, of its column's type.
+TEST_P(DataLecturaTest, RepeatedAndDistinctValuesComeBackAsWritten)
+{
+    constexpr int kFilas = 9000;
+    Server().RunScript(QStringLiteral(
+        "CREATE TABLE TT_MUCHOS (N INTEGER NOT NULL PRIMARY KEY, R INTEGER, D NUMERIC(18,2), T VARCHAR(20),"
+        " U VARCHAR(20), F DATE, G NUMERIC(18,2));"));
+    Server().Execute(QStringLiteral(
+        "INSERT INTO TT_MUCHOS WITH RECURSIVE S(N) AS (SELECT 0 UNION ALL SELECT N + 1 FROM S WHERE N < 8999)"
+        " SELECT N, N % 7, CASE WHEN N % 5 = 0 THEN N % 4 ELSE N % 3 + 0.25 END, 'ÑO-' || (N % 11), 'U' || N,"
+        " {IF SQLITE}date('2000-01-01', '+' || (N % 4500) || ' days'){FI}{IF PG}DATE '2000-01-01' + (N % 4500){FI},"
+        " CASE WHEN N % 3 = 0 THEN NULL WHEN N < 600 THEN N % 2 ELSE N + 0.5 END FROM S"));
+    ds.SetCommandText(QStringLiteral("SELECT N, R, D, T, U, F, G FROM TT_MUCHOS ORDER BY N"));
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), kFilas);
+    const RowSet entero = ds.FetchAll();
+    ASSERT_EQ(entero.rows.size(), kFilas);
+    const QDate inicio(2000, 1, 1);
+    int n = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++n) {
+        const QVariantList esperado = {
+            n, n % 7, n % 5 == 0 ? double(n % 4) : n % 3 + 0.25,
+            QStringLiteral("ÑO-%1").arg(n % 11), QStringLiteral("U%1").arg(n),
+            QDateTime(inicio.addDays(n % 4500), QTime(0, 0)),
+            n % 3 == 0 ? QVariant() : n < 600 ? QVariant(double(n % 2)) : QVariant(n + 0.5)};
+        for (int i = 0; i < esperado.size(); ++i) {
+            const QVariant v = ds.Fields(i)->Value();
+            ASSERT_EQ(v.isValid(), esperado[i].isValid()) << n << "/" << i;
+            if (!v.isValid())
+                continue;
+            ASSERT_EQ(FieldTypeOf(QMetaType::Type(v.typeId())), FieldTypeOf(QMetaType::Type(esperado[i].typeId())))
+                << n << "/" << i;
+            ASSERT_EQ(v.toString(), esperado[i].toString()) << n << "/" << i;
+            ASSERT_EQ(v, entero.rows[n][i]) << n << "/" << i;
+        }
+    }
+}
+
 } // namespace
 
 VX_INSTANTIATE_ENGINES(DataLecturaTest);

@@ -211,6 +211,68 @@ TEST_P(LecturaFilasTest, TextsAndDatesComeAsWrittenHoweverOftenTheyRepeat)
     }
 }
 
+// A receiver that takes cells: what the reader numbers once is the same value every time,
+// a number is never given to two values (also once a column has had more distinct dates than
+// a reading keeps at once), a null has no value, and the rows are those of the whole result.
+class Celdas final : public RowReceiver
+{
+public:
+    bool TakesCells() const override { return true; }
+    void Begin(const QList<ColumnInfo>& columnas) override { ancho = int(columnas.size()); }
+    void Row(QVariantList&& valores) override { filas << valores; }
+    void Cells(ReadCell* celdas) override
+    {
+        QVariantList fila;
+        for (int i = 0; i < ancho; ++i) {
+            const ReadCell& c = celdas[i];
+            fila << (c.value ? *c.value : QVariant());
+            if (c.value && !c.value->isValid())
+                ++nulosConValor;
+            if (c.entry == 0)
+                continue;
+            ++numerados;
+            const auto visto = entradas.constFind({i, c.entry});
+            if (visto == entradas.constEnd())
+                entradas.insert({i, c.entry}, fila.last());
+            else if (visto.value().typeId() != fila.last().typeId() || visto.value() != fila.last())
+                ++distintos;
+        }
+        filas << fila;
+    }
+    void End(const QList<ColumnInfo>&, const QList<int>&) override {}
+
+    int ancho = 0;
+    QList<QVariantList> filas;
+    QHash<std::pair<int, quint32>, QVariant> entradas;
+    int numerados = 0, distintos = 0, nulosConValor = 0;
+};
+
+TEST_P(LecturaFilasTest, NumberedCellsAreOneValueEach)
+{
+    Server().RunScript(QStringLiteral("CREATE TABLE TT_CELDA (N INTEGER NOT NULL PRIMARY KEY, R INTEGER,"
+                                      " T VARCHAR(20), F DATE, D NUMERIC(18,2));"));
+    Server().Execute(QStringLiteral(
+        "INSERT INTO TT_CELDA WITH RECURSIVE S(N) AS (SELECT 0 UNION ALL SELECT N + 1 FROM S WHERE N < 8999)"
+        " SELECT N, CASE WHEN N % 4 = 0 THEN NULL ELSE N % 6 END, 'É' || (N % 9),"
+        " {IF SQLITE}date('2000-01-01', '+' || ((N * 7) % 4500) || ' days'){FI}"
+        "{IF PG}DATE '2000-01-01' + ((N * 7) % 4500){FI}, N % 5 + 0.5 FROM S"));
+    const QString sql = QStringLiteral("SELECT N, R, T, F, D, R * 2 AS E FROM TT_CELDA ORDER BY N");
+    Celdas leido;
+    Server().Query(sql, {}, leido);
+    const RowSet entero = Server().Query(sql);
+    ASSERT_EQ(leido.filas.size(), 9000);
+    for (int r = 0; r < 9000; ++r)
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_EQ(leido.filas[r][i].typeId(), entero.rows[r][i].typeId()) << r << "/" << i;
+            ASSERT_EQ(leido.filas[r][i], entero.rows[r][i]) << r << "/" << i;
+        }
+    EXPECT_EQ(leido.distintos, 0);
+    EXPECT_EQ(leido.nulosConValor, 0);
+    // Only SQLite's rows are read as cells (PostgreSQL's come through Qt's driver).
+    if (Server().Dialect().TypesByDeclaration())
+        EXPECT_GT(leido.numerados, 9000 * 3);
+}
+
 } // namespace
 
 VX_INSTANTIATE_ENGINES(LecturaFilasTest);
