@@ -292,7 +292,7 @@ private:
     QStringList FLstMagneticosPropia;
 
     // Net pay of every contract for the current definition.
-    QHash<TClaveContrato, TNetoContrato> FNetos;
+    TNetosContratos FNetos;
     bool FNetosCargados = false;
     QHash<TClaveSucursal, TFilaEntidad> FEntidades;     // by entity type, code and branch
     QHash<TClaveSucursal, QString> FRelaciones;         // COD_RELA by the same key
