@@ -229,9 +229,15 @@ bool TDtmMgEngine::CargarDatosEmpleado()
     d.AP = (FFila.Leida ? FFila.ApeEmpl : Campo(s, kApeEmpl)).trimmed();
     d.TI = Campo(s, kTipDocu);
     d.NI = FFila.Leida ? FFila.CodEmpl : kCodEmpl.De(s)->AsFloat();
-    d.DP = CampoOpcional(s, "DtfNomDepartamento");
-    d.MU = CampoOpcional(s, "DtfNomMunicipio");
-    d.LO = CampoOpcional(s, "DtfNomLocalidad");
+    if (FFila.Leida && FFila.De == &s) {
+        d.DP = FFila.Departamento ? FFila.Departamento->AsString() : QString();
+        d.MU = FFila.Municipio ? FFila.Municipio->AsString() : QString();
+        d.LO = FFila.Localidad ? FFila.Localidad->AsString() : QString();
+    } else {
+        d.DP = CampoOpcional(s, "DtfNomDepartamento");
+        d.MU = CampoOpcional(s, "DtfNomMunicipio");
+        d.LO = CampoOpcional(s, "DtfNomLocalidad");
+    }
     d.DE = Campo(s, kDirResi);
 
     d.IND_ACTI = Campo(s, kIndActi);
@@ -358,6 +364,10 @@ void TDtmMgEngine::CalcularArchivoTemporal()
         TFilaSeleccion& Fila;
         ~TOlvidarFila() { Fila.Leida = false; }
     } olvidar{FFila};
+    // The selection keeps its fields while it is walked: the optional ones are found once.
+    FFila.Departamento = s.FindField(NombreCampo("DtfNomDepartamento"));
+    FFila.Municipio = s.FindField(NombreCampo("DtfNomMunicipio"));
+    FFila.Localidad = s.FindField(NombreCampo("DtfNomLocalidad"));
     while (!s.Eof() && Progreso().ContinuarProceso()) {
         FFila.Leida = false;
         FFila.CodEmpl = kCodEmpl.De(s)->AsFloat();
