@@ -418,7 +418,7 @@ void TDtmMgEngine::LimpiarMemorias()
 {
     FEntidades.clear();
     FRelaciones.clear();
-    FNetos.clear();
+    FNetos.Limpiar();
     FNetosCargados = false;
     FBoAtributoEmpresaLeido = false;
     FConsultas->OlvidarEmpleado();

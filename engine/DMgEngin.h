@@ -42,6 +42,7 @@
 class IProgreso;
 class SClientDataSet;
 class SDCOMConnection;
+class TField;
 class TDtmNmGenmg;
 class TGnLibreLog;
 struct TVistaPrevia;
@@ -282,6 +283,11 @@ private:
         vx::extended CodEmpl = 0;
         QString NroCont, TipEnti, NomEmpl, ApeEmpl;
         const SDataSet* De = nullptr;
+        // The optional place fields of De (nullptr where it has none), found when the walk
+        // over it begins.
+        TField* Departamento = nullptr;
+        TField* Municipio = nullptr;
+        TField* Localidad = nullptr;
     };
     TFilaSeleccion FFila;
     std::unique_ptr<TConsultas> FConsultas;
@@ -292,7 +298,7 @@ private:
     QStringList FLstMagneticosPropia;
 
     // Net pay of every contract for the current definition.
-    QHash<TClaveContrato, TNetoContrato> FNetos;
+    TNetosContratos FNetos;
     bool FNetosCargados = false;
     QHash<TClaveSucursal, TFilaEntidad> FEntidades;     // by entity type, code and branch
     QHash<TClaveSucursal, QString> FRelaciones;         // COD_RELA by the same key

@@ -1,5 +1,6 @@
 #include "engine/DMgEngin_Fuente.h"
 
+#include <algorithm>
 #include <cmath>
 
 TFuenteDatos FuenteDatosDe(const QString& fntData)
@@ -41,6 +42,75 @@ vx::extended NetoDe(const TNetoContrato& neto)
         throw vx::EVxError(
             QStringLiteral("Valor de Ingresos menos Egresos menor o igual a cero"));
     return neto.Neto;
+}
+
+namespace {
+// An employee with more contracts than this is no longer searched one by one.
+constexpr qsizetype kContratosPorEmpleado = 64;
+} // namespace
+
+void TNetosContratos::Limpiar()
+{
+    FEntradas.clear();
+    FIndice.clear();
+    FHasheado = false;
+    FCursor = 0;
+}
+
+void TNetosContratos::Hashear()
+{
+    FHasheado = true;
+    FIndice.reserve(qsizetype(FEntradas.size()));
+    for (qsizetype i = 0; i < qsizetype(FEntradas.size()); ++i)
+        FIndice.insert({FEntradas[i].CodEmpl, FEntradas[i].NroCont}, i);
+}
+
+TNetoContrato& TNetosContratos::Fila(qint64 codEmpl, const QString& nroCont)
+{
+    if (!FHasheado && !FEntradas.empty() && codEmpl <= FEntradas.back().CodEmpl) {
+        if (codEmpl < FEntradas.back().CodEmpl) {
+            Hashear();
+        } else {
+            qsizetype i = qsizetype(FEntradas.size());
+            while (i > 0 && FEntradas[i - 1].CodEmpl == codEmpl) {
+                --i;
+                if (FEntradas[i].NroCont == nroCont)
+                    return FEntradas[i].Neto;
+            }
+            if (qsizetype(FEntradas.size()) - i >= kContratosPorEmpleado)
+                Hashear();
+        }
+    }
+    if (FHasheado) {
+        const auto it = FIndice.constFind({codEmpl, nroCont});
+        if (it != FIndice.constEnd())
+            return FEntradas[it.value()].Neto;
+        FIndice.insert({codEmpl, nroCont}, qsizetype(FEntradas.size()));
+    }
+    FEntradas.push_back({codEmpl, nroCont, {}});
+    return FEntradas.back().Neto;
+}
+
+const TNetoContrato* TNetosContratos::Buscar(qint64 codEmpl, const QString& nroCont) const
+{
+    if (FHasheado) {
+        const auto it = FIndice.constFind({codEmpl, nroCont});
+        return it == FIndice.constEnd() ? nullptr : &FEntradas[it.value()].Neto;
+    }
+    const qsizetype n = qsizetype(FEntradas.size());
+    qsizetype i = FCursor < n ? FCursor : n;
+    // A few steps on from the last employee; a jump (either way) is a binary search.
+    for (int pasos = 0; i < n && FEntradas[i].CodEmpl < codEmpl && pasos < 8; ++pasos)
+        ++i;
+    if ((i < n && FEntradas[i].CodEmpl < codEmpl) || (i > 0 && FEntradas[i - 1].CodEmpl >= codEmpl))
+        i = std::lower_bound(FEntradas.begin(), FEntradas.end(), codEmpl,
+                             [](const TEntrada& e, qint64 c) { return e.CodEmpl < c; }) -
+            FEntradas.begin();
+    FCursor = i;
+    for (; i < n && FEntradas[i].CodEmpl == codEmpl; ++i)
+        if (FEntradas[i].NroCont == nroCont)
+            return &FEntradas[i].Neto;
+    return nullptr;
 }
 
 int LineasDeDetalle(int empleados, int registrosPorLinea)

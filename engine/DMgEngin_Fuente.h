@@ -5,8 +5,11 @@
 
 #include "host/runtime/VxRuntime.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 // The payroll table a run reads.
 struct TFuenteDatos
@@ -56,6 +59,45 @@ struct TNetoContrato
 };
 // NetoDeFilas's result and errors for the rows summed so.
 vx::extended NetoDe(const TNetoContrato& neto);
+
+// Every contract's sum, kept as the statement gives the rows: by employee, then contract. The
+// run's selection comes in that order too, so a contract is found by walking on from the one
+// found before, with no hashing. A contract's rows that come back apart still add up into one
+// sum, in their order; where the employees do not come in order (or one has very many
+// contracts) the contracts are kept in a hashed table instead, with the same sums.
+class TNetosContratos
+{
+public:
+    void Limpiar();
+    // The sum to add a row of the contract to, made at its first row. It stays valid until
+    // the next call.
+    TNetoContrato& Fila(qint64 codEmpl, const QString& nroCont);
+    // nullptr for a contract without rows.
+    const TNetoContrato* Buscar(qint64 codEmpl, const QString& nroCont) const;
+    qsizetype Contratos() const { return qsizetype(FEntradas.size()); }
+    bool Hasheado() const { return FHasheado; }
+
+private:
+    struct TEntrada
+    {
+        qint64 CodEmpl = 0;
+        QString NroCont;
+        TNetoContrato Neto;
+    };
+    struct TClave
+    {
+        qint64 CodEmpl = 0;
+        QString NroCont;
+        bool operator==(const TClave&) const = default;
+        friend size_t qHash(const TClave& k, size_t seed = 0) { return qHashMulti(seed, k.CodEmpl, k.NroCont); }
+    };
+    void Hashear();
+
+    std::vector<TEntrada> FEntradas;   // by CodEmpl, not decreasing, unless FHasheado
+    QHash<TClave, qsizetype> FIndice;  // only when FHasheado
+    bool FHasheado = false;
+    mutable qsizetype FCursor = 0;     // where the last employee's contracts begin
+};
 
 // NL: the detail lines that hold that many employee records, registrosPorLinea side by
 // side; the last line may be completed with zeros, so it counts (7 records, 3 per line: 3).

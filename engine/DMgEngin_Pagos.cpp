@@ -83,7 +83,7 @@ void Omitir(TArchivoCorrida* pArchivo, SDataSet& pEmpleados, const QString& pStC
 void TDtmMgEngine::SeleccionarFuenteDatos()
 {
     FFuenteDatos = FuenteDatosDe(Campo(FilaCorrida(), "fnt_data"));
-    FNetos.clear();
+    FNetos.Limpiar();
     FNetosCargados = false;
 }
 
@@ -102,8 +102,8 @@ QString TDtmMgEngine::ListaTiposNomina() const
     return ::ListaTiposNomina(t);
 }
 
-// One query for every contract of the company in the period, kept by contract; each
-// employee then costs one hash lookup. The table is one of two constants and the payroll
+// One query for every contract of the company in the period, kept by contract in the
+// statement's order; each employee is then found by walking on from the one before. The table is one of two constants and the payroll
 // types are letters of a fixed set, so the statement text holds no outside input; the
 // values travel as parameters.
 void TDtmMgEngine::CargarNetos()
@@ -134,7 +134,7 @@ void TDtmMgEngine::CargarNetos()
     // whole result, in between.
     struct TReceptorNetos : vx::RowReceiver
     {
-        explicit TReceptorNetos(QHash<TClaveContrato, TNetoContrato>& netos) : FNetos(netos) {}
+        explicit TReceptorNetos(TNetosContratos& netos) : FNetos(netos) {}
         void Begin(const QList<vx::ColumnInfo>& columnas) override
         {
             const auto columna = [&columnas](const char* nombre) {
@@ -149,14 +149,14 @@ void TDtmMgEngine::CargarNetos()
             tipo = columna("TIP_CONC");
         }
         // The rows come ordered by contract: a contract is looked up once, at its first row
-        // (no other insertion happens while its sum is being added up).
+        // (nothing else is added while its sum is being added up).
         void Row(QVariantList&& fila) override
         {
             const qint64 codEmpl = CodigoEntero(FloatOfValue(fila.at(empleado), QStringLiteral("COD_EMPL")));
             const QVariant& nroCont = fila.at(contrato.first);
             if (!FNeto || codEmpl != FClave.CodEmpl || !MismoTexto(nroCont, contrato.second, FClave.NroCont)) {
                 FClave = {codEmpl, TextOfValue(nroCont, contrato.second)};
-                FNeto = &FNetos[FClave];
+                FNeto = &FNetos.Fila(FClave.CodEmpl, FClave.NroCont);
             }
             FNeto->Sumar(PrimerCaracter(fila.at(tipo.first), tipo.second),
                          FloatOfValue(fila.at(suma), QStringLiteral("SUM_ACUM")));
@@ -179,7 +179,7 @@ void TDtmMgEngine::CargarNetos()
         }
         void End(const QList<vx::ColumnInfo>&, const QList<int>&) override {}
 
-        QHash<TClaveContrato, TNetoContrato>& FNetos;
+        TNetosContratos& FNetos;
         TClaveContrato FClave;
         TNetoContrato* FNeto = nullptr;
         int suma = -1;
@@ -187,7 +187,7 @@ void TDtmMgEngine::CargarNetos()
         std::pair<int, TFieldType> contrato{-1, ftUnknown};
         std::pair<int, TFieldType> tipo{-1, ftUnknown};
     };
-    FNetos.clear();
+    FNetos.Limpiar();
     TReceptorNetos receptor(FNetos);
     q.FetchEach(receptor);
     Progreso().MensajeDelProceso(QString());
@@ -199,9 +199,9 @@ vx::extended TDtmMgEngine::CalcularNeto()
     if (!FNetosCargados)
         CargarNetos();
     SClientDataSet& e = Empleados();
-    const auto filas = FFila.Leida ? FNetos.constFind({CodigoEntero(FFila.CodEmpl), FFila.NroCont})
-                                   : FNetos.constFind({CodigoEntero(kCodEmpl.De(e)->AsFloat()), Campo(e, kNroCont)});
-    return NetoDe(filas == FNetos.constEnd() ? TNetoContrato() : *filas);
+    const TNetoContrato* neto = FFila.Leida ? FNetos.Buscar(CodigoEntero(FFila.CodEmpl), FFila.NroCont)
+                                            : FNetos.Buscar(CodigoEntero(kCodEmpl.De(e)->AsFloat()), Campo(e, kNroCont));
+    return NetoDe(neto ? *neto : TNetoContrato());
 }
 
 bool TDtmMgEngine::CargarDatosEmpleado()
@@ -229,9 +229,15 @@ bool TDtmMgEngine::CargarDatosEmpleado()
     d.AP = (FFila.Leida ? FFila.ApeEmpl : Campo(s, kApeEmpl)).trimmed();
     d.TI = Campo(s, kTipDocu);
     d.NI = FFila.Leida ? FFila.CodEmpl : kCodEmpl.De(s)->AsFloat();
-    d.DP = CampoOpcional(s, "DtfNomDepartamento");
-    d.MU = CampoOpcional(s, "DtfNomMunicipio");
-    d.LO = CampoOpcional(s, "DtfNomLocalidad");
+    if (FFila.Leida && FFila.De == &s) {
+        d.DP = FFila.Departamento ? FFila.Departamento->AsString() : QString();
+        d.MU = FFila.Municipio ? FFila.Municipio->AsString() : QString();
+        d.LO = FFila.Localidad ? FFila.Localidad->AsString() : QString();
+    } else {
+        d.DP = CampoOpcional(s, "DtfNomDepartamento");
+        d.MU = CampoOpcional(s, "DtfNomMunicipio");
+        d.LO = CampoOpcional(s, "DtfNomLocalidad");
+    }
     d.DE = Campo(s, kDirResi);
 
     d.IND_ACTI = Campo(s, kIndActi);
@@ -358,6 +364,10 @@ void TDtmMgEngine::CalcularArchivoTemporal()
         TFilaSeleccion& Fila;
         ~TOlvidarFila() { Fila.Leida = false; }
     } olvidar{FFila};
+    // The selection keeps its fields while it is walked: the optional ones are found once.
+    FFila.Departamento = s.FindField(NombreCampo("DtfNomDepartamento"));
+    FFila.Municipio = s.FindField(NombreCampo("DtfNomMunicipio"));
+    FFila.Localidad = s.FindField(NombreCampo("DtfNomLocalidad"));
     while (!s.Eof() && Progreso().ContinuarProceso()) {
         FFila.Leida = false;
         FFila.CodEmpl = kCodEmpl.De(s)->AsFloat();

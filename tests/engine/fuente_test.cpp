@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <cstring>
 #include <vector>
 
@@ -72,6 +74,84 @@ TEST(NetoContrato, SumaAlLlegarLasFilas)
         } catch (const vx::EVxError& e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.error)) << c.nombre;
         }
+    }
+}
+
+// The contracts kept in the statement's order give every contract the sum a table keyed by
+// contract gives, with the rows added in the same order: also for a contract whose rows come
+// apart, an employee that comes back, or an employee with very many contracts; and they are
+// found in any order, or not at all.
+TEST(NetosContratos, LasMismasSumasQueUnaTablaPorContrato)
+{
+    struct TFila
+    {
+        qint64 empleado;
+        QString contrato;
+        char tipo;
+        long double suma;
+    };
+    std::vector<TFila> muchos;
+    for (int i = 0; i < 70; ++i)
+        muchos.push_back({7, QStringLiteral("c%1").arg(i), 'I', 1.0L + i});
+    muchos.push_back({7, QStringLiteral("c3"), 'E', 0.5L});
+    muchos.push_back({8, QStringLiteral("c3"), 'I', 2});
+    struct TCaso
+    {
+        const char* nombre;
+        std::vector<TFila> filas;
+        bool hasheado;
+    } casos[] = {
+        {"en orden",
+         {{1, "A", 'I', 10}, {1, "A", 'E', 2}, {1, "B", 'I', 3}, {2, "A", 'I', 4}, {5, "C", 'A', 9}, {5, "D", 'I', 1}},
+         false},
+        {"un contrato separado",
+         {{1, "A", 'I', 1e20L}, {1, "B", 'I', 5}, {1, "A", 'I', 1}, {1, "A", 'E', 1e20L}, {3, "A", 'I', 1}},
+         false},
+        {"un empleado que vuelve",
+         {{2, "A", 'I', 1e20L}, {1, "A", 'I', 7}, {2, "A", 'I', 1}, {2, "B", 'I', 1}, {2, "A", 'E', 1e20L}},
+         true},
+        {"muchos contratos", muchos, true},
+    };
+    using TClave = std::pair<qint64, QString>;
+    for (const TCaso& c : casos) {
+        QHash<TClave, TNetoContrato> esperado;
+        QList<TClave> orden;
+        TNetosContratos netos;
+        TNetoContrato* actual = nullptr;
+        TClave ultima;
+        for (const TFila& f : c.filas) {
+            const TClave clave{f.empleado, f.contrato};
+            if (!esperado.contains(clave))
+                orden.append(clave);
+            esperado[clave].Sumar(QLatin1Char(f.tipo), f.suma);
+            if (!actual || clave != ultima)
+                actual = &netos.Fila(f.empleado, f.contrato);
+            ultima = clave;
+            actual->Sumar(QLatin1Char(f.tipo), f.suma);
+        }
+        EXPECT_EQ(netos.Hasheado(), c.hasheado) << c.nombre;
+        EXPECT_EQ(netos.Contratos(), esperado.size()) << c.nombre;
+        QList<TClave> buscadas = orden;
+        for (auto it = orden.crbegin(); it != orden.crend(); ++it)
+            buscadas.append(*it);
+        buscadas += orden;
+        const QList<TClave> ausentes{{0, "A"}, {1, "Z"}, {3, "B"}, {4, "A"}, {99, "A"}, {1, ""}};
+        for (const TClave& k : ausentes) {
+            buscadas.prepend(k);
+            buscadas.append(k);
+            buscadas.insert(buscadas.size() / 2, k);
+        }
+        for (const TClave& k : buscadas) {
+            const TNetoContrato* n = netos.Buscar(k.first, k.second);
+            const auto e = esperado.constFind(k);
+            ASSERT_EQ(n != nullptr, e != esperado.constEnd()) << c.nombre << " " << k.first << " " << qPrintable(k.second);
+            if (!n)
+                continue;
+            EXPECT_EQ(n->Filas, e->Filas) << c.nombre << " " << k.first << " " << qPrintable(k.second);
+            EXPECT_EQ(n->Neto, e->Neto) << c.nombre << " " << k.first << " " << qPrintable(k.second);
+        }
+        netos.Limpiar();
+        EXPECT_EQ(netos.Buscar(c.filas.front().empleado, c.filas.front().contrato), nullptr) << c.nombre;
     }
 }
 
