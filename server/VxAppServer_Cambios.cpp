@@ -504,6 +504,11 @@ std::shared_ptr<PreparedQuery> TAppServer::Impl::StatementFor(BoundStatement& st
 int TAppServer::Impl::RunBound(const QString& sql, const QVariantList& values)
 {
     BoundStatement statement{sql, {}};
+    return RunBound(statement, values);
+}
+
+int TAppServer::Impl::RunBound(BoundStatement& statement, const QVariantList& values)
+{
     const std::shared_ptr<PreparedQuery> entry = StatementFor(statement);
     if (entry->distinct != values.size())
         throw EDatabaseError(QStringLiteral("La sentencia tiene %1 parámetros y se recibieron %2 valores.")
@@ -564,14 +569,34 @@ QString TAppServer::Impl::DateText(const QDateTime& value)
     return c.text;
 }
 
+class TAppServer::RowStatement
+{
+public:
+    Impl::BoundStatement run;
+};
+
+std::shared_ptr<TAppServer::RowStatement> TAppServer::PrepareRow(const QString& sql)
+{
+    auto statement = std::make_shared<RowStatement>();
+    statement->run.sql = sql;
+    return statement;
+}
+
 int TAppServer::ExecuteRow(const QString& sql, const QVariantList& values)
+{
+    RowStatement statement;
+    statement.run.sql = sql;
+    return ExecuteRow(statement, values);
+}
+
+int TAppServer::ExecuteRow(RowStatement& statement, const QVariantList& values)
 {
     const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
     if (savepoint)
         Execute(QStringLiteral("SAVEPOINT vx_row"));
     int affected = 0;
     try {
-        affected = d->RunBound(sql, values);
+        affected = d->RunBound(statement.run, values);
     } catch (const EDatabaseError&) {
         if (savepoint)
             Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_row"));

@@ -76,6 +76,7 @@ struct TAppServer::Impl
         std::weak_ptr<PreparedQuery> query;
     };
     std::shared_ptr<PreparedQuery> StatementFor(BoundStatement& statement);
+    int RunBound(BoundStatement& statement, const QVariantList& values);
     // The same run with the statement found and markerValues holding each marker's value.
     int RunMarkers(PreparedQuery& entry);
     // Prepares a statement once and keeps it under its text (a bounded cache).
