@@ -106,6 +106,18 @@ QString TDtmMgSunat::FormatearMontoSunat(vx::extended pExImporte)
 
 QString TDtmMgSunat::FormatearPatronSunat(const QString& pStPatron, vx::extended pExImporte)
 {
+    // The two pictures of the amounts, without reading the picture at every amount: "0.00"
+    // is FormatFixed's text, "######0.##" the same without the zeros that end the decimals.
+    if (std::isfinite(pExImporte) && std::fabs(pExImporte) < 1e15) {
+        if (pStPatron == QLatin1String("0.00"))
+            return vx::FormatFixed(pExImporte, 2, u".");
+        if (pStPatron == QLatin1String("######0.##")) {
+            QString texto = vx::FormatFixed(pExImporte, 2, u".");
+            if (texto.endsWith(QLatin1Char('0')))
+                texto.chop(texto.endsWith(QLatin1String(".00")) ? 3 : 1);
+            return texto;
+        }
+    }
     static const vx::TFormatSettings punto = [] {
         vx::TFormatSettings f = vx::TFormatSettings::Peru();
         f.DecimalSeparator = QLatin1Char('.');
