@@ -28,14 +28,14 @@ bool EnPeriodo(vx::TDateTime fecha, vx::TDateTime inicio, vx::TDateTime fin)
 
 QString TDtmMgSunat::IdentificacionTrabajador()
 {
-    SClientDataSet& s = Empleados();
-    TField* tipo = s.FieldByName(QStringLiteral("TIP_DOCU"));
+    TField* tipo = CampoEmpleado(&TCamposEmpleado::TipDocu, QStringLiteral("TIP_DOCU"));
     QString linea = Ajustar(2, tipo->IsNull() ? QString() : TipoDocumentoSunat(tipo->AsString())) + QLatin1Char('|');
-    TField* rel = s.FindField(QStringLiteral("REL_EMPL"));
+    TField* rel = FCamposVigentes ? FCampos.RelEmpl : Empleados().FindField(QStringLiteral("REL_EMPL"));
     if (rel && !rel->IsNull())
         linea += rel->AsString();
     else
-        linea += QString::number(std::llround(double(s.FieldByName(QStringLiteral("cod_empl"))->AsFloat())));
+        linea += QString::number(
+            std::llround(double(CampoEmpleado(&TCamposEmpleado::CodEmpl, QStringLiteral("cod_empl"))->AsFloat())));
     return linea + QLatin1Char('|');
 }
 
