@@ -180,6 +180,18 @@ public:
         }
         return present;
     }
+    // Whether a row has values in the same columns, without building its Present.
+    bool SamePresence(const QVariantList& values, const QByteArray& present) const
+    {
+        const int n = int(tableColumns.size());
+        for (int c = 0; c < n; ++c) {
+            const int at = given[c];
+            const bool has = at >= 0 && at < values.size() && !values[at].isNull();
+            if (has != (present[c] == '1'))
+                return false;
+        }
+        return true;
+    }
 };
 
 std::shared_ptr<TAppServer::InsertShape> TAppServer::PrepareInsert(const QString& provider, const QStringList& columns)
@@ -265,7 +277,7 @@ bool TAppServer::InsertRows(InsertShape& shape, const QList<QVariantList>& rows)
     }
     const QByteArray present = shape.Present(rows.first());
     for (const QVariantList& row : rows)
-        if (shape.Present(row) != present)
+        if (!shape.SamePresence(row, present))
             return false;
     // The one-row statement says which columns go and whether keys are numbered.
     const InsertShape::Statement* one = &shape.For(present);
@@ -362,6 +374,13 @@ public:
     // False for a text with surrogates: SQLite's own translation of those may differ.
     bool Of(const QString& text, QByteArray& utf8)
     {
+        // Rows built from the same values share their texts' storage: that is found first
+        // (a text kept here cannot change under it, it is shared).
+        for (const Entry& e : entries)
+            if (e.text.constData() == text.constData() && e.text.size() == text.size() && !e.text.isNull()) {
+                utf8 = e.utf8;
+                return true;
+            }
         for (const Entry& e : entries)
             if (e.text.size() == text.size() && e.text == text && !e.text.isNull()) {
                 utf8 = e.utf8;
