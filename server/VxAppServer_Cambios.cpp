@@ -414,8 +414,8 @@ bool BoundAsItIs(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Double: return true;
-    case QMetaType::QString: return !static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::Double: return !v.isNull();
+    case QMetaType::QString: return !v.isNull() && !static_cast<const QString*>(v.constData())->isNull();
     default: return false;
     }
 }
@@ -443,35 +443,45 @@ bool RunOnSqlite(QSqlQuery& query, const std::vector<const QVariant*>& values, C
     const int n = int(values.size());
     for (int i = 0; i < n; ++i) {
         const QVariant* given = values[i];
+        if (given->isNull()) {
+            if (w->bindNull(stmt, i + 1) != kSqliteOk) {
+                w->reset(stmt);
+                return false;
+            }
+            continue;
+        }
+        // The kind read once.
+        int type = given->typeId();
         QVariant converted;
-        if (!BoundAsItIs(*given) && !given->isNull()) {
+        if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Double &&
+            type != QMetaType::QString) {
             converted = convert(*given, i);
             given = &converted;
+            type = converted.isNull() ? QMetaType::UnknownType : converted.typeId();
         }
         const QVariant& v = *given;
         int rc = kSqliteOk;
-        if (v.isNull() || (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())) {
-            rc = w->bindNull(stmt, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int: rc = w->bindInt(stmt, i + 1, *static_cast<const int*>(v.constData())); break;
-            case QMetaType::LongLong: rc = w->bindInt64(stmt, i + 1, *static_cast<const qint64*>(v.constData())); break;
-            case QMetaType::Double: rc = w->bindDouble(stmt, i + 1, *static_cast<const double*>(v.constData())); break;
-            case QMetaType::QString: {
-                const QString* text = static_cast<const QString*>(v.constData());
-                QByteArray utf8;
-                if (text->size() <= 64 && textos.Of(*text, utf8)) {
-                    vivos.append(utf8);
-                    rc = w->bindText(stmt, i + 1, vivos.back().constData(), int(vivos.back().size()), nullptr);
-                } else {
-                    // A converted text lives only for this value: SQLite keeps its own copy.
-                    rc = w->bindText16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)),
-                                       given == &converted ? reinterpret_cast<void (*)(void*)>(-1) : nullptr);
-                }
-                break;
+        switch (type) {
+        case QMetaType::Int: rc = w->bindInt(stmt, i + 1, *static_cast<const int*>(v.constData())); break;
+        case QMetaType::LongLong: rc = w->bindInt64(stmt, i + 1, *static_cast<const qint64*>(v.constData())); break;
+        case QMetaType::Double: rc = w->bindDouble(stmt, i + 1, *static_cast<const double*>(v.constData())); break;
+        case QMetaType::QString: {
+            const QString* text = static_cast<const QString*>(v.constData());
+            QByteArray utf8;
+            if (text->isNull()) {
+                rc = w->bindNull(stmt, i + 1);
+            } else if (text->size() <= 64 && textos.Of(*text, utf8)) {
+                vivos.append(utf8);
+                rc = w->bindText(stmt, i + 1, vivos.back().constData(), int(vivos.back().size()), nullptr);
+            } else {
+                // A converted text lives only for this value: SQLite keeps its own copy.
+                rc = w->bindText16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)),
+                                   given == &converted ? reinterpret_cast<void (*)(void*)>(-1) : nullptr);
             }
-            default: rc = -1; break;
-            }
+            break;
+        }
+        case QMetaType::UnknownType: rc = w->bindNull(stmt, i + 1); break;
+        default: rc = -1; break;
         }
         if (rc != kSqliteOk) {
             w->reset(stmt);
