@@ -375,9 +375,10 @@ public:
     bool Of(const QString& text, QByteArray& utf8)
     {
         // Rows built from the same values share their texts' storage: that is found first
-        // (a text kept here cannot change under it, it is shared).
+        // (counted storage kept here cannot change under it; raw data is not counted).
         for (const Entry& e : entries)
-            if (e.text.constData() == text.constData() && e.text.size() == text.size() && !e.text.isNull()) {
+            if (e.text.constData() == text.constData() && e.text.size() == text.size() &&
+                e.text.capacity() != 0) {
                 utf8 = e.utf8;
                 return true;
             }
