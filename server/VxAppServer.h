@@ -169,6 +169,11 @@ public:
     // Inside a transaction on PostgreSQL a refused statement takes only itself back. The
     // affected rows; EDatabaseError on failure (also for a wrong number of values).
     int ExecuteRow(const QString& sql, const QVariantList& values);
+    // The same with the statement kept by the caller, not looked up by its text at every row;
+    // PrepareRow checks nothing, the first run does.
+    class RowStatement;
+    std::shared_ptr<RowStatement> PrepareRow(const QString& sql);
+    int ExecuteRow(RowStatement& statement, const QVariantList& values);
 
     // Direct statements for the platform layer: dialect sections are expanded, parameters
     // bound by name. EDatabaseError on failure.

@@ -163,9 +163,10 @@ public:
         QString sql;
         QList<int> positions;   // the value of each marker, in order
         QStringList numbered;   // keys left to the database
+        mutable Impl::BoundStatement run; // found once, not by its text at every row
     };
     QHash<QByteArray, Statement> statements; // by which table columns have a value
-    QHash<QByteArray, QString> together;     // InsertRows: by those columns and the row count
+    QHash<QByteArray, Impl::BoundStatement> together; // InsertRows: by those columns and the row count
 
     const Statement& For(const QByteArray& present);
     QByteArray Present(const QVariantList& values) const
@@ -178,6 +179,18 @@ public:
                 present[c] = '1';
         }
         return present;
+    }
+    // Whether a row has values in the same columns, without building its Present.
+    bool SamePresence(const QVariantList& values, const QByteArray& present) const
+    {
+        const int n = int(tableColumns.size());
+        for (int c = 0; c < n; ++c) {
+            const int at = given[c];
+            const bool has = at >= 0 && at < values.size() && !values[at].isNull();
+            if (has != (present[c] == '1'))
+                return false;
+        }
+        return true;
     }
 };
 
@@ -227,25 +240,25 @@ const TAppServer::InsertShape::Statement& TAppServer::InsertShape::For(const QBy
     }
     if (!s.numbered.isEmpty())
         s.sql += QStringLiteral(" RETURNING ") + s.numbered.join(QLatin1String(", "));
+    s.run.sql = s.sql;
     return *statements.insert(present, s);
 }
 
 QVariantHash TAppServer::InsertRow(InsertShape& shape, const QVariantList& values)
 {
     const InsertShape::Statement* statement = &shape.For(shape.Present(values));
-    QVariantList bound;
-    bound.reserve(statement->positions.size());
-    for (int at : statement->positions)
-        bound << values[at];
-
     QVariantHash given;
     GrabarConSavepoint(*this, shape.table, [&] {
         if (statement->numbered.isEmpty()) {
-            d->RunBound(statement->sql, bound);
+            const std::shared_ptr<PreparedQuery> entry = d->StatementFor(statement->run);
+            d->markerValues.resize(statement->positions.size());
+            for (qsizetype i = 0; i < statement->positions.size(); ++i)
+                d->markerValues[i] = &values[statement->positions[i]];
+            d->RunMarkers(*entry);
         } else {
             SqlParams params;
-            for (int i = 0; i < bound.size(); ++i)
-                params << SqlParam{QStringLiteral("V%1").arg(i), QMetaType::UnknownType, bound[i]};
+            for (int at : statement->positions)
+                params << SqlParam{QStringLiteral("V%1").arg(params.size()), QMetaType::UnknownType, values[at]};
             const RowSet rows = Query(statement->sql, params);
             for (int i = 0; i < rows.columns.size() && !rows.rows.isEmpty(); ++i)
                 given.insert(statement->numbered.value(i, rows.columns[i].name), rows.rows.first().value(i));
@@ -264,7 +277,7 @@ bool TAppServer::InsertRows(InsertShape& shape, const QList<QVariantList>& rows)
     }
     const QByteArray present = shape.Present(rows.first());
     for (const QVariantList& row : rows)
-        if (shape.Present(row) != present)
+        if (!shape.SamePresence(row, present))
             return false;
     // The one-row statement says which columns go and whether keys are numbered.
     const InsertShape::Statement* one = &shape.For(present);
@@ -274,8 +287,8 @@ bool TAppServer::InsertRows(InsertShape& shape, const QList<QVariantList>& rows)
     if (perRow == 0 || perRow * rows.size() > 900)
         return false;
     const QByteArray key = present + QByteArray::number(rows.size());
-    auto text = shape.together.constFind(key);
-    if (text == shape.together.constEnd()) {
+    auto text = shape.together.find(key);
+    if (text == shape.together.end()) {
         const qsizetype values = one->sql.indexOf(QLatin1String(" VALUES ("));
         QString sql = one->sql.left(values) + QStringLiteral(" VALUES ");
         for (int r = 0; r < rows.size(); ++r) {
@@ -285,15 +298,18 @@ bool TAppServer::InsertRows(InsertShape& shape, const QList<QVariantList>& rows)
             sql += (r ? QStringLiteral(", (") : QStringLiteral("(")) + markers.join(QLatin1String(", ")) +
                    QLatin1Char(')');
         }
-        text = shape.together.insert(key, sql);
+        text = shape.together.insert(key, Impl::BoundStatement{sql, {}});
     }
-    QVariantList bound;
-    bound.reserve(perRow * rows.size());
-    for (const QVariantList& row : rows)
-        for (int at : one->positions)
-            bound << row[at];
-
-    GrabarConSavepoint(*this, shape.table, [&] { d->RunBound(*text, bound); });
+    Impl::BoundStatement& run = *text;
+    GrabarConSavepoint(*this, shape.table, [&] {
+        const std::shared_ptr<PreparedQuery> entry = d->StatementFor(run);
+        d->markerValues.resize(size_t(perRow) * size_t(rows.size()));
+        size_t i = 0;
+        for (const QVariantList& row : rows)
+            for (int at : one->positions)
+                d->markerValues[i++] = &row[at];
+        d->RunMarkers(*entry);
+    });
     return true;
 }
 
@@ -358,6 +374,14 @@ public:
     // False for a text with surrogates: SQLite's own translation of those may differ.
     bool Of(const QString& text, QByteArray& utf8)
     {
+        // Rows built from the same values share their texts' storage: that is found first
+        // (counted storage kept here cannot change under it; raw data is not counted).
+        for (const Entry& e : entries)
+            if (e.text.constData() == text.constData() && e.text.size() == text.size() &&
+                e.text.capacity() != 0) {
+                utf8 = e.utf8;
+                return true;
+            }
         for (const Entry& e : entries)
             if (e.text.size() == text.size() && e.text == text && !e.text.isNull()) {
                 utf8 = e.utf8;
@@ -384,12 +408,26 @@ private:
     int next = 0;
 };
 
+// The value a marker is bound as, where it is not already what the binding makes of it: an
+// integer, a real or a non-null text goes as it is.
+bool BoundAsItIs(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return !v.isNull();
+    case QMetaType::QString: return !v.isNull() && !static_cast<const QString*>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
 // Binds and steps the statement Qt's driver prepared, as its exec would (the same value
 // for each kind), without its per-value bookkeeping. False, with the statement reset and
 // nothing written, when the row must go through the driver: a value of another kind, a
 // statement with result columns, or one the database refuses (the driver then reports the
 // refusal in its own words).
-bool RunOnSqlite(QSqlQuery& query, const QVariantList& values, int& affected)
+template <class Convert>
+bool RunOnSqlite(QSqlQuery& query, const std::vector<const QVariant*>& values, Convert&& convert, int& affected)
 {
     thread_local TextosUtf8 textos;
     // The texts bound stay alive until the step is done.
@@ -403,29 +441,48 @@ bool RunOnSqlite(QSqlQuery& query, const QVariantList& values, int& affected)
     void* stmt = *static_cast<void* const*>(handle.constData());
     if (!stmt || w->columnCount(stmt) != 0 || w->reset(stmt) != kSqliteOk)
         return false;
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
+    const int n = int(values.size());
+    for (int i = 0; i < n; ++i) {
+        const QVariant* given = values[i];
+        if (given->isNull()) {
+            if (w->bindNull(stmt, i + 1) != kSqliteOk) {
+                w->reset(stmt);
+                return false;
+            }
+            continue;
+        }
+        // The kind read once.
+        int type = given->typeId();
+        QVariant converted;
+        if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Double &&
+            type != QMetaType::QString) {
+            converted = convert(*given, i);
+            given = &converted;
+            type = converted.isNull() ? QMetaType::UnknownType : converted.typeId();
+        }
+        const QVariant& v = *given;
         int rc = kSqliteOk;
-        if (v.isNull() || (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())) {
-            rc = w->bindNull(stmt, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int: rc = w->bindInt(stmt, i + 1, v.toInt()); break;
-            case QMetaType::LongLong: rc = w->bindInt64(stmt, i + 1, v.toLongLong()); break;
-            case QMetaType::Double: rc = w->bindDouble(stmt, i + 1, v.toDouble()); break;
-            case QMetaType::QString: {
-                const QString* text = static_cast<const QString*>(v.constData());
-                QByteArray utf8;
-                if (text->size() <= 64 && textos.Of(*text, utf8)) {
-                    vivos.append(utf8);
-                    rc = w->bindText(stmt, i + 1, vivos.back().constData(), int(vivos.back().size()), nullptr);
-                } else {
-                    rc = w->bindText16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)), nullptr);
-                }
-                break;
+        switch (type) {
+        case QMetaType::Int: rc = w->bindInt(stmt, i + 1, *static_cast<const int*>(v.constData())); break;
+        case QMetaType::LongLong: rc = w->bindInt64(stmt, i + 1, *static_cast<const qint64*>(v.constData())); break;
+        case QMetaType::Double: rc = w->bindDouble(stmt, i + 1, *static_cast<const double*>(v.constData())); break;
+        case QMetaType::QString: {
+            const QString* text = static_cast<const QString*>(v.constData());
+            QByteArray utf8;
+            if (text->isNull()) {
+                rc = w->bindNull(stmt, i + 1);
+            } else if (text->size() <= 64 && textos.Of(*text, utf8)) {
+                vivos.append(utf8);
+                rc = w->bindText(stmt, i + 1, vivos.back().constData(), int(vivos.back().size()), nullptr);
+            } else {
+                // A converted text lives only for this value: SQLite keeps its own copy.
+                rc = w->bindText16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)),
+                                   given == &converted ? reinterpret_cast<void (*)(void*)>(-1) : nullptr);
             }
-            default: rc = -1; break;
-            }
+            break;
+        }
+        case QMetaType::UnknownType: rc = w->bindNull(stmt, i + 1); break;
+        default: rc = -1; break;
         }
         if (rc != kSqliteOk) {
             w->reset(stmt);
@@ -443,17 +500,21 @@ bool RunOnSqlite(QSqlQuery& query, const QVariantList& values, int& affected)
 
 } // namespace
 
-int TAppServer::Impl::RunBound(const QString& sql, const QVariantList& values)
+// Found by its text and made ready for RunMarkers: a name may stand at several markers, its
+// value is the one of its first appearance.
+std::shared_ptr<PreparedQuery> TAppServer::Impl::StatementFor(BoundStatement& statement)
 {
     if (!dialect)
         throw EDatabaseError(QStringLiteral("El servidor de aplicaciones no está conectado a una base de datos."));
     if (reading)
         throw EDatabaseError(QStringLiteral("No se puede ejecutar una sentencia mientras se leen las filas de otra."));
-    std::shared_ptr<PreparedQuery> entry = prepared.value(sql);
+    std::shared_ptr<PreparedQuery> entry = statement.query.lock();
+    if (entry)
+        return entry;
+    entry = prepared.value(statement.sql);
     if (!entry)
-        entry = Prepare(sql, ToPositional(dialect->Expand(sql)));
+        entry = Prepare(statement.sql, ToPositional(dialect->Expand(statement.sql)));
     if (entry->distinct < 0) {
-        // A name may stand at several markers: its value is the one of its first appearance.
         QStringList distinct;
         entry->valueOf.clear();
         for (const QString& name : std::as_const(entry->names)) {
@@ -466,25 +527,50 @@ int TAppServer::Impl::RunBound(const QString& sql, const QVariantList& values)
         }
         entry->distinct = int(distinct.size());
     }
+    statement.query = entry;
+    return entry;
+}
+
+int TAppServer::Impl::RunBound(const QString& sql, const QVariantList& values)
+{
+    BoundStatement statement{sql, {}};
+    return RunBound(statement, values);
+}
+
+int TAppServer::Impl::RunBound(BoundStatement& statement, const QVariantList& values)
+{
+    const std::shared_ptr<PreparedQuery> entry = StatementFor(statement);
     if (entry->distinct != values.size())
         throw EDatabaseError(QStringLiteral("La sentencia tiene %1 parámetros y se recibieron %2 valores.")
                                  .arg(entry->distinct)
                                  .arg(values.size()));
-    QVariantList& bound = boundValues;
-    bound.resize(entry->names.size());
-    for (int i = 0; i < entry->names.size(); ++i) {
-        const QVariant& v = values[entry->valueOf[i]];
-        if (v.typeId() == QMetaType::QDateTime && dialect->TypesByDeclaration())
-            bound[i] = DateText(v.toDateTime());
-        else
-            bound[i] = BindableValue(v, QMetaType::UnknownType, *dialect, entry->names[i]);
-    }
-    QSqlQuery& query = entry->query;
+    markerValues.resize(entry->names.size());
+    for (qsizetype i = 0; i < entry->names.size(); ++i)
+        markerValues[i] = &values[entry->valueOf[i]];
+    return RunMarkers(*entry);
+}
+
+int TAppServer::Impl::RunMarkers(PreparedQuery& entry)
+{
+    // Only a value of another kind (a date-time, a date, a flag, a null) goes through the
+    // general conversion; a date-time on SQLite is one of the few texts bound last.
+    const bool sqlite = dialect->TypesByDeclaration();
+    const auto convert = [&](const QVariant& v, int i) {
+        if (sqlite && v.typeId() == QMetaType::QDateTime)
+            return QVariant(DateText(v.toDateTime()));
+        return BindableValue(v, QMetaType::UnknownType, *dialect, entry.names[i]);
+    };
+    QSqlQuery& query = entry.query;
     int affected = 0;
-    if (dialect->TypesByDeclaration() && RunOnSqlite(query, bound, affected))
+    if (sqlite && RunOnSqlite(query, markerValues, convert, affected))
         return affected;
-    for (int i = 0; i < bound.size(); ++i)
-        query.bindValue(i, bound[i]);
+    for (int i = 0; i < int(markerValues.size()); ++i) {
+        const QVariant& v = *markerValues[i];
+        if (BoundAsItIs(v))
+            query.bindValue(i, v);
+        else
+            query.bindValue(i, convert(v, i));
+    }
     if (!query.exec()) {
         // The statement stays prepared (see Run).
         const QString error = Clean(query.lastError().text());
@@ -513,14 +599,34 @@ QString TAppServer::Impl::DateText(const QDateTime& value)
     return c.text;
 }
 
+class TAppServer::RowStatement
+{
+public:
+    Impl::BoundStatement run;
+};
+
+std::shared_ptr<TAppServer::RowStatement> TAppServer::PrepareRow(const QString& sql)
+{
+    auto statement = std::make_shared<RowStatement>();
+    statement->run.sql = sql;
+    return statement;
+}
+
 int TAppServer::ExecuteRow(const QString& sql, const QVariantList& values)
+{
+    RowStatement statement;
+    statement.run.sql = sql;
+    return ExecuteRow(statement, values);
+}
+
+int TAppServer::ExecuteRow(RowStatement& statement, const QVariantList& values)
 {
     const bool savepoint = InTransaction() && Dialect().FailedStatementAbortsTransaction();
     if (savepoint)
         Execute(QStringLiteral("SAVEPOINT vx_row"));
     int affected = 0;
     try {
-        affected = d->RunBound(sql, values);
+        affected = d->RunBound(statement.run, values);
     } catch (const EDatabaseError&) {
         if (savepoint)
             Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_row"));

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace vx {
 
@@ -50,8 +51,8 @@ struct TAppServer::Impl
     int transactionDepth = 0;
     bool rollbackOnly = false;
     bool reading = false; // a receiver is being handed rows
-    // RunBound's own: the values as bound, and the texts of the last date-times bound.
-    QVariantList boundValues;
+    // RunBound's own: the value of each marker, and the texts of the last date-times bound.
+    std::vector<const QVariant*> markerValues;
     struct DateTextCache
     {
         QDate date;
@@ -67,6 +68,17 @@ struct TAppServer::Impl
     // The same with the values by position of the statement's parameters, for a data
     // change: the affected rows.
     int RunBound(const QString& sql, const QVariantList& values);
+    // A statement a caller runs again and again, found by its text once: the handle holds it
+    // until the server lets it go (closing, a script, a full cache), then finds it again.
+    struct BoundStatement
+    {
+        QString sql;
+        std::weak_ptr<PreparedQuery> query;
+    };
+    std::shared_ptr<PreparedQuery> StatementFor(BoundStatement& statement);
+    int RunBound(BoundStatement& statement, const QVariantList& values);
+    // The same run with the statement found and markerValues holding each marker's value.
+    int RunMarkers(PreparedQuery& entry);
     // Prepares a statement once and keeps it under its text (a bounded cache).
     std::shared_ptr<PreparedQuery> Prepare(const QString& sql, const PositionalSql& positional);
     QString DateText(const QDateTime& value);

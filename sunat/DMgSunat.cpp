@@ -356,10 +356,17 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
         if (e.Historia && FConexion && FConexion->AppServer())
             historia.emplace(*FConexion->AppServer());
         // A contract with several EPS account rows is still one worker of the file.
+        FCampos.CodEmpr = s.FindField(QStringLiteral("cod_empr"));
+        FCampos.CodEmpl = s.FindField(QStringLiteral("cod_empl"));
+        FCampos.NroCont = s.FindField(QStringLiteral("nro_cont"));
+        FCampos.RelEmpl = s.FindField(QStringLiteral("REL_EMPL"));
+        FCampos.TipDocu = s.FindField(QStringLiteral("TIP_DOCU"));
+        FCamposVigentes = true;
+        const std::unique_ptr<bool, void (*)(bool*)> vigentes(&FCamposVigentes, [](bool* b) { *b = false; });
         QString anterior;
         for (s.First(); !s.Eof(); s.Next()) {
             const QString clave = CodigoEmpleadoTexto() + QLatin1Char('|') +
-                                  s.FieldByName(QStringLiteral("nro_cont"))->AsString();
+                                  CampoEmpleado(&TCamposEmpleado::NroCont, QStringLiteral("nro_cont"))->AsString();
             if (clave == anterior)
                 continue;
             anterior = clave;
@@ -395,10 +402,10 @@ void TDtmMgSunat::ProcesarTrabajador(const TEstructuraSunat& e, TArchivoTexto& a
 {
     SClientDataSet& s = Empleados();
     TEmpleadoHistoria& h = Historia.Empleado;
-    h.CodEmpr = s.FieldByName(QStringLiteral("cod_empr"))->AsInteger();
-    h.CodEmpl = s.FieldByName(QStringLiteral("cod_empl"))->AsFloat();
-    h.NroCont = s.FieldByName(QStringLiteral("nro_cont"))->AsString();
-    TField* rel = s.FindField(QStringLiteral("REL_EMPL"));
+    h.CodEmpr = CampoEmpleado(&TCamposEmpleado::CodEmpr, QStringLiteral("cod_empr"))->AsInteger();
+    h.CodEmpl = CampoEmpleado(&TCamposEmpleado::CodEmpl, QStringLiteral("cod_empl"))->AsFloat();
+    h.NroCont = CampoEmpleado(&TCamposEmpleado::NroCont, QStringLiteral("nro_cont"))->AsString();
+    TField* rel = FCamposVigentes ? FCampos.RelEmpl : s.FindField(QStringLiteral("REL_EMPL"));
     h.RelEmpl = rel && !rel->IsNull() ? rel->AsString() : QString();
     bool escrito = false;
     try {
@@ -449,16 +456,25 @@ bool TDtmMgSunat::BaseDatosDisponible()
 
 TEmpleadoCorrida TDtmMgSunat::EmpleadoActual()
 {
-    SClientDataSet& s = Empleados();
     TEmpleadoCorrida t;
-    t.CodEmpl = std::llround(double(s.FieldByName(QStringLiteral("cod_empl"))->AsFloat()));
-    t.NroCont = s.FieldByName(QStringLiteral("nro_cont"))->AsString();
+    t.CodEmpl = std::llround(double(CampoEmpleado(&TCamposEmpleado::CodEmpl, QStringLiteral("cod_empl"))->AsFloat()));
+    t.NroCont = CampoEmpleado(&TCamposEmpleado::NroCont, QStringLiteral("nro_cont"))->AsString();
     return t;
+}
+
+// A field of the employee list: the one found for the structure, else by its name (which
+// also refuses a name the list lacks, as always).
+TField* TDtmMgSunat::CampoEmpleado(TField* TCamposEmpleado::*pCampo, const QString& pStNombre)
+{
+    if (FCamposVigentes && FCampos.*pCampo)
+        return FCampos.*pCampo;
+    return Empleados().FieldByName(pStNombre);
 }
 
 QString TDtmMgSunat::CodigoEmpleadoTexto()
 {
     if (!FEmpleados || !FEmpleados->Active() || FEmpleados->IsEmpty() || FEmpleados->Eof())
         return QStringLiteral("0");
-    return QString::number(std::llround(double(FEmpleados->FieldByName(QStringLiteral("cod_empl"))->AsFloat())));
+    return QString::number(
+        std::llround(double(CampoEmpleado(&TCamposEmpleado::CodEmpl, QStringLiteral("cod_empl"))->AsFloat())));
 }

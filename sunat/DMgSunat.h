@@ -31,6 +31,7 @@ class SDCOMConnection;
 class TArchivoTexto;
 class TDtmMgEngine;
 class TDtmMgSunat;
+class TField;
 class TGnLibreLog;
 
 // The three families of file names.
@@ -185,6 +186,19 @@ private:
     // one lookup per letter instead of one per worker.
     QHash<QChar, QString> FTiposDocumento;
     bool FGuardarTiposDocumento = false;
+    // The worker's fields of the employee list, looked up once while a structure goes over
+    // its workers (the list is not opened again then); null where the list lacks one.
+    struct TCamposEmpleado
+    {
+        TField* CodEmpr = nullptr;
+        TField* CodEmpl = nullptr;
+        TField* NroCont = nullptr;
+        TField* RelEmpl = nullptr;
+        TField* TipDocu = nullptr;
+    };
+    TCamposEmpleado FCampos;
+    bool FCamposVigentes = false;
+    TField* CampoEmpleado(TField* TCamposEmpleado::*pCampo, const QString& pStNombre);
 };
 
 // The module's instance while it is loaded (set by CrearModulos).

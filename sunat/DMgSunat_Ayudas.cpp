@@ -28,14 +28,14 @@ bool EnPeriodo(vx::TDateTime fecha, vx::TDateTime inicio, vx::TDateTime fin)
 
 QString TDtmMgSunat::IdentificacionTrabajador()
 {
-    SClientDataSet& s = Empleados();
-    TField* tipo = s.FieldByName(QStringLiteral("TIP_DOCU"));
+    TField* tipo = CampoEmpleado(&TCamposEmpleado::TipDocu, QStringLiteral("TIP_DOCU"));
     QString linea = Ajustar(2, tipo->IsNull() ? QString() : TipoDocumentoSunat(tipo->AsString())) + QLatin1Char('|');
-    TField* rel = s.FindField(QStringLiteral("REL_EMPL"));
+    TField* rel = FCamposVigentes ? FCampos.RelEmpl : Empleados().FindField(QStringLiteral("REL_EMPL"));
     if (rel && !rel->IsNull())
         linea += rel->AsString();
     else
-        linea += QString::number(std::llround(double(s.FieldByName(QStringLiteral("cod_empl"))->AsFloat())));
+        linea += QString::number(
+            std::llround(double(CampoEmpleado(&TCamposEmpleado::CodEmpl, QStringLiteral("cod_empl"))->AsFloat())));
     return linea + QLatin1Char('|');
 }
 
@@ -106,6 +106,18 @@ QString TDtmMgSunat::FormatearMontoSunat(vx::extended pExImporte)
 
 QString TDtmMgSunat::FormatearPatronSunat(const QString& pStPatron, vx::extended pExImporte)
 {
+    // The two pictures of the amounts, without reading the picture at every amount: "0.00"
+    // is FormatFixed's text, "######0.##" the same without the zeros that end the decimals.
+    if (std::isfinite(pExImporte) && std::fabs(pExImporte) < 1e15) {
+        if (pStPatron == QLatin1String("0.00"))
+            return vx::FormatFixed(pExImporte, 2, u".");
+        if (pStPatron == QLatin1String("######0.##")) {
+            QString texto = vx::FormatFixed(pExImporte, 2, u".");
+            if (texto.endsWith(QLatin1Char('0')))
+                texto.chop(texto.endsWith(QLatin1String(".00")) ? 3 : 1);
+            return texto;
+        }
+    }
     static const vx::TFormatSettings punto = [] {
         vx::TFormatSettings f = vx::TFormatSettings::Peru();
         f.DecimalSeparator = QLatin1Char('.');

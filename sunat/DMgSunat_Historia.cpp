@@ -51,6 +51,9 @@ struct TMgHistoriaSunat::TTabla
     QString BaseUsua;
     TEmpleadoHistoria BaseEmpleado;
     vx::TDateTime BaseFechas[3] = {0, 0, 0};
+    // The delete of the employee's rows, kept by the server it was made for.
+    vx::TAppServer* ServidorBorrado = nullptr;
+    std::shared_ptr<vx::TAppServer::RowStatement> Borrado;
     // Where the new-row values go, in ValoresNuevos' order.
     int Usua = -1, Hora = -1, Esta = -1, Empr = -1, Empl = -1, Cont = -1, Inic = -1, Fina = -1, Rel = -1;
 };
@@ -122,24 +125,8 @@ void TMgHistoriaSunat::ValoresNuevos(SClientDataSet* pDataset, bool pBoRelacion)
 
 // ---------------------------------------------------------------- delete
 
-bool TMgHistoriaSunat::Borrar(const QString& pStTabla, int pInEstructura)
+bool TMgHistoriaSunat::Borrar(TTabla& t, const QString& pStTabla, int pInEstructura)
 {
-    // Once per table: a run deletes per contract and structure.
-    thread_local QHash<QString, QString> textos;
-    auto texto = textos.constFind(pStTabla);
-    if (texto == textos.constEnd()) {
-        const QStringList lineas{
-            QStringLiteral("Delete from ") + pStTabla,
-            QStringLiteral("Where COD_EMPR = :P_COD_EMPR"),
-            QStringLiteral("  and COD_EMPL = :P_COD_EMPL"),
-            QStringLiteral("  and NRO_CONT = :P_NRO_CONT"),
-            QStringLiteral("  and FEC_INIC = :P_FEC_INIC"),
-            QStringLiteral("  and FEC_FINA = :P_FEC_FINA"),
-            QStringLiteral("  and TIP_REGI = :P_TIP_REGI"),
-            QStringLiteral("  and TIP_PLAN = :P_TIP_PLAN"),
-        };
-        texto = textos.insert(pStTabla, lineas.join(QLatin1Char('\n')));
-    }
     // The dates travel as date-times: a TDateTime double would be compared with the
     // stored timestamp as a number and match nothing. Converted again only when the period
     // changes.
@@ -150,20 +137,45 @@ bool TMgHistoriaSunat::Borrar(const QString& pStTabla, int pInEstructura)
         FFin = vx::ToQDateTime(FecFina);
     }
     try {
-        if (!FConexion || !FConexion->AppServer())
+        vx::TAppServer* servidor = FConexion ? FConexion->AppServer() : nullptr;
+        if (!servidor)
             return false;
+        // Once per table and server: a run deletes per contract and structure.
+        if (!t.Borrado || t.ServidorBorrado != servidor) {
+            const QStringList lineas{
+                QStringLiteral("Delete from ") + pStTabla,
+                QStringLiteral("Where COD_EMPR = :P_COD_EMPR"),
+                QStringLiteral("  and COD_EMPL = :P_COD_EMPL"),
+                QStringLiteral("  and NRO_CONT = :P_NRO_CONT"),
+                QStringLiteral("  and FEC_INIC = :P_FEC_INIC"),
+                QStringLiteral("  and FEC_FINA = :P_FEC_FINA"),
+                QStringLiteral("  and TIP_REGI = :P_TIP_REGI"),
+                QStringLiteral("  and TIP_PLAN = :P_TIP_PLAN"),
+            };
+            t.Borrado = servidor->PrepareRow(lineas.join(QLatin1Char('\n')));
+            t.ServidorBorrado = servidor;
+        }
         // As EjecutarSQL would run it, without reading the text again for every contract.
-        FConexion->AppServer()->ExecuteRow(*texto, {Empleado.CodEmpr, Empleado.CodEmpl, Empleado.NroCont, FInicio,
-                                                    FFin, pInEstructura, QStringLiteral("N")});
+        servidor->ExecuteRow(*t.Borrado, {Empleado.CodEmpr, Empleado.CodEmpl, Empleado.NroCont, FInicio, FFin,
+                                          pInEstructura, QStringLiteral("N")});
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool TMgHistoriaSunat::BorrarNmHiass(int pInEstructura) { return Borrar(QStringLiteral("NM_HIASS"), pInEstructura); }
-bool TMgHistoriaSunat::BorrarNmDhass(int pInEstructura) { return Borrar(QStringLiteral("NM_DHASS"), pInEstructura); }
-bool TMgHistoriaSunat::BorrarNmDhsdn(int pInEstructura) { return Borrar(QStringLiteral("NM_DHSDN"), pInEstructura); }
+bool TMgHistoriaSunat::BorrarNmHiass(int pInEstructura)
+{
+    return Borrar(*FHiass, QStringLiteral("NM_HIASS"), pInEstructura);
+}
+bool TMgHistoriaSunat::BorrarNmDhass(int pInEstructura)
+{
+    return Borrar(*FDhass, QStringLiteral("NM_DHASS"), pInEstructura);
+}
+bool TMgHistoriaSunat::BorrarNmDhsdn(int pInEstructura)
+{
+    return Borrar(*FDhsdn, QStringLiteral("NM_DHSDN"), pInEstructura);
+}
 
 // ---------------------------------------------------------------- append
 

@@ -75,7 +75,7 @@ public:
 
 private:
     struct TTabla;
-    bool Borrar(const QString& pStTabla, int pInEstructura);
+    bool Borrar(TTabla& pTabla, const QString& pStTabla, int pInEstructura);
     void Agregar(TTabla& pTabla, const QStringList& pColumnas, const QVariantList& pValores);
     QVariantList Fila(TTabla& pTabla, const QStringList& pColumnas, const QVariantList& pValores);
     void AgregarPorElDataset(SClientDataSet* pDataset, const QStringList& pColumnas, const QVariantList& pValores);

@@ -100,6 +100,10 @@ TEST_P(FilasRepetidas, InsertRowEscribeLoMismoQueApplyUpdate)
           QStringLiteral("x")}},
         {"texto de más de 64 caracteres", {1, 0, QString(70, QChar(0x00e9)), 1.0, QVariant(), QVariant(), 1, 1}},
         {"enteros largos y texto vacío", {qint64(2), 0, QString(QStringLiteral("")), 7.0, QVariant(), QVariant(), 0, 1}},
+        {"fecha sin hora y real corto", {1, 0, QStringLiteral("B"), 2.5f, QDate(2024, 3, 1), hora, 3, QVariant()}},
+        {"nulos con su clase",
+         {1, 0, QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<double>()),
+          QVariant(QMetaType::fromType<QDateTime>()), hora, QVariant(QMetaType::fromType<int>()), QVariant()}},
     };
     auto forma = Server().PrepareInsert(QStringLiteral("prvhisto"), kColumnas);
     qint64 empleado = 100;
@@ -234,6 +238,42 @@ TEST_P(FilasRepetidas, ExecuteRowTomaLosValoresPorPosicion)
     const RowSet quedan = Server().Query(QStringLiteral("SELECT COD_EMPL FROM TT_HISTO"));
     ASSERT_EQ(quedan.rows.size(), 1);
     EXPECT_EQ(quedan.rows[0][0].toLongLong(), 1);
+}
+
+TEST_P(FilasRepetidas, ExecuteRowConLaSentenciaGuardada)
+{
+    auto forma = Server().PrepareInsert(QStringLiteral("PrvHisto"), kColumnas);
+    const QDateTime marzo(QDate(2024, 3, 1), QTime(0, 0));
+    for (int empleado : {1, 2, 3, 4})
+        Server().InsertRow(*forma, {1, empleado, QStringLiteral("E%1").arg(empleado), 10.0 * empleado, marzo,
+                                    QVariant(), empleado, QVariant()});
+    auto borrar = Server().PrepareRow(QStringLiteral(
+        "DELETE FROM TT_HISTO WHERE COD_EMPR = :E AND (COD_EMPL = :C OR NUM_DIAS = :C) AND FEC_INGR = :F"));
+    EXPECT_EQ(Server().ExecuteRow(*borrar, {1, 2, marzo}), 1);
+    EXPECT_EQ(Server().ExecuteRow(*borrar, {1, 2, marzo}), 0);
+    EXPECT_FALSE(Error([&] { Server().ExecuteRow(*borrar, {1, 2}); }).isEmpty());
+    // A script may change the tables under the statement: it is found again.
+    Server().RunScript(QStringLiteral("ALTER TABLE TT_HISTO ADD COLUMN NUE_COLU SMALLINT;"));
+    EXPECT_EQ(Server().ExecuteRow(*borrar, {1, 3, marzo}), 1);
+    // A statement that cannot run fails at its run, every time.
+    auto malo = Server().PrepareRow(QStringLiteral("DELETE FROM NO_EXISTE WHERE A = :A"));
+    for (int vez = 0; vez < 2; ++vez)
+        EXPECT_FALSE(Error([&] { Server().ExecuteRow(*malo, {1}); }).isEmpty());
+    // A null of any kind is a null, also one that carries its kind.
+    auto poner = Server().PrepareRow(QStringLiteral("UPDATE TT_HISTO SET NUM_DIAS = :N, NOM_EMPL = :T WHERE COD_EMPL = :C"));
+    for (const QVariant& nulo : {QVariant(), QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<double>()),
+                                 QVariant(QMetaType::fromType<QDateTime>())}) {
+        SCOPED_TRACE(nulo.typeName() ? nulo.typeName() : "sin clase");
+        ASSERT_EQ(Server().ExecuteRow(*poner, {nulo, QString(), 4}), 1);
+        const RowSet nulos = Server().Query(
+            QStringLiteral("SELECT COUNT(*) FROM TT_HISTO WHERE COD_EMPL = 4 AND NUM_DIAS IS NULL AND NOM_EMPL IS NULL"));
+        EXPECT_EQ(nulos.rows.value(0).value(0).toInt(), 1);
+        ASSERT_EQ(Server().ExecuteRow(*poner, {7, QStringLiteral("E4"), 4}), 1);
+    }
+    const RowSet quedan = Server().Query(QStringLiteral("SELECT COD_EMPL FROM TT_HISTO ORDER BY COD_EMPL"));
+    ASSERT_EQ(quedan.rows.size(), 2);
+    EXPECT_EQ(quedan.rows[0][0].toLongLong(), 1);
+    EXPECT_EQ(quedan.rows[1][0].toLongLong(), 4);
 }
 
 } // namespace

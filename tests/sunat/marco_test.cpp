@@ -9,6 +9,7 @@
 #include "support/VxTestDatabase.h"
 
 #include <QDir>
+#include <limits>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,30 @@ TEST(FormatosSunat, PuntoYBarraAunqueElEscritorioDigaOtraCosa)
     EXPECT_EQ(TDtmMgSunat::FormatearMontoSunat(0), QStringLiteral("0.00"));
     EXPECT_EQ(TDtmMgSunat::FormatearFechaSunat(vx::EncodeDate(2014, 5, 31)), QStringLiteral("31/05/2014"));
     EXPECT_EQ(TDtmMgSunat::FormatearFechaSunat(0), QString());
+}
+
+// The amounts' two pictures give the general formatter's text, on either desk.
+TEST(FormatosSunat, LosPatronesDeMontosComoElFormateadorGeneral)
+{
+    vx::TFormatSettings punto = vx::TFormatSettings::Peru();
+    punto.DecimalSeparator = QLatin1Char('.');
+    vx::TFormatSettings coma = vx::TFormatSettings::Peru();
+    coma.DecimalSeparator = QLatin1Char(',');
+    coma.ThousandSeparator = QLatin1Char('.');
+    const double valores[] = {0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.125, 1.005, 2.5, 10, 10.5, 10.05, 20.1,
+                              -20.1, 99.995, -99.995, 1234.5, 1234.567, 1e6, 123456789012.34, 999999999999999.0,
+                              1e15, -1e16, 1e300, 1e-9, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    for (const vx::TFormatSettings* escritorio : {&punto, &coma}) {
+        const vx::ScopedFormatSettings ambiente(*escritorio);
+        for (const char* patron : {"0.00", "######0.##", "#######.00"})
+            for (double v : valores)
+                EXPECT_EQ(TDtmMgSunat::FormatearPatronSunat(QString::fromLatin1(patron), v),
+                          vx::FormatFloat(QString::fromLatin1(patron), v, punto))
+                    << patron << " " << v << " decimal " << escritorio->DecimalSeparator.toLatin1();
+    }
+    EXPECT_EQ(TDtmMgSunat::FormatearPatronSunat(QStringLiteral("######0.##"), 10.5), QStringLiteral("10.5"));
+    EXPECT_EQ(TDtmMgSunat::FormatearPatronSunat(QStringLiteral("######0.##"), 20.001), QStringLiteral("20"));
 }
 
 // A progress that asks to stop once the first structure is done.
