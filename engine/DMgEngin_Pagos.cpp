@@ -152,14 +152,27 @@ void TDtmMgEngine::CargarNetos()
         // (nothing else is added while its sum is being added up).
         void Row(QVariantList&& fila) override
         {
-            const qint64 codEmpl = CodigoEntero(FloatOfValue(fila.at(empleado), QStringLiteral("COD_EMPL")));
-            const QVariant& nroCont = fila.at(contrato.first);
+            Sumar(fila.at(suma), fila.at(empleado), fila.at(contrato.first), fila.at(tipo.first));
+        }
+        // SQLite hands its cells over in place: nothing is copied into a row list.
+        bool TakesCells() const override { return true; }
+        void Cells(vx::ReadCell* celdas) override
+        {
+            static const QVariant nulo;
+            const auto valor = [celdas](int i) -> const QVariant& {
+                return celdas[i].value ? *celdas[i].value : nulo;
+            };
+            Sumar(valor(suma), valor(empleado), valor(contrato.first), valor(tipo.first));
+        }
+        void Sumar(const QVariant& vSuma, const QVariant& vEmpleado, const QVariant& nroCont,
+                   const QVariant& vTipo)
+        {
+            const qint64 codEmpl = CodigoEntero(FloatOfValue(vEmpleado, QStringLiteral("COD_EMPL")));
             if (!FNeto || codEmpl != FClave.CodEmpl || !MismoTexto(nroCont, contrato.second, FClave.NroCont)) {
                 FClave = {codEmpl, TextOfValue(nroCont, contrato.second)};
                 FNeto = &FNetos.Fila(FClave.CodEmpl, FClave.NroCont);
             }
-            FNeto->Sumar(PrimerCaracter(fila.at(tipo.first), tipo.second),
-                         FloatOfValue(fila.at(suma), QStringLiteral("SUM_ACUM")));
+            FNeto->Sumar(PrimerCaracter(vTipo, tipo.second), FloatOfValue(vSuma, QStringLiteral("SUM_ACUM")));
         }
         // A text column comes as a QString: read in place, not copied.
         static bool MismoTexto(const QVariant& v, TFieldType tipo, const QString& texto)
