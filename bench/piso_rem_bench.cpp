@@ -87,6 +87,66 @@ std::string Clave(std::int64_t empleado, const char* contrato)
     return std::to_string(empleado) + '|' + contrato;
 }
 
+// What starts each of a worker's lines: its document type and number.
+std::string Identificacion(sqlite3_stmt* st, int cDocu, int cRel, std::int64_t empleado,
+                           const std::unordered_map<std::string, std::string>& documentos)
+{
+    const char* letra = Texto(st, cDocu);
+    const auto doc = documentos.find(std::string(letra, letra[0] ? 1 : 0));
+    std::string id = doc == documentos.end() ? std::string("00") : doc->second;
+    id += '|';
+    if (sqlite3_column_type(st, cRel) != SQLITE_NULL)
+        id += Texto(st, cRel);
+    else
+        id += std::to_string(empleado);
+    id += '|';
+    return id;
+}
+
+// A worker's lines: its amounts (importes from k on, k left past them), then the company's
+// obligatory codes it has no row for. `conFilas` lists the worker's codes with rows
+// ("code,code,"); without it they are the codes of its amounts. Returns the lines written.
+std::size_t LineasTrabajador(std::string& lineas, const std::string& id, std::int64_t empleado, bool esCas,
+                             const std::vector<TImporte>& importes, std::size_t& k, const std::string* conFilas,
+                             const std::vector<std::string>& obligatorios)
+{
+    std::size_t n = 0;
+    std::string propios;
+    while (k < importes.size() && importes[k].empleado < empleado)
+        ++k;
+    for (; k < importes.size() && importes[k].empleado == empleado; ++k) {
+        const TImporte& i = importes[k];
+        if (!conFilas) {
+            propios += i.codigo;
+            propios += ',';
+        }
+        if (Excluido(i.codigo))
+            continue;
+        const bool sinPago = esCas && i.codigo == "0121";
+        lineas += id;
+        lineas += sinPago ? "2039" : i.codigo.c_str();
+        lineas += '|';
+        Monto(lineas, i.monto);
+        lineas += '|';
+        if (sinPago || i.codigo == "2039")
+            lineas += '0';
+        else
+            Monto(lineas, i.monto);
+        lineas += "|\r\n";
+        ++n;
+    }
+    const std::string& codigos = conFilas ? *conFilas : propios;
+    for (const std::string& o : obligatorios) {
+        if (codigos.find(o + ',') != std::string::npos || Excluido(o))
+            continue;
+        lineas += id;
+        lineas += esCas && o == "0121" ? "2039" : o.c_str();
+        lineas += "|0|0|\r\n";
+        ++n;
+    }
+    return n;
+}
+
 // Document letter -> SUNAT document type.
 std::unordered_map<std::string, std::string> LeerDocumentos(sqlite3* db)
 {
@@ -330,7 +390,7 @@ void Completo(const char* base, const char* ruta)
     std::size_t bytes = 0, n = 0;
     std::size_t k = 0;
     std::int64_t ultimo = -1;
-    std::string id, contrato, anterior, clave;
+    std::string contrato, anterior, clave;
     static const std::string kNinguno;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const std::int64_t empleado = sqlite3_column_int64(st, cEmpl);
@@ -371,44 +431,9 @@ void Completo(const char* base, const char* ruta)
         if (empleado == ultimo)
             continue;   // the worker's lines go at its first contract
         ultimo = empleado;
-        const char* letra = Texto(st, cDocu);
-        const auto doc = documentos.find(std::string(letra, letra[0] ? 1 : 0));
-        id = doc == documentos.end() ? std::string("00") : doc->second;
-        id += '|';
-        if (sqlite3_column_type(st, cRel) != SQLITE_NULL)
-            id += Texto(st, cRel);
-        else
-            id += std::to_string(empleado);
-        id += '|';
-        while (k < importes.size() && importes[k].empleado < empleado)
-            ++k;
-        for (; k < importes.size() && importes[k].empleado == empleado; ++k) {
-            const TImporte& i = importes[k];
-            if (Excluido(i.codigo))
-                continue;
-            const bool sinPago = esCas && i.codigo == "0121";
-            lineas += id;
-            lineas += sinPago ? "2039" : i.codigo.c_str();
-            lineas += '|';
-            Monto(lineas, i.monto);
-            lineas += '|';
-            if (sinPago || i.codigo == "2039")
-                lineas += '0';
-            else
-                Monto(lineas, i.monto);
-            lineas += "|\r\n";
-            ++n;
-        }
         const auto filas = conFilas.find(empleado);
-        const std::string& codigos = filas == conFilas.end() ? kNinguno : filas->second;
-        for (const std::string& o : obligatorios) {
-            if (codigos.find(o + ',') != std::string::npos || Excluido(o))
-                continue;
-            lineas += id;
-            lineas += esCas && o == "0121" ? "2039" : o.c_str();
-            lineas += "|0|0|\r\n";
-            ++n;
-        }
+        n += LineasTrabajador(lineas, Identificacion(st, cDocu, cRel, empleado, documentos), empleado, esCas,
+                              importes, k, filas == conFilas.end() ? &kNinguno : &filas->second, obligatorios);
         if (lineas.size() > (1 << 20) - 512) {
             std::fwrite(lineas.data(), 1, lineas.size(), salida);
             bytes += lineas.size();
@@ -493,52 +518,14 @@ int main(int argc, char** argv)
     lineas.reserve(1 << 20);
     std::size_t bytes = 0, n = 0, k = 0;
     std::int64_t ultimo = -1;
-    std::string id, codigos;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const std::int64_t empleado = sqlite3_column_int64(st, cEmpl);
         if (empleado == ultimo || std::strcmp(Texto(st, cTipCont), "P") == 0)
             continue;   // the worker's lines go at its first contract
         ultimo = empleado;
         const bool esCas = cas.count(Clave(empleado, Texto(st, cCont))) > 0;
-        const char* letra = Texto(st, cDocu);
-        const auto doc = documentos.find(std::string(letra, letra[0] ? 1 : 0));
-        id = doc == documentos.end() ? std::string("00") : doc->second;
-        id += '|';
-        if (sqlite3_column_type(st, cRel) != SQLITE_NULL)
-            id += Texto(st, cRel);
-        else
-            id += std::to_string(empleado);
-        id += '|';
-        while (k < importes.size() && importes[k].empleado < empleado)
-            ++k;
-        codigos.clear();
-        for (; k < importes.size() && importes[k].empleado == empleado; ++k) {
-            const TImporte& i = importes[k];
-            codigos += i.codigo;
-            codigos += ',';
-            if (Excluido(i.codigo))
-                continue;
-            const bool sinPago = esCas && i.codigo == "0121";
-            lineas += id;
-            lineas += sinPago ? "2039" : i.codigo.c_str();
-            lineas += '|';
-            Monto(lineas, i.monto);
-            lineas += '|';
-            if (sinPago)
-                lineas += '0';
-            else
-                Monto(lineas, i.monto);
-            lineas += "|\r\n";
-            ++n;
-        }
-        for (const std::string& o : obligatorios) {
-            if (codigos.find(o + ',') != std::string::npos || Excluido(o))
-                continue;
-            lineas += id;
-            lineas += esCas && o == "0121" ? "2039" : o.c_str();
-            lineas += "|0|0|\r\n";
-            ++n;
-        }
+        n += LineasTrabajador(lineas, Identificacion(st, cDocu, cRel, empleado, documentos), empleado, esCas,
+                              importes, k, nullptr, obligatorios);
         if (lineas.size() > (1 << 20) - 512) {
             std::fwrite(lineas.data(), 1, lineas.size(), salida);
             bytes += lineas.size();
