@@ -87,6 +87,19 @@ std::string Clave(std::int64_t empleado, const char* contrato)
     return std::to_string(empleado) + '|' + contrato;
 }
 
+// The SUNAT selection of workers and contracts, in the order the run walks it.
+sqlite3_stmt* AbrirSeleccion(sqlite3* db, const char* desde, const char* hasta)
+{
+    const std::string seleccion = "SELECT QBE.* FROM (\n" +
+                                  TDtmNmGenmg::SentenciaEmpleados(QStringLiteral("SUNAT"), false).toStdString() +
+                                  "\n) QBE ORDER BY QBE.cod_empl, QBE.nro_cont, QBE.tip_enti, QBE.cod_enti";
+    sqlite3_stmt* st = Preparar(db, seleccion);
+    sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":PSM_COD_EMPR"), 1);
+    Atar(st, ":FECINIC", desde);
+    Atar(st, ":FECFINA", hasta);
+    return st;
+}
+
 // What starts each of a worker's lines: its document type and number.
 std::string Identificacion(sqlite3_stmt* st, int cDocu, int cRel, std::int64_t empleado,
                            const std::unordered_map<std::string, std::string>& documentos)
@@ -371,13 +384,7 @@ void Completo(const char* base, const char* ruta)
             sqlite3_bind_text(st, 5, hora, -1, SQLITE_STATIC);
     }
 
-    const std::string seleccion = "SELECT QBE.* FROM (\n" +
-                                  TDtmNmGenmg::SentenciaEmpleados(QStringLiteral("SUNAT"), false).toStdString() +
-                                  "\n) QBE ORDER BY QBE.cod_empl, QBE.nro_cont, QBE.tip_enti, QBE.cod_enti";
-    sqlite3_stmt* st = Preparar(db, seleccion);
-    sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":PSM_COD_EMPR"), 1);
-    Atar(st, ":FECINIC", desde);
-    Atar(st, ":FECFINA", hasta);
+    sqlite3_stmt* st = AbrirSeleccion(db, desde, hasta);
     const int cEmpl = Columna(st, "cod_empl"), cCont = Columna(st, "nro_cont"), cDocu = Columna(st, "tip_docu"),
               cTipCont = Columna(st, "TIP_CONT"), cRel = Columna(st, "REL_EMPL");
 
@@ -500,14 +507,7 @@ int main(int argc, char** argv)
         sqlite3_finalize(st);
     }
 
-    // The selection, in the order the run walks it.
-    const std::string seleccion = "SELECT QBE.* FROM (\n" +
-                                  TDtmNmGenmg::SentenciaEmpleados(QStringLiteral("SUNAT"), false).toStdString() +
-                                  "\n) QBE ORDER BY QBE.cod_empl, QBE.nro_cont, QBE.tip_enti, QBE.cod_enti";
-    sqlite3_stmt* st = Preparar(db, seleccion);
-    sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":PSM_COD_EMPR"), 1);
-    Atar(st, ":FECINIC", desde);
-    Atar(st, ":FECFINA", hasta);
+    sqlite3_stmt* st = AbrirSeleccion(db, desde, hasta);
     const int cEmpl = Columna(st, "cod_empl"), cCont = Columna(st, "nro_cont"), cDocu = Columna(st, "tip_docu"),
               cTipCont = Columna(st, "TIP_CONT"), cRel = Columna(st, "REL_EMPL");
 
