@@ -15,22 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 
-namespace {
-
-// The selection leaves a run with every employee again and on its first one. A currency
-// filter is taken off; a selection filtered so already keeps its employees, and going over
-// all of them to find the same ones would only cost time.
-void RestaurarFiltroEmpleados(SClientDataSet& pEmpleados)
-{
-    const QString todos = QStringLiteral("cod_empl > 0");
-    if (pEmpleados.Active() && pEmpleados.Filtered() && pEmpleados.Filter() == todos)
-        pEmpleados.First();
-    else
-        pEmpleados.SetFilter(todos);
-}
-
-} // namespace
-
 // --- The result -----------------------------------------------------------------------------
 
 int TResultadoCorrida::CodigoSalida() const
@@ -167,7 +151,7 @@ TResultadoCorrida TDtmMgEngine::Generar(const TPedidoCorrida& pPedido, IProgreso
         FResultado.Mensaje = QString::fromUtf8(e.what());
     }
     if (FEmpleados)
-        RestaurarFiltroEmpleados(*FEmpleados);
+        FEmpleados->SetFilter(QStringLiteral("cod_empl > 0"));
     FEmpleados = nullptr;
     FResultado.Desenlace = DesenlaceDe(FResultado);
     return FResultado;

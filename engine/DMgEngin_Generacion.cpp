@@ -150,16 +150,10 @@ void TDtmMgEngine::GenerarFilaCorrida()
 
     SClientDataSet& empleados = Empleados();
     // A filtered selection applies the new text at once; turning the filter on again would
-    // only go over every employee a second time. The same text on a filtered selection (a
-    // definition with no currency) would do that too, and still show the same employees.
-    const QString filtro = TDtmNmGenmg::FiltroMoneda(CampoFila(*QryNmCaban, "TIP_MONE"));
-    if (empleados.Filtered() && empleados.Active() && empleados.Filter() == filtro) {
-        empleados.First();
-    } else {
-        empleados.SetFilter(filtro);
-        if (!empleados.Filtered())
-            empleados.SetFiltered(true);
-    }
+    // only go over every employee a second time.
+    empleados.SetFilter(TDtmNmGenmg::FiltroMoneda(CampoFila(*QryNmCaban, "TIP_MONE")));
+    if (!empleados.Filtered())
+        empleados.SetFiltered(true);
 
     FDatasets.ReConsultar(QryNmDeban.get(), {CodigoEmpresa(), codMagn});
     QryNmDeban->SetFilter(QString());

@@ -141,6 +141,14 @@ void SDataSet::SetFilter(const QString& text)
 {
     if (Active() && m_filtered) {
         CheckBrowseMode();
+        // The same text over a view that has followed every edit selects the same rows: they
+        // are not gone over again (a filter on calculated fields is, as those may change).
+        if (text == m_filterText && !d->viewDirty && !d->HasCalcInFilter()) {
+            d->cur = -1;
+            First();
+            Notify(false, true);
+            return;
+        }
         std::unique_ptr<TFilterExpr> expr;
         if (!text.trimmed().isEmpty())
             expr = ParseFilter(text); // a malformed text leaves the filter as it was

@@ -162,6 +162,30 @@ TEST(DataAlmacen, AbrirConFiltroYOrdenNoRehaceLaVista)
     EXPECT_LE(alAbrir, 2 * 50 + 2); // the filter's pass and the order's, not a third one
 }
 
+// A filter on a calculated field is worked out again when its text is set again: what the
+// calculation gives may have changed with nothing in the rows edited.
+TEST(DataAlmacen, ElMismoFiltroSobreUnCalculadoSeVuelveAEvaluar)
+{
+    TFuenteFija ds;
+    ds.Filas.columns = {{"COD", QMetaType::Int, 0}};
+    for (int i = 1; i <= 10; ++i)
+        ds.Filas.rows.append(QVariantList{i});
+    ds.FieldDefs->AddCalculated("PAR", ftInteger);
+    int desplazamiento = 0;
+    ds.OnCalcFields = [&](SDataSet* d) {
+        d->FieldByName("PAR")->SetAsInteger((d->FieldByName("COD")->AsInteger() + desplazamiento) % 2);
+    };
+    ds.SetFilter("PAR = 0");
+    ds.SetFiltered(true);
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 5);
+    EXPECT_EQ(ds.FieldByName("COD")->AsInteger(), 2);
+    desplazamiento = 1;
+    ds.SetFilter("PAR = 0");
+    EXPECT_EQ(ds.RecordCount(), 5);
+    EXPECT_EQ(ds.FieldByName("COD")->AsInteger(), 1);
+}
+
 // A field's value numbers grow narrow to wide as its values pass 255 and 65,535: the rows
 // read theirs before and after, with rows inserted and deleted in the middle on the way.
 TEST(DataAlmacen, MuchosValoresDistintosEnsanchanSinMoverLasFilas)

@@ -121,4 +121,26 @@ TEST(DataFilter, RowsAddedOrChangedFollowTheFilter)
     EXPECT_EQ(VisibleCodes(*ds), (std::vector<int>{103, 105}));
 }
 
+// Setting the text the selection is already filtered with again: the rows the edits left,
+// the cursor on the first of them, and the data sources told, as with any new filter.
+TEST(DataFilter, TheSameTextAgainKeepsTheRowsTheEditsLeft)
+{
+    auto ds = Sample();
+    ds->SetFilter(QStringLiteral("TIP_MONE = 'USD'"));
+    ds->SetFiltered(true);
+    ASSERT_TRUE(ds->Locate("COD_EMPL", 102));
+    ds->Edit();
+    ds->FieldByName("TIP_MONE")->SetAsString("PEN");
+    ds->Post();
+    AppendEmployee(*ds, {105, "C1", "USD", "F", 1, "NUEVO", nullptr});
+    ds->Last();
+    int avisos = 0;
+    QObject::connect(ds.get(), &SDataSet::DataChanged, [&avisos] { ++avisos; });
+    ds->SetFilter(QStringLiteral("TIP_MONE = 'USD'"));
+    EXPECT_GE(avisos, 1);
+    EXPECT_EQ(ds->FieldByName("COD_EMPL")->AsInteger(), 103);
+    EXPECT_TRUE(ds->Bof());
+    EXPECT_EQ(VisibleCodes(*ds), (std::vector<int>{103, 105}));
+}
+
 } // namespace
