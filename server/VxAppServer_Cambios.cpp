@@ -508,7 +508,8 @@ std::shared_ptr<PreparedQuery> TAppServer::Impl::StatementFor(BoundStatement& st
         throw EDatabaseError(QStringLiteral("El servidor de aplicaciones no está conectado a una base de datos."));
     if (reading)
         throw EDatabaseError(QStringLiteral("No se puede ejecutar una sentencia mientras se leen las filas de otra."));
-    std::shared_ptr<PreparedQuery> entry = statement.query.lock();
+    // A statement kept from another server is found again here, on this one's connection.
+    std::shared_ptr<PreparedQuery> entry = statement.owner == this ? statement.query.lock() : nullptr;
     if (entry)
         return entry;
     entry = prepared.value(statement.sql);
@@ -528,6 +529,7 @@ std::shared_ptr<PreparedQuery> TAppServer::Impl::StatementFor(BoundStatement& st
         entry->distinct = int(distinct.size());
     }
     statement.query = entry;
+    statement.owner = this;
     return entry;
 }
 

@@ -74,6 +74,7 @@ struct TAppServer::Impl
     {
         QString sql;
         std::weak_ptr<PreparedQuery> query;
+        const Impl* owner = nullptr; // the server the kept query belongs to
     };
     std::shared_ptr<PreparedQuery> StatementFor(BoundStatement& statement);
     int RunBound(BoundStatement& statement, const QVariantList& values);

@@ -6,6 +6,7 @@
 #include "server/VxAppServer.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 
 using namespace vx;
 using vx::test::DatabaseTest;
@@ -274,6 +275,28 @@ TEST_P(FilasRepetidas, ExecuteRowConLaSentenciaGuardada)
     ASSERT_EQ(quedan.rows.size(), 2);
     EXPECT_EQ(quedan.rows[0][0].toLongLong(), 1);
     EXPECT_EQ(quedan.rows[1][0].toLongLong(), 4);
+}
+
+// A statement kept by the caller runs on the server it is given to, also one it was not
+// first run on.
+TEST_P(FilasRepetidas, UnaSentenciaGuardadaCorreEnElServidorQueLaRecibe)
+{
+    QTemporaryDir carpeta;
+    TAppServer otro;
+    otro.Open(QStringLiteral("sqlite:") + carpeta.filePath(QStringLiteral("otro.db")));
+    otro.RunScript(QString::fromUtf8(kTables));
+    auto poner = Server().PrepareRow(QStringLiteral("INSERT INTO TT_HISTO (COD_EMPR, COD_EMPL) VALUES (:E, :C)"));
+    ASSERT_EQ(Server().ExecuteRow(*poner, {1, 50}), 1);
+    ASSERT_EQ(otro.ExecuteRow(*poner, {1, 51}), 1);
+    ASSERT_EQ(Server().ExecuteRow(*poner, {1, 52}), 1);
+    const auto codigos = [](TAppServer& s) {
+        QList<qint64> c;
+        for (const QVariantList& r : s.Query(QStringLiteral("SELECT COD_EMPL FROM TT_HISTO ORDER BY COD_EMPL")).rows)
+            c << r.value(0).toLongLong();
+        return c;
+    };
+    EXPECT_EQ(codigos(Server()), (QList<qint64>{50, 52}));
+    EXPECT_EQ(codigos(otro), (QList<qint64>{51}));
 }
 
 } // namespace
