@@ -26,14 +26,6 @@ QString ListaTiposNomina(const TTiposNomina& tipos)
     return letras.join(QStringLiteral(", "));
 }
 
-vx::extended NetoDeFilas(const QList<TFilaNeto>& filas)
-{
-    TNetoContrato neto;
-    for (const TFilaNeto& fila : filas)
-        neto.Sumar(fila.TipConc.isEmpty() ? QChar() : fila.TipConc.front(), fila.SumAcum);
-    return NetoDe(neto);
-}
-
 vx::extended NetoDe(const TNetoContrato& neto)
 {
     if (neto.Filas == 0)

@@ -29,20 +29,10 @@ struct TTiposNomina
 // Quoted letters of the ticked types joined by ", ": normal and vacation give "'N', 'V'".
 QString ListaTiposNomina(const TTiposNomina& tipos);
 
-// One grouped payroll row of an employee: the concept type and the sum of its amounts.
-struct TFilaNeto
-{
-    QString TipConc;       // "I..." income, "E..." deduction; other types are not net pay
-    vx::extended SumAcum = 0;
-};
-// Income minus deductions. Rows of other concept types (employer contributions "A") do not
-// change the net amount: they are not paid to the employee. Raises "Empleado no liquidado en esta fecha de
-// acumulado" for no rows and "Valor de Ingresos menos Egresos menor o igual a cero" for a
-// result of zero or less.
-vx::extended NetoDeFilas(const QList<TFilaNeto>& filas);
-
-// The same sum kept as a contract's rows arrive, in their order, without keeping the rows:
-// a run holds one of these per contract of the company.
+// A contract's net pay, summed as its grouped payroll rows arrive, without keeping the rows:
+// income ("I...") minus deductions ("E..."); rows of other concept types (employer
+// contributions "A") are not paid to the employee and change nothing. A run holds one of
+// these per contract of the company.
 struct TNetoContrato
 {
     vx::extended Neto = 0;
@@ -57,7 +47,8 @@ struct TNetoContrato
             Neto += sumAcum;
     }
 };
-// NetoDeFilas's result and errors for the rows summed so.
+// The net pay. Raises "Empleado no liquidado en esta fecha de acumulado" for no rows and
+// "Valor de Ingresos menos Egresos menor o igual a cero" for a result of zero or less.
 vx::extended NetoDe(const TNetoContrato& neto);
 
 // Every contract's sum, kept as the statement gives the rows: by employee, then contract. The

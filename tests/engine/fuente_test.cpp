@@ -14,6 +14,21 @@
 
 namespace {
 
+// Grouped payroll rows of one contract (concept type, sum) summed as a run sums them.
+struct TFilaNeto
+{
+    QString TipConc;
+    vx::extended SumAcum = 0;
+};
+
+vx::extended NetoDeFilas(const QList<TFilaNeto>& filas)
+{
+    TNetoContrato neto;
+    for (const TFilaNeto& fila : filas)
+        neto.Sumar(fila.TipConc.isEmpty() ? QChar() : fila.TipConc.front(), fila.SumAcum);
+    return NetoDe(neto);
+}
+
 QString Mensaje(const QList<TFilaNeto>& filas)
 {
     try {
