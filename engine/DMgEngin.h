@@ -203,11 +203,6 @@ private:
     {
         qint64 CodEmpl = 0;
         QString NroCont;
-        bool operator==(const TClaveContrato&) const = default;
-        friend size_t qHash(const TClaveContrato& k, size_t seed = 0)
-        {
-            return qHashMulti(seed, k.CodEmpl, k.NroCont);
-        }
     };
     // A row of NM_ENTID as the run needs it (looked up once per entity branch).
     struct TFilaEntidad
