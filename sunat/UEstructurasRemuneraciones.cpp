@@ -114,22 +114,10 @@ const char* const kObligatoriosEmpresa =
 
 const QString kCodigoCas = QStringLiteral("2039");
 
-// The text search of the original: an empty code is found nowhere. A run meets the same
-// few codes at every worker: each answer is kept per list.
+// The text search of the original: an empty code is found nowhere.
 bool Excluido(const QString& codigo, const char* lista)
 {
-    if (codigo.isEmpty())
-        return false;
-    thread_local QHash<const char*, QHash<QString, bool>> respuestas;
-    QHash<QString, bool>& r = respuestas[lista];
-    const auto hallada = r.constFind(codigo);
-    if (hallada != r.constEnd())
-        return *hallada;
-    const bool excluido = QLatin1String(lista).contains(codigo);
-    // Codes are a few characters; anything else is not worth keeping.
-    if (codigo.size() <= 8 && r.size() < 4096)
-        r.insert(codigo, excluido);
-    return excluido;
+    return !codigo.isEmpty() && QLatin1String(lista).contains(codigo);
 }
 
 // "######0.##" with "." whatever the desk's decimal separator: no leading zeros, up to two
