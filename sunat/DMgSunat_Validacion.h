@@ -4,6 +4,8 @@
 // kind, each rule with the SUNAT source it comes from, so a new SUNAT version changes the
 // tables and not this code. Findings are warnings: they never change what a run wrote or
 // its outcome. No database and no widgets: the batch runner checks files on disk with it.
+// A rule SUNAT does not publish but the module infers ("[I]") gives a warning, every other
+// one an error.
 
 #include <QByteArray>
 #include <QHash>
@@ -33,6 +35,14 @@ struct TCampoSunat
     QString Tabla;                     // code table (TablasSunat), empty: none
     bool Obligatorio = false;
     QString Seccion;                   // where SUNAT says it
+    // A whole-value pattern the non-empty value must match, and the rule it states.
+    QString Patron;
+    QString ReglaPatron;
+    // Numbers: the range the value must stay in (Minimo <= value <= Maximo) when ConRango.
+    bool ConRango = false;
+    double Minimo = 0;
+    double Maximo = 0;
+    bool Aviso = false;                // an inferred rule: a warning
 };
 
 // A cross-field rule of one line: when every condition holds, field Campo must satisfy Exige.
@@ -41,6 +51,9 @@ struct TCondicionSunat
     int Campo = 0;
     QStringList Valores;               // "" stands for an empty field
     bool Negada = false;               // the value is not one of Valores
+    // When not empty the condition is "some field of Campos is not empty" (Negada: all of
+    // them are empty), and Campo and Valores are not read.
+    QList<int> Campos;
 };
 
 enum class TExigenciaSunat
@@ -49,7 +62,12 @@ enum class TExigenciaSunat
     NoVacio,
     EnTabla,                           // non-empty and in Tabla
     EnValores,                         // one of Valores ("" allows an empty field)
-    FueraDe                            // not one of Valores
+    FueraDe,                           // not one of Valores
+    Patron,                            // empty, or matches the pattern Valores[0]
+    NoPatron,                          // empty, or does not match the pattern Valores[0]
+    AlgunoLleno,                       // some field of Otros is not empty (Campo: where to say it)
+    NoContiene,                        // empty, or does not hold the value of field Otros[0]
+    NoAntesDe                          // empty, or a date not before the date of field Otros[0]
 };
 
 struct TReglaLineaSunat
@@ -59,6 +77,16 @@ struct TReglaLineaSunat
     TExigenciaSunat Exige = TExigenciaSunat::NoVacio;
     QString Tabla;
     QStringList Valores;
+    QString Regla;
+    QString Seccion;
+    QList<int> Otros;
+    bool Aviso = false;                // an inferred rule: a warning
+};
+
+// The file's name: the whole name must match Patron (case aside).
+struct TReglaNombreSunat
+{
+    QString Patron;
     QString Regla;
     QString Seccion;
 };
@@ -85,6 +113,7 @@ struct TReglasEstructura
     QList<TCampoSunat> Definicion;     // fields not listed are texts without a limit
     QList<TDocumentoSunat> Documentos;
     QList<TReglaLineaSunat> Reglas;
+    QList<TReglaNombreSunat> Nombres;
 };
 
 struct THallazgoSunat
@@ -96,9 +125,20 @@ struct THallazgoSunat
     QString Regla;
     QString Seccion;
     QString Valor;
-    // "file:line: campo N (name): rule [section]: "value""
+    bool Aviso = false;                // a warning: an inferred rule
+    // "file:line: [aviso: ]campo N (name): rule [section]: "value"", control characters
+    // escaped (EscaparControles)
     QString Texto() const;
 };
+
+// The text with every control character (C0, DEL, C1) and the backslash written as an
+// escape (\r, \n, \t, \xNN, \\), so that a finding is one printable line.
+QString EscaparControles(const QString& pStTexto);
+
+// The longest line the check reads; a longer one is a finding and is not kept.
+inline constexpr int kLargoMaximoLineaSunat = 4096;
+// The findings kept per file; past them one finding says the rest were left out.
+inline constexpr int kMaximoHallazgosArchivoSunat = 1000;
 
 // The number's format of a document type.
 struct TFormatoDocumentoSunat
@@ -116,17 +156,23 @@ const QHash<QString, TFormatoDocumentoSunat>& FormatosDocumentoSunat();
 // The structure a file's name says it holds (prefix and ending); null when none.
 const TReglasEstructura* ReglasDeArchivo(const QString& pStNombre);
 
-// The file's bytes (CP1252) against the structure.
+// The file's name against the structure's names (RUC, period, date).
+QList<THallazgoSunat> ValidarNombreSunat(const TReglasEstructura& pReglas, const QString& pStNombre);
+
+// The file's bytes (CP1252) against the structure. An empty file is a finding.
 QList<THallazgoSunat> ValidarContenidoSunat(const TReglasEstructura& pReglas, const QString& pStArchivo,
                                             const QByteArray& pBytes);
 
 // Files and folders: a folder gives every file in it whose name names a structure; a file
-// named by the caller must name one. False, with the reasons in pErrores, when some path
-// could not be checked (missing, unreadable, no structure).
+// named by the caller must name one. Only regular files are read (a link is followed to
+// one), never a device, a FIFO or a socket, and never blocking. False, with the reasons in
+// pErrores, when some path could not be checked (missing, unreadable, not a regular file,
+// no structure) or when the paths hold no file to check.
 bool ValidarRutasSunat(const QStringList& pRutas, QList<THallazgoSunat>& pHallazgos, QStringList& pErrores);
 
 // After a SUNAT run: every produced file checked, the findings' texts returned, and the
-// list written to "Validacion_SUNAT.txt" in pStCarpeta through the output writer.
+// list written to "Validacion_SUNAT.txt" in pStCarpeta through the output writer, in UTF-8
+// with CR LF (a report for people; the SUNAT files themselves stay CP1252).
 QStringList ValidarCorridaSunat(const TResultadoCorrida& pResultado, const QString& pStCarpeta);
 
 inline constexpr const char* kArchivoValidacionSunat = "Validacion_SUNAT.txt";
