@@ -424,20 +424,16 @@ public:
             FLector.Hallazgo(0, 0, QStringLiteral("archivo vacío: no declara ninguna línea"), kSeccionLinea, QString());
             return;
         }
-        if (FLector.Abierto() && (!FLinea.isEmpty() || FLargo > 0))
+        if (FLector.Abierto() && FLargo > 0)
             Terminar(false);
     }
 
 private:
+    // The line's bytes are kept up to the limit and its CR.
     void Guardar(const char* datos, qsizetype largo)
     {
-        if (FLargo + largo > kLargoMaximoLineaSunat) {
-            const qsizetype cabe = std::max<qsizetype>(0, kLargoMaximoLineaSunat - FLargo);
-            if (!FLarga)
-                FLinea.append(datos, cabe);
-            FLarga = true;
-        } else
-            FLinea.append(datos, largo);
+        const qsizetype cabe = std::clamp<qsizetype>(kLargoMaximoLineaSunat + 1 - FLargo, 0, largo);
+        FLinea.append(datos, cabe);
         FLargo += largo;
     }
 
@@ -445,7 +441,8 @@ private:
     {
         ++FNumero;
         const int n = FNumero;
-        if (FLarga) {
+        const bool conCr = FLargo == FLinea.size() && FLinea.endsWith('\r');
+        if (FLargo - (conCr ? 1 : 0) > kLargoMaximoLineaSunat) {
             FLector.Hallazgo(n, 0, QStringLiteral("línea de más de %1 bytes: no se revisa").arg(kLargoMaximoLineaSunat),
                              kSeccionFormato, Recorte(vx::DecodeCp1252(FLinea)));
         } else {
@@ -465,13 +462,11 @@ private:
         }
         FLinea.clear();
         FLargo = 0;
-        FLarga = false;
     }
 
     TLector FLector;
     QByteArray FLinea;
     qsizetype FLargo = 0;     // the bytes of the line so far, also those not kept
-    bool FLarga = false;
     bool FVacio = true;
     int FNumero = 0;
 };

@@ -4,12 +4,14 @@
 
 #include "sunat/DMgSunat_Validacion.h"
 
+#include "engine/DMgEngin_Corrida.h"
 #include "host/runtime/VxTextFile.h"
 
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +301,62 @@ TEST(ValidacionSunat, NumerosDeDocumentoComoSusPatrones)
                 << f.key().toStdString() << " " << v.toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The run's report is for people: UTF-8 with CR LF, whatever the SUNAT files' code page;
+// a file named like a structure that is not a regular file is named, not read.
+TEST(ValidacionSunat, ElReporteDeLaCorridaEsUtf8)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString ter = carpeta.filePath(QStringLiteral("RP_20604128731.ter"));
+    QFile f(ter);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(vx::EncodeCp1252(QStringLiteral("01|4176543||20528761047|1|\r\n")));
+    f.close();
+    TResultadoCorrida corrida;
+    TArchivoCorrida archivo;
+    archivo.Ruta = ter;
+    archivo.Producido = true;
+    corrida.Archivos << archivo;
+    const QStringList textos = ValidarCorridaSunat(corrida, carpeta.path());
+    ASSERT_EQ(textos.size(), 1);
+    QFile reporte(carpeta.filePath(QString::fromLatin1(kArchivoValidacionSunat)));
+    ASSERT_TRUE(reporte.open(QIODevice::ReadOnly));
+    const QByteArray bytes = reporte.readAll();
+    EXPECT_EQ(bytes, textos.first().toUtf8() + "\r\n");
+    EXPECT_TRUE(bytes.contains("N.\xc2\xb0 de documento): DNI de 8 d\xc3\xadgitos")) << bytes.toStdString();
+}
+
+// Lines are read up to a bounded length, whatever the bytes: a line past it is one finding
+// and the reading goes on with the next line; a file's findings stop at their limit.
+TEST(ValidacionSunat, LineasAcotadasYHallazgosAcotados)
+{
+    const TReglasEstructura* r = ReglasDeArchivo(QStringLiteral("RP_20604128731.ter"));
+    ASSERT_NE(r, nullptr);
+    const QByteArray justa = "01|41765430||20528761047|1|" + QByteArray(kLargoMaximoLineaSunat - 27, ' ');
+    ASSERT_EQ(justa.size(), kLargoMaximoLineaSunat);
+    const QList<THallazgoSunat> h =
+        ValidarContenidoSunat(*r, QStringLiteral("x"), justa + "\r\n" + justa + "X\r\n01|41765430||20528761047|1|\r\n");
+    ASSERT_EQ(h.size(), 2);
+    EXPECT_EQ(h.at(0).Linea, 1);
+    EXPECT_EQ(h.at(0).Regla, QStringLiteral("nada después del último \"|\""));
+    EXPECT_EQ(h.at(1).Linea, 2);
+    EXPECT_EQ(h.at(1).Regla, QStringLiteral("línea de más de 4096 bytes: no se revisa"));
+    EXPECT_LE(h.at(1).Valor.size(), 81);
+
+    QByteArray muchas;
+    for (int i = 0; i < 3 * kMaximoHallazgosArchivoSunat; ++i)
+        muchas += "01|1||20528761047|1|\r\n";
+    const QList<THallazgoSunat> todas = ValidarContenidoSunat(*r, QStringLiteral("x"), muchas);
+    ASSERT_EQ(todas.size(), kMaximoHallazgosArchivoSunat);
+    EXPECT_TRUE(todas.last().Regla.startsWith(QStringLiteral("más de 999 observaciones")));
+    EXPECT_TRUE(ValidarContenidoSunat(*r, QStringLiteral("x"), QByteArray()).first().Regla.startsWith(
+        QStringLiteral("archivo vacío")));
 }
 
 } // namespace
