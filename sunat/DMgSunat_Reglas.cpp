@@ -556,7 +556,7 @@ QList<TReglasEstructura> Construir()
             e.Definicion << Campo(3, "RUC del otro empleador", T::Digitos, 11, s, "", true)
                          << Campo(4, "Renta de 5ta en el otro empleador", T::Numero, 7, s, "", true);
             if (e.Terminacion == QLatin1String(".REG"))
-                Nombre(e, QStringLiteral("0601[0-9]{4}0[12][0-9]{11}\\.REG"),
+                Nombre(e, QStringLiteral("0601[0-9]{4}0[12].*\\.REG"),
                        "regularización solo en las declaraciones de enero y febrero", s);
             break;
         case 14:
