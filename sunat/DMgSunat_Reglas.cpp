@@ -223,6 +223,19 @@ void Direccion(TReglasEstructura& e, int desde, const char* cual, const char* se
              << Regla({Si(numero, "", true)}, km, X::Vacio, "", "número y kilómetro no van juntos", "S3 EDR1.7");
 }
 
+void Unica(TReglasEstructura& e, QList<int> campos, int maximo, const char* regla, const char* seccion)
+{
+    TUnicidadSunat u;
+    u.Campos = std::move(campos);
+    u.Maximo = maximo;
+    u.Regla = QString::fromUtf8(regla);
+    u.Seccion = QString::fromUtf8(seccion);
+    u.Aviso = u.Seccion.contains(QLatin1String("[I]"));
+    e.Unicas << u;
+}
+
+constexpr const char* kPersonaRepetida = "persona repetida en el archivo";
+
 // The file's name: the family's prefix, the RUC (and the period or the day) and the ending.
 void Nombre(TReglasEstructura& e, const QString& patron, const char* regla, const char* seccion)
 {
@@ -312,6 +325,7 @@ QList<TReglasEstructura> Construir()
                           "con dos direcciones: indicador 1 o 2", "S1 E4")
                  << Regla({AlgunoDe({27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}, true)}, 41, X::EnValores,
                           "1,", "con una dirección: indicador 1 o vacío", "S1 E4");
+        Unica(e, {1, 2}, 1, kPersonaRepetida, "S3 EPE1.12");
         l << e;
     }
     {
@@ -341,6 +355,7 @@ QList<TReglasEstructura> Construir()
         for (int c : {4, 5, 10, 14, 15, 20})
             e.Reglas << Inferida(Regla({}, c, X::NoVacio, "", "obligatorio en un alta (salvo TT 23, 66, 71, 73)",
                                        "S3 EPR1.49 [I]"));
+        Unica(e, {1, 2}, 1, kPersonaRepetida, "S1 E5 [I]");
         l << e;
     }
     {
@@ -350,6 +365,7 @@ QList<TReglasEstructura> Construir()
                      << Texto(5, "Régimen pensionario", 2, "S1 E6, S2 T11", "T11-PEN", true)
                      << ConPatron(Texto(6, "CUSPP", 12, "S1 E6"), "[A-Za-z0-9]{12}", "CUSPP de 12 alfanuméricos")
                      << Texto(7, "Tipo de pago", 1, "S1 E6, S2 T16", "T16", true);
+        Unica(e, {1, 2}, 1, kPersonaRepetida, "S1 E6 [I]");
         l << e;
     }
     {
@@ -392,6 +408,7 @@ QList<TReglasEstructura> Construir()
                  << Regla({Si(5, "5")}, 8, X::EnTabla, "E11-SCTR", "SCTR salud 1 EsSalud o 2 EPS", "S1 E11")
                  << Regla({Si(5, "3", true)}, 9, X::Vacio, "", "EPS solo en el régimen de salud", "S1 E11")
                  << Regla({Si(8, "01,03", true)}, 9, X::Vacio, "", "EPS solo con indicador 01 o 03", "S1 E11");
+        Unica(e, {1, 2, 3, 4, 5}, 2, "más de dos filas con los mismos campos 1 a 5", "S3 EPR1.33");
         l << e;
     }
     {
@@ -399,6 +416,8 @@ QList<TReglasEstructura> Construir()
         Persona(e, 1, 2, 3, "T3-TR");
         e.Definicion << Campo(4, "RUC del empleador", T::Digitos, 11, "S1 E17", "", true)
                      << Campo(5, "Código de establecimiento", T::Digitos, 4, "S1 E17", "", true);
+        Unica(e, {1, 2, 3, 4, 5}, 1, "fila repetida", "S3 ETR11.4");
+        Unica(e, {1, 2}, 25, "más de 25 establecimientos por trabajador", "S3 ETR11.5");
         l << e;
     }
     {
@@ -406,6 +425,8 @@ QList<TReglasEstructura> Construir()
         Persona(e, 1, 2, 3, "T3-TR");
         e.Definicion << Texto(4, "Categoría", 1, "S1 E23", "E23-CATEGORIA", true)
                      << Campo(5, "Código de establecimiento", T::Digitos, 4, "S1 E23", "", true);
+        Unica(e, {1, 2, 3, 4, 5}, 1, "fila repetida", "S1 E23 [I]");
+        Unica(e, {1, 2}, 25, "más de 25 lugares por persona", "S1 E23");
         l << e;
     }
     {
@@ -417,6 +438,7 @@ QList<TReglasEstructura> Construir()
                      << Campo(8, "Año de egreso", T::Anio, 4, "S1 E29");
         for (int c : {6, 7, 8})
             e.Reglas << Regla({Si(5, "0")}, c, X::Vacio, "", "vacío cuando los estudios no son en el Perú", "S1 E29");
+        Unica(e, {1, 2, 3, 4, 5, 6, 7}, 1, "estudio repetido (campos 1 a 7)", "S3 ETR23.11");
         l << e;
     }
     {
@@ -459,6 +481,7 @@ QList<TReglasEstructura> Construir()
             r.Regla = QStringLiteral("CCI de 20 dígitos que empieza con %1").arg(QString::fromLatin1(banco));
             e.Reglas << r;
         }
+        Unica(e, {1, 2}, 1, "más de una cuenta por trabajador", "S3 ETR24.1");
         l << e;
     }
     {
@@ -483,6 +506,7 @@ QList<TReglasEstructura> Construir()
                      << Texto(10, "Vínculo familiar", 2, "S1 E24, S2 T19", "T19", true)
                      << Campo(11, "Fecha de baja", T::Fecha, 0, "S1 E24", "", true)
                      << Texto(12, "Motivo de baja", 2, "S1 E24, S2 T20", "T20", true);
+        Unica(e, {3, 4}, 1, "derechohabiente repetido en el archivo", "S1 E24");
         l << e;
     }
     {
@@ -522,6 +546,7 @@ QList<TReglasEstructura> Construir()
                  << Regla({Si(11, "04", true)}, 14, X::Vacio, "", "mes de concepción solo para la gestante", "S1 E13")
                  << Regla({AlgunoDe({29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42})}, 43, X::EnValores, "1,2",
                           "con dos direcciones: indicador 1 o 2", "S1 E13");
+        Unica(e, {3, 4}, 1, "derechohabiente repetido en el archivo", "S1 E13");
         l << e;
     }
     // --- PLAME ------------------------------------------------------------------------------
@@ -625,6 +650,14 @@ QList<TReglasEstructura> Construir()
         default:
             break;
         }
+        // One line per person, and per concept, suspension type, week or receipt where the
+        // file has them: the PDT adds nothing up.
+        const QList<int> clave = p.numero == 18 || p.numero == 19 || p.numero == 15 || p.numero == 25 || p.numero == 28
+                                     ? QList<int>{1, 2, 3}
+                                 : p.numero == 20 ? QList<int>{1, 2, 3, 4, 5}
+                                                  : QList<int>{1, 2};
+        Unica(e, clave, 1, clave.size() == 2 ? kPersonaRepetida : "línea repetida para la misma persona y clave",
+              "S1 [I]");
         l << e;
     }
     return l;

@@ -230,6 +230,8 @@ public:
             Documento(n, d, campos);
         for (const TReglaLineaSunat& r : FReglas.Reglas)
             Cruzada(n, r, campos);
+        for (qsizetype i = 0; i < FReglas.Unicas.size(); ++i)
+            Unica(n, i, campos);
     }
 
 private:
@@ -318,6 +320,26 @@ private:
             Hallazgo(n, d.CampoNumero, f->Regla, f->Seccion, numero);
     }
 
+    void Unica(int n, qsizetype indice, const QStringList& campos)
+    {
+        // The keys seen are bounded too: past them a repeated key is no longer looked for.
+        constexpr qsizetype kMaximoClaves = 1000000;
+        const TUnicidadSunat& u = FReglas.Unicas.at(indice);
+        QStringList partes;
+        for (int c : u.Campos)
+            partes << campos.value(c - 1);
+        const QString clave = partes.join(QLatin1Char('|'));
+        QHash<QString, int>& vistas = FClaves[indice];
+        auto it = vistas.find(clave);
+        if (it == vistas.end()) {
+            if (vistas.size() < kMaximoClaves)
+                vistas.insert(clave, 1);
+            return;
+        }
+        if (++*it > u.Maximo)
+            Hallazgo(n, 0, u.Regla, u.Seccion, clave, u.Aviso);
+    }
+
     static bool Lleno(const QStringList& campos, int campo)
     {
         return campo > 0 && campo <= campos.size() && !campos.at(campo - 1).isEmpty();
@@ -389,6 +411,7 @@ private:
     QString FArchivo;
     QList<THallazgoSunat>& FHallazgos;
     QHash<int, const TCampoSunat*> FCampos;
+    QHash<qsizetype, QHash<QString, int>> FClaves;   // per key of the file: the lines of each value
     int FCuenta = 0;
     bool FLleno = false;
 };

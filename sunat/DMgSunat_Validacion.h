@@ -91,6 +91,16 @@ struct TReglaNombreSunat
     QString Seccion;
 };
 
+// A key of the file: at most Maximo lines may share the values of Campos.
+struct TUnicidadSunat
+{
+    QList<int> Campos;
+    int Maximo = 1;
+    QString Regla;
+    QString Seccion;
+    bool Aviso = false;                // an inferred rule: a warning
+};
+
 // A document type and number pair: the number's format follows the type.
 struct TDocumentoSunat
 {
@@ -114,6 +124,7 @@ struct TReglasEstructura
     QList<TDocumentoSunat> Documentos;
     QList<TReglaLineaSunat> Reglas;
     QList<TReglaNombreSunat> Nombres;
+    QList<TUnicidadSunat> Unicas;
 };
 
 struct THallazgoSunat

@@ -664,6 +664,65 @@ TEST(ReglasSunat, NombresDeArchivo)
     }
 }
 
+// The keys of a file: a person (or a person's concept, week, receipt) once, a row at most
+// as often as SUNAT takes it.
+TEST(ReglasSunat, ClavesDelArchivo)
+{
+    const QString persona = QStringLiteral("persona repetida en el archivo");
+    const QString clave = QStringLiteral("línea repetida para la misma persona y clave");
+    const struct
+    {
+        const char* archivo;
+        int copias;
+        int varia;                     // a field given another value on each line, 0: none
+        QString esperado;              // "field|rule|section" of the last line
+    } casos[] = {
+        {RP("ide"), 2, 0, "0|" + persona + "|S3 EPE1.12"},
+        {RP("tra"), 2, 0, "0|" + persona + "|S1 E5 [I]"},
+        {RP("pen"), 2, 0, "0|" + persona + "|S1 E6 [I]"},
+        {RP("per"), 3, 0, "0|más de dos filas con los mismos campos 1 a 5|S3 EPR1.33"},
+        {RP("est"), 2, 0, "0|fila repetida|S3 ETR11.4"},
+        {RP("est"), 26, 5, "0|más de 25 establecimientos por trabajador|S3 ETR11.5"},
+        {RP("lug"), 2, 0, "0|fila repetida|S1 E23 [I]"},
+        {RP("lug"), 26, 5, "0|más de 25 lugares por persona|S1 E23"},
+        {RP("edu"), 2, 0, "0|estudio repetido (campos 1 a 7)|S3 ETR23.11"},
+        {RP("cta"), 2, 0, "0|más de una cuenta por trabajador|S3 ETR24.1"},
+        {ALTA, 2, 0, "0|derechohabiente repetido en el archivo|S1 E13"},
+        {BAJA, 2, 0, "0|derechohabiente repetido en el archivo|S1 E24"},
+        {PL("ps4"), 2, 0, "0|" + persona + "|S1 [I]"},
+        {PL("or5"), 2, 0, "0|" + persona + "|S1 [I]"},
+        {"060120260120604128731.REG", 2, 0, "0|" + persona + "|S1 [I]"},
+        {PL("jor"), 2, 0, "0|" + persona + "|S1 [I]"},
+        {PL("snl"), 2, 0, "0|" + clave + "|S1 [I]"},
+        {PL("rem"), 2, 0, "0|" + clave + "|S1 [I]"},
+        {PL("pen"), 2, 0, "0|" + clave + "|S1 [I]"},
+        {PL("4ta"), 2, 0, "0|" + clave + "|S1 [I]"},
+        {PL("for"), 2, 0, "0|" + persona + "|S1 [I]"},
+        {PL("pte"), 2, 0, "0|" + persona + "|S1 [I]"},
+        {PL("tas"), 2, 0, "0|" + clave + "|S1 [I]"},
+        {PL("toc"), 2, 0, "0|" + persona + "|S1 [I]"},
+        {PL("poc"), 2, 0, "0|" + persona + "|S1 [I]"},
+        {PL("sec"), 2, 0, "0|" + clave + "|S1 [I]"},
+    };
+    for (const auto& c : casos) {
+        const QString archivo = QString::fromLatin1(c.archivo);
+        const TReglasEstructura* r = ReglasDeArchivo(archivo);
+        ASSERT_NE(r, nullptr) << c.archivo;
+        QByteArray bytes;
+        for (int i = 1; i <= c.copias; ++i) {
+            const QByteArray valor = QByteArray::number(i).rightJustified(4, '0');
+            bytes += c.varia ? Linea(archivo, {{c.varia, valor.constData()}}) : Linea(archivo, {});
+        }
+        QStringList h;
+        for (const THallazgoSunat& x : ValidarContenidoSunat(*r, archivo, bytes)) {
+            EXPECT_EQ(x.Linea, c.copias) << c.archivo;
+            h << QStringLiteral("%1|%2|%3").arg(x.Campo).arg(x.Regla, x.Seccion);
+            Cubiertos()[r->Archivo].insert(QStringLiteral("0|") + x.Regla);
+        }
+        EXPECT_EQ(h.join(QLatin1Char('\n')).toStdString(), c.esperado.toStdString()) << c.archivo;
+    }
+}
+
 // Runs last (the file's tests run in order): every rule of the tables met by some case.
 TEST(ReglasSunat, TodasLasReglasTienenSuCaso)
 {
@@ -689,6 +748,8 @@ TEST(ReglasSunat, TodasLasReglasTienenSuCaso)
             pedir(r.Campo, r.Regla);
         for (const TReglaNombreSunat& n : e.Nombres)
             pedir(0, n.Regla);
+        for (const TUnicidadSunat& u : e.Unicas)
+            pedir(0, u.Regla);
         EXPECT_TRUE(faltan.isEmpty()) << e.Archivo.toStdString() << ":\n" << faltan.join(QLatin1Char('\n')).toStdString();
     }
 }
