@@ -262,7 +262,7 @@ private:
             break;
         }
         case TTipoCampoSunat::Numero:
-            Numero(*c, valor, hallazgo);
+            Numero(n, pos, *c, valor, hallazgo);
             break;
         case TTipoCampoSunat::Digitos:
             if (!SonDigitos(valor, c->Largo))
@@ -285,7 +285,7 @@ private:
     }
 
     template <typename F>
-    void Numero(const TCampoSunat& c, const QString& valor, const F& hallazgo)
+    void Numero(int n, int pos, const TCampoSunat& c, const QString& valor, const F& hallazgo)
     {
         if (valor.contains(QLatin1Char(','))) {
             hallazgo(QStringLiteral("decimales con \".\", sin separador de miles"));
@@ -303,6 +303,9 @@ private:
                                       : QStringLiteral("a lo más %1 decimales").arg(c.Decimales));
         if (c.Largo > 0 && enteros > c.Largo)
             hallazgo(QStringLiteral("a lo más %1 enteros").arg(c.Largo));
+        else if (c.Largo > 0 && valor.section(QLatin1Char('.'), 0, 0).size() > c.Largo)
+            Hallazgo(n, pos, QStringLiteral("ceros a la izquierda más allá de %1 enteros").arg(c.Largo),
+                             c.Seccion + QStringLiteral(" [I]"), valor, true);
         if (c.ConRango) {
             const double v = valor.toDouble();
             if (v < c.Minimo || v > c.Maximo)

@@ -486,6 +486,7 @@ TEST(ReglasSunat, CadaReglaDeCadaEstructura)
         {PL("rem"), {{5, ""}}, {"5|monto pagado con el devengado|S1 E18"}},
         {PL("rem"), {{4, ".95"}}, {"4|número con el dígito de las unidades|S1 E18"}},
         {PL("rem"), {{5, "1300.505"}}, {"5|a lo más 2 decimales|S1 E18"}},
+        {PL("rem"), {{4, "00001300.00"}}, {"4|ceros a la izquierda más allá de 7 enteros|S1 E18 [I]"}},
         {PL("pen"), {{3, "0605"}}, {"3|concepto que la estructura 19 no admite|S1 E19"}},
         {PL("pen"), {{3, "0606"}}, {"3|concepto que la estructura 19 no admite|S1 E19"}},
         {PL("pen"), {{3, "0608"}}, {"3|concepto que la estructura 19 no admite|S1 E19"}},

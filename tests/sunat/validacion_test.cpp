@@ -102,6 +102,7 @@ TEST(ValidacionSunat, CadaGoldenConLosHallazgosEsperados)
           {QStringLiteral("0:línea repetida para la misma persona y clave"), 1}}},
         {"plame_20.4ta", "0601202611" "20604128731.4ta", 20,
          {{QStringLiteral("10:código fuera de la tabla E20-PENSION"), 1},
+          {QStringLiteral("6:ceros a la izquierda más allá de 12 enteros"), 1},
           {QStringLiteral("11:aporte solo con retención 1 ONP o 2 SPP"), 1}}},
         {"estructura21.for", "0601202611" "20604128731.for", 21, {}},
         {"estructura22.pte", "0601202611" "20604128731.pte", 22,
@@ -268,6 +269,8 @@ TEST(ValidacionSunat, NumerosYDigitosComoSusPatrones)
                 esperado << QStringLiteral("1:1:a lo más 2 decimales");
             if (m.captured(1).size() > 3)
                 esperado << QStringLiteral("1:1:a lo más 3 enteros");
+            else if (v.section(QLatin1Char('.'), 0, 0).size() > 3)
+                esperado << QStringLiteral("1:1:ceros a la izquierda más allá de 3 enteros");
         }
         if (!kDigitos.match(v).hasMatch())
             esperado << QStringLiteral("1:2:4 dígitos");
