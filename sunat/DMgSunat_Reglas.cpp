@@ -742,6 +742,52 @@ const QList<TReglasEstructura>& ReglasSunat()
     return reglas;
 }
 
+namespace {
+
+TReglaCruceSunat Cruce(int origen, QList<TCondicionSunat> cuando, int destino, QList<TCondicionSunat> cuandoDestino,
+                       bool presente, int campo, const char* regla, const char* seccion)
+{
+    TReglaCruceSunat c;
+    c.Origen = origen;
+    c.Cuando = std::move(cuando);
+    c.Destino = destino;
+    c.CuandoDestino = std::move(cuandoDestino);
+    c.Presente = presente;
+    c.Campo = campo;
+    c.Regla = QString::fromUtf8(regla);
+    c.Seccion = QString::fromUtf8(seccion);
+    c.Aviso = c.Seccion.contains(QLatin1String("[I]"));
+    return c;
+}
+
+} // namespace
+
+// What travels together in one T-REGISTRO load (S3 §7.3.9.2).
+const QList<TReglaCruceSunat>& CrucesSunat()
+{
+    static const QList<TReglaCruceSunat> cruces = [] {
+        QList<TReglaCruceSunat> l;
+        const char* estudios = "11,13,14,15,16,17,18,19,20,21";
+        l << Cruce(4, {}, 5, {}, true, 0, "alta sin sus datos de trabajador (estructura 5)", "S3 EPR1.28")
+          << Cruce(4, {}, 11, {Si(5, "1")}, true, 0, "alta sin su período (estructura 11)", "S3 EPR1.28")
+          << Cruce(4, {}, 17, {}, true, 0, "alta sin establecimiento (estructura 17; salvo TT 66, 71, 73, 88)",
+                   "S3 EPR1.28, ETR11.6 [I]")
+          << Cruce(5, {Si(5, estudios)}, 29, {}, true, 5,
+                   "situación educativa 11 o 13 a 21: los estudios van en la estructura 29", "S3 EPR1.28")
+          << Cruce(5, {Si(20, "2")}, 30, {}, true, 20, "tipo de pago 2: la cuenta va en la estructura 30", "S3 EPR1.28")
+          << Cruce(30, {}, 5, {Si(20, "2", true)}, false, 4, "cuenta solo con tipo de pago 2 (depósito en cuenta)",
+                   "S3 ETR24.2")
+          << Cruce(11, {Si(5, "1"), Si(6, "", true)}, 11, {Si(5, "1"), Si(7, "", true)}, false, 0,
+                   "alta y baja de la misma persona en una carga", "S3 EPR1.32")
+          << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 4, {}, false, 0, "baja con otros datos de la persona en la carga",
+                   "S3 EPR1.48")
+          << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 5, {}, false, 0, "baja con otros datos de la persona en la carga",
+                   "S3 EPR1.48");
+        return l;
+    }();
+    return cruces;
+}
+
 const QHash<QString, TFormatoDocumentoSunat>& FormatosDocumentoSunat()
 {
     static const QHash<QString, TFormatoDocumentoSunat> formatos = [] {

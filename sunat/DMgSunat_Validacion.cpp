@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,6 +160,27 @@ bool EsFechaSunat(const QString& valor, QDate& fecha)
     return Coincide(QStringLiteral("[0-9]{2}/[0-9]{2}/[0-9]{4}"), valor) && fecha.isValid();
 }
 
+bool LlenoEn(const QStringList& campos, int campo)
+{
+    return campo > 0 && campo <= campos.size() && !campos.at(campo - 1).isEmpty();
+}
+
+bool Cumple(const TCondicionSunat& c, const QStringList& campos)
+{
+    if (!c.Campos.isEmpty()) {
+        const bool alguno =
+            std::any_of(c.Campos.cbegin(), c.Campos.cend(), [&](int campo) { return LlenoEn(campos, campo); });
+        return alguno != c.Negada;
+    }
+    return c.Valores.contains(campos.value(c.Campo - 1)) != c.Negada;
+}
+
+bool CumpleTodas(const QList<TCondicionSunat>& condiciones, const QStringList& campos)
+{
+    return std::all_of(condiciones.cbegin(), condiciones.cend(),
+                       [&](const TCondicionSunat& c) { return c.Campo <= campos.size() && Cumple(c, campos); });
+}
+
 class TLector
 {
 public:
@@ -232,7 +255,12 @@ public:
             Cruzada(n, r, campos);
         for (qsizetype i = 0; i < FReglas.Unicas.size(); ++i)
             Unica(n, i, campos);
+        if (AlLeer)
+            AlLeer(n, campos);
     }
+
+    // Each line whose fields could be read, for the rules between files.
+    std::function<void(int, const QStringList&)> AlLeer;
 
 private:
     void Campo(int n, int pos, const QString& valor)
@@ -343,29 +371,12 @@ private:
             Hallazgo(n, 0, u.Regla, u.Seccion, clave, u.Aviso);
     }
 
-    static bool Lleno(const QStringList& campos, int campo)
-    {
-        return campo > 0 && campo <= campos.size() && !campos.at(campo - 1).isEmpty();
-    }
-
-    static bool Cumple(const TCondicionSunat& c, const QStringList& campos)
-    {
-        if (!c.Campos.isEmpty()) {
-            const bool alguno = std::any_of(c.Campos.cbegin(), c.Campos.cend(),
-                                            [&](int campo) { return Lleno(campos, campo); });
-            return alguno != c.Negada;
-        }
-        return c.Valores.contains(campos.at(c.Campo - 1)) != c.Negada;
-    }
+    static bool Lleno(const QStringList& campos, int campo) { return LlenoEn(campos, campo); }
 
     void Cruzada(int n, const TReglaLineaSunat& r, const QStringList& campos)
     {
-        for (const TCondicionSunat& c : r.Cuando) {
-            if (c.Campo > campos.size())
-                return;
-            if (!Cumple(c, campos))
-                return;
-        }
+        if (!CumpleTodas(r.Cuando, campos))
+            return;
         if (r.Campo > campos.size())
             return;
         const QString& valor = campos.at(r.Campo - 1);
@@ -425,7 +436,12 @@ private:
 class TRevisor
 {
 public:
-    TRevisor(const TReglasEstructura& r, const QString& archivo, QList<THallazgoSunat>& h) : FLector(r, archivo, h) {}
+    TRevisor(const TReglasEstructura& r, const QString& archivo, QList<THallazgoSunat>& h,
+             std::function<void(int, const QStringList&)> alLeer = {})
+        : FLector(r, archivo, h)
+    {
+        FLector.AlLeer = std::move(alLeer);
+    }
 
     bool Abierto() const { return FLector.Abierto(); }
 
@@ -588,11 +604,77 @@ QString MensajeErrno(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The lines of the T-REGISTRO files of each load (folder and RUC), by structure, for the
+// rules between files; a file's lines past the limit are left out of them.
+struct TFilaLeida
+{
+    QString Archivo;
+    int Linea = 0;
+    QStringList Campos;
+};
+using TCargas = QMap<QString, QHash<int, QList<TFilaLeida>>>;
+constexpr qsizetype kMaximoFilasCruce = 200000;
+
+bool LeeCruces(const TReglasEstructura& r)
+{
+    if (r.Prefijo != QLatin1String("RP_"))
+        return false;
+    return std::any_of(CrucesSunat().cbegin(), CrucesSunat().cend(),
+                       [&](const TReglaCruceSunat& c) { return c.Origen == r.Numero || c.Destino == r.Numero; });
+}
+
+QString RucDeNombre(const QString& nombre, const TReglasEstructura& r)
+{
+    return nombre.mid(r.Prefijo.size(), nombre.size() - r.Prefijo.size() - r.Terminacion.size());
+}
+
+QString Persona(const QStringList& campos)
+{
+    return campos.value(0) + QLatin1Char('|') + campos.value(1);
+}
+
+QString NombreDeCampo(int estructura, int campo)
+{
+    for (const TReglasEstructura& r : ReglasSunat())
+        if (r.Numero == estructura && r.Prefijo == QLatin1String("RP_"))
+            for (const TCampoSunat& c : r.Definicion)
+                if (c.Posicion == campo)
+                    return c.Nombre;
+    return QString();
+}
+
+void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
+{
+    for (const QHash<int, QList<TFilaLeida>>& carga : cargas)
+        for (const TReglaCruceSunat& c : CrucesSunat()) {
+            if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
+                continue;
+            QSet<QString> destino;
+            for (const TFilaLeida& f : carga.value(c.Destino))
+                if (CumpleTodas(c.CuandoDestino, f.Campos))
+                    destino.insert(Persona(f.Campos));
+            for (const TFilaLeida& f : carga.value(c.Origen)) {
+                if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(Persona(f.Campos)) == c.Presente)
+                    continue;
+                THallazgoSunat h;
+                h.Archivo = f.Archivo;
+                h.Linea = f.Linea;
+                h.Campo = c.Campo;
+                h.NombreCampo = NombreDeCampo(c.Origen, c.Campo);
+                h.Regla = c.Regla;
+                h.Seccion = c.Seccion;
+                h.Valor = c.Campo > 0 ? f.Campos.value(c.Campo - 1) : Persona(f.Campos);
+                h.Aviso = c.Aviso;
+                hallazgos << h;
+            }
+        }
+}
+
 // Only a regular file is read: the open never blocks (a FIFO, a device), and what was opened
 // is what is checked (no change of file between a look at the name and the read). The bytes
 // are read in blocks, so a file takes no more memory than its longest kept line.
 void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<THallazgoSunat>& hallazgos,
-                    QStringList& errores)
+                    QStringList& errores, TCargas* cargas = nullptr)
 {
     const QByteArray nombre = QFile::encodeName(ruta);
     const int fd = ::open(nombre.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -608,7 +690,16 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
     }
     const QString archivo = QFileInfo(ruta).fileName();
     QList<THallazgoSunat> propios = ValidarNombreSunat(reglas, archivo);
-    TRevisor revisor(reglas, archivo, propios);
+    std::function<void(int, const QStringList&)> alLeer;
+    if (cargas && LeeCruces(reglas)) {
+        QList<TFilaLeida>& filas =
+            (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)][reglas.Numero];
+        alLeer = [&filas, archivo](int linea, const QStringList& campos) {
+            if (filas.size() < kMaximoFilasCruce)
+                filas << TFilaLeida{archivo, linea, campos};
+        };
+    }
+    TRevisor revisor(reglas, archivo, propios, alLeer);
     QByteArray bloque(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const ssize_t leidos = ::read(fd, bloque.data(), size_t(bloque.size()));
@@ -635,6 +726,7 @@ bool ValidarRutasSunat(const QStringList& pRutas, QList<THallazgoSunat>& pHallaz
 {
     const qsizetype erroresAntes = pErrores.size();
     int revisados = 0;
+    TCargas cargas;
     for (const QString& ruta : pRutas) {
         const QFileInfo info(ruta);
         if (!info.exists() && !info.isSymLink()) {
@@ -652,7 +744,7 @@ bool ValidarRutasSunat(const QStringList& pRutas, QList<THallazgoSunat>& pHallaz
             for (const QFileInfo& a : carpeta.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
                 if (const TReglasEstructura* r = ReglasDeArchivo(a.fileName())) {
                     ++enCarpeta;
-                    ValidarArchivo(a.filePath(), *r, pHallazgos, pErrores);
+                    ValidarArchivo(a.filePath(), *r, pHallazgos, pErrores, &cargas);
                 }
             if (enCarpeta == 0)
                 pErrores << QStringLiteral("La carpeta %1 no tiene archivos del SUNAT que revisar").arg(ruta);
@@ -665,8 +757,9 @@ bool ValidarRutasSunat(const QStringList& pRutas, QList<THallazgoSunat>& pHallaz
             continue;
         }
         ++revisados;
-        ValidarArchivo(ruta, *r, pHallazgos, pErrores);
+        ValidarArchivo(ruta, *r, pHallazgos, pErrores, &cargas);
     }
+    ValidarCruces(cargas, pHallazgos);
     if (revisados == 0 && pErrores.size() == erroresAntes)
         pErrores << QStringLiteral("No se indicó ningún archivo del SUNAT que revisar");
     return pErrores.size() == erroresAntes;
@@ -677,6 +770,8 @@ QStringList ValidarCorridaSunat(const TResultadoCorrida& pResultado, const QStri
     QStringList textos;
     QStringList errores;
     int revisados = 0;
+    TCargas cargas;
+    QList<THallazgoSunat> cruces;
     for (const TArchivoCorrida& a : pResultado.Archivos) {
         if (!a.Producido)
             continue;
@@ -685,10 +780,13 @@ QStringList ValidarCorridaSunat(const TResultadoCorrida& pResultado, const QStri
             continue;
         ++revisados;
         QList<THallazgoSunat> hallazgos;
-        ValidarArchivo(a.Ruta, *r, hallazgos, errores);
+        ValidarArchivo(a.Ruta, *r, hallazgos, errores, &cargas);
         for (const THallazgoSunat& h : std::as_const(hallazgos))
             textos << h.Texto();
     }
+    ValidarCruces(cargas, cruces);
+    for (const THallazgoSunat& h : std::as_const(cruces))
+        textos << h.Texto();
     for (const QString& e : std::as_const(errores))
         textos << EscaparControles(e);
     // The list of the last run replaces the earlier one, also when it is clean.

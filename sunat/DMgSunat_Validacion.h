@@ -127,6 +127,23 @@ struct TReglasEstructura
     QList<TUnicidadSunat> Unicas;
 };
 
+// A rule between two T-REGISTRO files of one load (the "RP_" files of one folder and RUC):
+// for each line of structure Origen that meets Cuando, a line of the same person (fields 1
+// and 2) of structure Destino that meets CuandoDestino must be there (Presente) or must not.
+// It is read only when both files are checked together.
+struct TReglaCruceSunat
+{
+    int Origen = 0;
+    QList<TCondicionSunat> Cuando;
+    int Destino = 0;
+    QList<TCondicionSunat> CuandoDestino;
+    bool Presente = true;
+    int Campo = 0;                     // the field of the origin line the finding names, 0: the line
+    QString Regla;
+    QString Seccion;
+    bool Aviso = false;                // an inferred rule: a warning
+};
+
 struct THallazgoSunat
 {
     QString Archivo;                   // file name
@@ -163,6 +180,7 @@ struct TFormatoDocumentoSunat
 const QList<TReglasEstructura>& ReglasSunat();
 const QHash<QString, QStringList>& TablasSunat();
 const QHash<QString, TFormatoDocumentoSunat>& FormatosDocumentoSunat();
+const QList<TReglaCruceSunat>& CrucesSunat();
 
 // The structure a file's name says it holds (prefix and ending); null when none.
 const TReglasEstructura* ReglasDeArchivo(const QString& pStNombre);

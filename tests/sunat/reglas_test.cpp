@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -722,6 +723,71 @@ TEST(ReglasSunat, ClavesDelArchivo)
         }
         EXPECT_EQ(h.join(QLatin1Char('\n')).toStdString(), c.esperado.toStdString()) << c.archivo;
     }
+}
+
+// What travels together in one T-REGISTRO load: the files of a folder, read as one.
+TEST(ReglasSunat, ReglasEntreArchivos)
+{
+    const QMap<QString, QStringList> buena = {
+        {QStringLiteral(RP("ide")), {Base(QStringLiteral(RP("ide")))}},
+        {QStringLiteral(RP("tra")), {Base(QStringLiteral(RP("tra")))}},
+        {QStringLiteral(RP("per")), {QStringLiteral("01|46501278||1|1|03/11/2026|||")}},
+        {QStringLiteral(RP("est")), {QStringLiteral("01|46501278||20604128731|0001")}},
+        {QStringLiteral(RP("edu")), {QStringLiteral("01|46501278||13|1|000001234|000456|1999")}},
+        {QStringLiteral(RP("cta")), {Base(QStringLiteral(RP("cta")))}},
+    };
+    const QString otraTra = QStringLiteral("01|40315982||01|01|241101|0||0|01|0|1|0|0|1|2400.00|1|0|0|1|01|0|");
+    const struct
+    {
+        QMap<QString, QStringList> cambios;   // a file's lines in place of the good ones; none: no file
+        QStringList esperados;                // "file:line:field|rule|section", sorted
+    } casos[] = {
+        {{}, {}},
+        {{{RP("tra"), {otraTra}}}, {RP("ide") ":1:0|alta sin sus datos de trabajador (estructura 5)|S3 EPR1.28"}},
+        {{{RP("per"), {QStringLiteral("01|46501278||1|2|03/11/2026||21|")}}},
+         {RP("ide") ":1:0|alta sin su período (estructura 11)|S3 EPR1.28"}},
+        {{{RP("est"), {QStringLiteral("01|40315982||20604128731|0001")}}},
+         {RP("ide") ":1:0|alta sin establecimiento (estructura 17; salvo TT 66, 71, 73, 88)|S3 EPR1.28, ETR11.6 [I]"}},
+        {{{RP("edu"), {QStringLiteral("01|40315982||13|1|000001234|000456|1999")}}},
+         {RP("tra") ":1:5|situación educativa 11 o 13 a 21: los estudios van en la estructura 29|S3 EPR1.28"}},
+        {{{RP("cta"), {QStringLiteral("01|40315982||002|1910245702510")}}},
+         {RP("tra") ":1:20|tipo de pago 2: la cuenta va en la estructura 30|S3 EPR1.28"}},
+        {{{RP("tra"), {Base(QStringLiteral(RP("tra"))).replace(QStringLiteral("|2|01|0|"), QStringLiteral("|1|01|0|"))}}},
+         {RP("cta") ":1:4|cuenta solo con tipo de pago 2 (depósito en cuenta)|S3 ETR24.2"}},
+        {{{RP("per"), {QStringLiteral("01|46501278||1|1|03/11/2026|||"), QStringLiteral("01|46501278||1|1||30/11/2026|01|")}}},
+         {RP("per") ":1:0|alta y baja de la misma persona en una carga|S3 EPR1.32",
+          RP("per") ":2:0|baja con otros datos de la persona en la carga|S3 EPR1.48",
+          RP("per") ":2:0|baja con otros datos de la persona en la carga|S3 EPR1.48"}},
+        // A rule between two files is read only when both are checked.
+        {{{RP("cta"), {}}, {RP("edu"), {}}, {RP("ide"), {}}}, {}},
+    };
+    QSet<QString> hechos;
+    for (const auto& c : casos) {
+        QTemporaryDir carpeta;
+        ASSERT_TRUE(carpeta.isValid());
+        QMap<QString, QStringList> archivos = buena;
+        for (auto it = c.cambios.constBegin(); it != c.cambios.constEnd(); ++it)
+            archivos[it.key()] = it.value();
+        for (auto it = archivos.constBegin(); it != archivos.constEnd(); ++it)
+            if (!it.value().isEmpty()) {
+                QStringList lineas;
+                for (const QString& l : it.value())
+                    lineas << l + QLatin1Char('|');
+                vx::WriteTextLines(carpeta.filePath(it.key()), lineas);
+            }
+        QList<THallazgoSunat> hallazgos;
+        QStringList errores;
+        EXPECT_TRUE(ValidarRutasSunat({carpeta.path()}, hallazgos, errores)) << errores.join(' ').toStdString();
+        QStringList h;
+        for (const THallazgoSunat& x : hallazgos) {
+            h << QStringLiteral("%1:%2:%3|%4|%5").arg(x.Archivo).arg(x.Linea).arg(x.Campo).arg(x.Regla, x.Seccion);
+            hechos.insert(x.Regla);
+        }
+        h.sort();
+        EXPECT_EQ(h.join(QLatin1Char('\n')).toStdString(), c.esperados.join(QLatin1Char('\n')).toStdString());
+    }
+    for (const TReglaCruceSunat& c : CrucesSunat())
+        EXPECT_TRUE(hechos.contains(c.Regla)) << c.Regla.toStdString();
 }
 
 // Runs last (the file's tests run in order): every rule of the tables met by some case.
