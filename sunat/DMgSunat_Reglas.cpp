@@ -407,7 +407,9 @@ QList<TReglasEstructura> Construir()
                  << Regla({Si(5, "4")}, 8, X::EnTabla, "T11", "régimen pensionario de la Tabla 11", "S1 E11, S2 T11")
                  << Regla({Si(5, "5")}, 8, X::EnTabla, "E11-SCTR", "SCTR salud 1 EsSalud o 2 EPS", "S1 E11")
                  << Regla({Si(5, "3", true)}, 9, X::Vacio, "", "EPS solo en el régimen de salud", "S1 E11")
-                 << Regla({Si(8, "01,03", true)}, 9, X::Vacio, "", "EPS solo con indicador 01 o 03", "S1 E11");
+                 << Regla({Si(8, "01,03", true)}, 9, X::Vacio, "", "EPS solo con indicador 01 o 03", "S1 E11")
+                 << Regla({}, 6, X::HastaHoyMas, "30", "fecha de inicio a lo más 30 días después de hoy", "S3 EPR1.56")
+                 << Regla({}, 7, X::HastaHoyMas, "5", "fecha de fin a lo más 5 días después de hoy", "S3 EPR1.57");
         Unica(e, {1, 2, 3, 4, 5}, 2, "más de dos filas con los mismos campos 1 a 5", "S3 EPR1.33");
         l << e;
     }
@@ -544,6 +546,10 @@ QList<TReglasEstructura> Construir()
                           "S1 E13")
                  << Regla({Si(11, "04")}, 14, X::NoVacio, "", "mes de concepción obligatorio para la gestante", "S1 E13")
                  << Regla({Si(11, "04", true)}, 14, X::Vacio, "", "mes de concepción solo para la gestante", "S1 E13")
+                 << Regla({Si(11, "05")}, 6, X::EdadMenorA, "18", "hijo menor de edad (05): menos de 18 años el día del envío",
+                          "S2 T19")
+                 << Regla({Si(11, "06")}, 6, X::EdadDesde, "18", "hijo mayor de edad (06): 18 años o más el día del envío",
+                          "S2 T19")
                  << Regla({AlgunoDe({29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42})}, 43, X::EnValores, "1,2",
                           "con dos direcciones: indicador 1 o 2", "S1 E13");
         Unica(e, {3, 4}, 1, "derechohabiente repetido en el archivo", "S1 E13");
@@ -619,6 +625,7 @@ QList<TReglasEstructura> Construir()
             e.Reglas << Regla({Si(3, "R,N")}, 4, X::NoVacio, "", "serie obligatoria para R y N", s)
                      << Regla({Si(3, "R,N")}, 5, X::NoVacio, "", "número obligatorio para R y N", s)
                      << ReglaCon({}, 8, X::NoAntesDe, {7}, "fecha de pago no antes de la de emisión", s)
+                     << Regla({}, 8, X::EnPeriodo, "", "fecha de pago dentro del período declarado", s)
                      << Regla({Si(10, "1,2", true)}, 11, X::Vacio, "", "aporte solo con retención 1 ONP o 2 SPP",
                               "S1 E20 (R.S. 027-2014)");
             break;
@@ -779,6 +786,8 @@ const QList<TReglaCruceSunat>& CrucesSunat()
                    "S3 ETR24.2")
           << Cruce(11, {Si(5, "1"), Si(6, "", true)}, 11, {Si(5, "1"), Si(7, "", true)}, false, 0,
                    "alta y baja de la misma persona en una carga", "S3 EPR1.32")
+          << Cruce(5, {Si(17, "1")}, 11, {Si(5, "1"), Si(7, "", true)}, false, 17,
+                   "situación 1 (activo) con el período cerrado en la carga", "S5 ETR22.2")
           << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 4, {}, false, 0, "baja con otros datos de la persona en la carga",
                    "S3 EPR1.48")
           << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 5, {}, false, 0, "baja con otros datos de la persona en la carga",

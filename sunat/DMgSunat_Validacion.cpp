@@ -189,6 +189,14 @@ public:
     {
         for (const TCampoSunat& c : r.Definicion)
             FCampos.insert(c.Posicion, &c);
+        // The period of a PLAME file and the day of sending of a dependants' file, from the name.
+        const QString nombre = QFileInfo(archivo).fileName();
+        const QRegularExpressionMatch plame = Expresion(QStringLiteral("0601([0-9]{4})([0-9]{2}).*")).match(nombre);
+        if (plame.hasMatch())
+            FPeriodo = QDate(plame.captured(1).toInt(), plame.captured(2).toInt(), 1);
+        const QRegularExpressionMatch dh = Expresion(QStringLiteral("RD_[0-9]*_([0-9]{8})[_.].*")).match(nombre);
+        if (dh.hasMatch())
+            FDia = QDate::fromString(dh.captured(1), QStringLiteral("ddMMyyyy"));
     }
 
     // False once the file's findings reached their limit: the rest are not looked for.
@@ -416,6 +424,27 @@ private:
             bien = valor.isEmpty() || !EsFechaSunat(valor, esta) || !EsFechaSunat(otro, aquella) || esta >= aquella;
             break;
         }
+        case TExigenciaSunat::HastaHoyMas: {
+            QDate d;
+            bien = valor.isEmpty() || !EsFechaSunat(valor, d) ||
+                   d <= QDate::currentDate().addDays(r.Valores.value(0).toInt());
+            break;
+        }
+        case TExigenciaSunat::EnPeriodo: {
+            QDate d;
+            bien = valor.isEmpty() || !FPeriodo.isValid() || !EsFechaSunat(valor, d) ||
+                   (d.year() == FPeriodo.year() && d.month() == FPeriodo.month());
+            break;
+        }
+        case TExigenciaSunat::EdadMenorA:
+        case TExigenciaSunat::EdadDesde: {
+            QDate d;
+            if (valor.isEmpty() || !FDia.isValid() || !EsFechaSunat(valor, d))
+                break;
+            const bool cumplidos = d.addYears(r.Valores.value(0).toInt()) <= FDia;
+            bien = (r.Exige == TExigenciaSunat::EdadDesde) == cumplidos;
+            break;
+        }
         }
         if (!bien)
             Hallazgo(n, r.Campo, r.Regla, r.Seccion, valor, r.Aviso);
@@ -425,6 +454,8 @@ private:
     QString FArchivo;
     QList<THallazgoSunat>& FHallazgos;
     QHash<int, const TCampoSunat*> FCampos;
+    QDate FPeriodo;                                  // invalid: the name gives none
+    QDate FDia;
     QHash<qsizetype, QHash<QString, int>> FClaves;   // per key of the file: the lines of each value
     int FCuenta = 0;
     bool FLleno = false;

@@ -67,7 +67,11 @@ enum class TExigenciaSunat
     NoPatron,                          // empty, or does not match the pattern Valores[0]
     AlgunoLleno,                       // some field of Otros is not empty (Campo: where to say it)
     NoContiene,                        // empty, or does not hold the value of field Otros[0]
-    NoAntesDe                          // empty, or a date not before the date of field Otros[0]
+    NoAntesDe,                         // empty, or a date not before the date of field Otros[0]
+    HastaHoyMas,                       // empty, or a date not after today + Valores[0] days
+    EnPeriodo,                         // empty, or a date in the month of the file's period (its name)
+    EdadMenorA,                        // a birth date: under Valores[0] years on the file's day (its name)
+    EdadDesde                          // a birth date: Valores[0] years or more on the file's day
 };
 
 struct TReglaLineaSunat
