@@ -786,6 +786,12 @@ const QList<TReglaCruceSunat>& CrucesSunat()
                    "S3 ETR24.2")
           << Cruce(11, {Si(5, "1"), Si(6, "", true)}, 11, {Si(5, "1"), Si(7, "", true)}, false, 0,
                    "alta y baja de la misma persona en una carga", "S3 EPR1.32")
+          << Cruce(11, {Si(5, "4"), Si(8, "21,22,23,24,25")}, 5, {Si(8, "")}, false, 8,
+                   "afiliado a una AFP sin CUSPP en la estructura 5", "S3 ETR16.22")
+          << Cruce(5, {Si(8, "", true)}, 11, {Si(5, "4"), Si(8, "21,22,23,24,25", true)}, false, 8,
+                   "CUSPP solo para afiliados a una AFP (régimen 21 a 25)", "S1 E5")
+          << Cruce(9, {Si(8, "1")}, 4, {Si(8, "1")}, false, 8, "madre con responsabilidad familiar: solo mujeres",
+                   "S1 E9")
           << Cruce(5, {Si(17, "1")}, 11, {Si(5, "1"), Si(7, "", true)}, false, 17,
                    "situación 1 (activo) con el período cerrado en la carga", "S5 ETR22.2")
           << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 4, {}, false, 0, "baja con otros datos de la persona en la carga",

@@ -768,6 +768,16 @@ TEST(ReglasSunat, ReglasEntreArchivos)
           RP("per") ":2:0|baja con otros datos de la persona en la carga|S3 EPR1.48",
           RP("per") ":2:0|baja con otros datos de la persona en la carga|S3 EPR1.48",
           RP("tra") ":1:17|situación 1 (activo) con el período cerrado en la carga|S5 ETR22.2"}},
+        {{{RP("per"), {QStringLiteral("01|46501278||1|1|03/11/2026|||"), QStringLiteral("01|46501278||1|4|03/11/2026||02|")}}},
+         {RP("tra") ":1:8|CUSPP solo para afiliados a una AFP (régimen 21 a 25)|S1 E5"}},
+        {{{RP("per"), {QStringLiteral("01|46501278||1|1|03/11/2026|||"), QStringLiteral("01|46501278||1|4|03/11/2026||21|")}},
+          {RP("tra"), {Base(QStringLiteral(RP("tra"))).replace(QStringLiteral("634567RGLAZ5"), QString())}}},
+         {RP("per") ":2:8|afiliado a una AFP sin CUSPP en la estructura 5|S3 ETR16.22"}},
+        {{{RP("pfl"), {QStringLiteral("01|46501278||01|1|13|241101|1|0|3|0")}}},
+         {RP("pfl") ":1:8|madre con responsabilidad familiar: solo mujeres|S1 E9"}},
+        {{{RP("pfl"), {QStringLiteral("01|46501278||01|1|13|241101|1|0|3|0")}},
+          {RP("ide"), {Base(QStringLiteral(RP("ide"))).replace(QStringLiteral("|DANIEL|1|"), QStringLiteral("|DANIELA|2|"))}}},
+         {}},
         // A rule between two files is read only when both are checked.
         {{{RP("cta"), {}}, {RP("edu"), {}}, {RP("ide"), {}}}, {}},
     };
