@@ -719,6 +719,13 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
         errores << QStringLiteral("No se revisa %1: no es un archivo regular").arg(ruta);
         return;
     }
+    // No declaration comes near this; a file that does (or grows past it while read) is not one.
+    constexpr qint64 kMaximoBytes = qint64(1) << 30;
+    if (info.st_size > kMaximoBytes) {
+        ::close(fd);
+        errores << QStringLiteral("No se revisa %1: pasa de 1 GB").arg(ruta);
+        return;
+    }
     const QString archivo = QFileInfo(ruta).fileName();
     QList<THallazgoSunat> propios = ValidarNombreSunat(reglas, archivo);
     std::function<void(int, const QStringList&)> alLeer;
@@ -732,6 +739,7 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
     }
     TRevisor revisor(reglas, archivo, propios, alLeer);
     QByteArray bloque(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
     for (;;) {
         const ssize_t leidos = ::read(fd, bloque.data(), size_t(bloque.size()));
         if (leidos < 0 && errno == EINTR)
@@ -744,6 +752,12 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
         }
         if (leidos == 0 || !revisor.Abierto())
             break;
+        total += leidos;
+        if (total > kMaximoBytes) {
+            ::close(fd);
+            errores << QStringLiteral("No se revisa %1: pasa de 1 GB").arg(ruta);
+            return;
+        }
         revisor.Agregar(bloque.constData(), leidos);
     }
     ::close(fd);

@@ -90,6 +90,18 @@ TEST(Check, SoloArchivosRegularesYAlgoQueRevisar)
     QDir().mkpath(raiz.filePath(QStringLiteral("otros")));
     Escribir(raiz.filePath(QStringLiteral("otros/notas.txt")), "nada\r\n");
 
+    // A regular file far past any declaration (sparse: it takes no disk).
+    const QString enorme = raiz.filePath(QStringLiteral("grande/RP_20604128731.tra"));
+    QDir().mkpath(raiz.filePath(QStringLiteral("grande")));
+    {
+        QFile f(enorme);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((qint64(1) << 30) + 1));
+    }
+    const TSalidaCheck grande = Check({enorme});
+    EXPECT_EQ(grande.codigo, 2);
+    EXPECT_TRUE(grande.errores.contains(QStringLiteral("pasa de 1 GB"))) << grande.errores.toStdString();
+
     const TSalidaCheck enlace = Check({cero});
     EXPECT_EQ(enlace.codigo, 2);
     EXPECT_TRUE(enlace.errores.contains(QStringLiteral("no es un archivo regular"))) << enlace.errores.toStdString();
