@@ -2,10 +2,10 @@
 // The SUNAT pre-flight check: every line of a declaration file against SUNAT's published
 // structure of that file. The structures are data (DMgSunat_Reglas.cpp), one table per file
 // kind, each rule with the SUNAT source it comes from, so a new SUNAT version changes the
-// tables and not this code. Findings are warnings: they never change what a run wrote or
-// its outcome. No database and no widgets: the batch runner checks files on disk with it.
-// A rule SUNAT does not publish but the module infers ("[I]") gives a warning, every other
-// one an error.
+// tables and not this code. Findings never change what a run wrote or its outcome. No
+// database and no widgets: the batch runner checks files on disk with it. A finding of a
+// rule SUNAT does not publish but that follows from what it does ("[I]") is a warning
+// (Aviso), every other one an error.
 
 #include <QByteArray>
 #include <QHash>
@@ -192,7 +192,9 @@ const TReglasEstructura* ReglasDeArchivo(const QString& pStNombre);
 // The file's name against the structure's names (RUC, period, date).
 QList<THallazgoSunat> ValidarNombreSunat(const TReglasEstructura& pReglas, const QString& pStNombre);
 
-// The file's bytes (CP1252) against the structure. An empty file is a finding.
+// The file's bytes (CP1252) against the structure. An empty file is a finding. The period of
+// a PLAME file and the day of sending of a dependants' file are read from pStArchivo, the
+// file's name; the rules that need them are passed over when the name gives none.
 QList<THallazgoSunat> ValidarContenidoSunat(const TReglasEstructura& pReglas, const QString& pStArchivo,
                                             const QByteArray& pBytes);
 
