@@ -3,6 +3,7 @@
 #include "sunat/DMgSunat_Validacion.h"
 
 #include "engine/DMgEngin_Corrida.h"
+#include "host/runtime/VxDateTime.h"
 #include "host/runtime/VxTextFile.h"
 
 #include <QDate>
@@ -139,6 +140,12 @@ bool EsNumero(const QString& valor, qsizetype& enteros, qsizetype& decimales)
         ++i;
     decimales = i - punto;
     return i == n && decimales > 0;
+}
+
+// Today by the module's clock (tests fix it).
+QDate Hoy()
+{
+    return vx::ToQDate(vx::Date());
 }
 
 bool EsControl(QChar c)
@@ -310,7 +317,7 @@ private:
             break;
         case TTipoCampoSunat::Anio:
             if (!Coincide(QStringLiteral("[0-9]{4}"), valor) || valor.toInt() < 1950 ||
-                valor.toInt() > QDate::currentDate().year())
+                valor.toInt() > Hoy().year())
                 hallazgo(QStringLiteral("año de 1950 al actual"));
             break;
         }
@@ -427,7 +434,7 @@ private:
         case TExigenciaSunat::HastaHoyMas: {
             QDate d;
             bien = valor.isEmpty() || !EsFechaSunat(valor, d) ||
-                   d <= QDate::currentDate().addDays(r.Valores.value(0).toInt());
+                   d <= Hoy().addDays(r.Valores.value(0).toInt());
             break;
         }
         case TExigenciaSunat::EnPeriodo: {

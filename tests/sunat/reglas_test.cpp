@@ -5,6 +5,7 @@
 
 #include "sunat/DMgSunat_Validacion.h"
 
+#include "host/runtime/VxDateTime.h"
 #include "host/runtime/VxTextFile.h"
 
 #include <QMap>
@@ -14,6 +15,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The rules that read today see the module's clock: every case here is on 25/11/2026.
+[[maybe_unused]] const bool kReloj = [] {
+    vx::SetClock([] { return vx::EncodeDate(2026, 11, 25) + 0.5; });
+    return true;
+}();
 
 #define RP(x) "RP_20604128731." x
 #define PL(x) "060120261120604128731." x
@@ -371,9 +378,14 @@ TEST(ReglasSunat, CadaReglaDeCadaEstructura)
         {RP("per"), {{5, "4"}, {8, "01"}, {9, ""}}, {"8|régimen pensionario de la Tabla 11|S1 E11, S2 T11"}},
         {RP("per"), {{5, "5"}, {8, "3"}, {9, ""}}, {"8|SCTR salud 1 EsSalud o 2 EPS|S1 E11"}},
         {RP("per"), {{9, "8"}}, {"9|código fuera de la tabla T14|S1 E11, S2 T14"}},
-        {RP("per"), {{6, "01/01/2200"}}, {"6|fecha de inicio a lo más 30 días después de hoy|S3 EPR1.56"}},
-        {RP("per"), {{5, "1"}, {6, ""}, {7, "01/01/2200"}, {8, "01"}, {9, ""}},
+        // Today is 25/11/2026 (the module's clock, fixed above).
+        {RP("per"), {{6, "25/12/2026"}}, {}},
+        {RP("per"), {{6, "26/12/2026"}}, {"6|fecha de inicio a lo más 30 días después de hoy|S3 EPR1.56"}},
+        {RP("per"), {{5, "1"}, {6, ""}, {7, "30/11/2026"}, {8, "01"}, {9, ""}}, {}},
+        {RP("per"), {{5, "1"}, {6, ""}, {7, "01/12/2026"}, {8, "01"}, {9, ""}},
          {"7|fecha de fin a lo más 5 días después de hoy|S3 EPR1.57"}},
+        {RP("edu"), {{8, "2026"}}, {}},
+        {RP("edu"), {{8, "2027"}}, {"8|año de 1950 al actual|S1 E29"}},
         // E17, E23, E29
         {RP("est"), {{4, ""}}, {"4|campo obligatorio vacío|S1 E17"}},
         {RP("est"), {{5, "001"}}, {"5|4 dígitos|S1 E17"}},

@@ -5,6 +5,7 @@
 #include "sunat/DMgSunat_Validacion.h"
 
 #include "engine/DMgEngin_Corrida.h"
+#include "host/runtime/VxDateTime.h"
 #include "host/runtime/VxTextFile.h"
 
 #include <QFile>
@@ -16,6 +17,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The golden files' period rows against a fixed today (the module's clock).
+[[maybe_unused]] const bool kReloj = [] {
+    vx::SetClock([] { return vx::EncodeDate(2026, 11, 30) + 0.5; });
+    return true;
+}();
 
 QByteArray GoldenSunat(const char* nombre)
 {
