@@ -798,6 +798,32 @@ const QList<TReglaCruceSunat>& CrucesSunat()
                    "S3 EPR1.48")
           << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 5, {}, false, 0, "baja con otros datos de la persona en la carga",
                    "S3 EPR1.48");
+        // What each worker type (TT: the type-2 rows of the periods) leaves out of an alta.
+        const auto tt = [](const char* tipos) { return QList<TCondicionSunat>{Si(5, "2"), Si(8, tipos)}; };
+        const auto ttNo = [](const char* tipos) { return QList<TCondicionSunat>{Si(5, "2"), Si(8, tipos, true)}; };
+        for (int campo : {4, 10, 14, 15, 20})
+            l << Cruce(5, {Si(campo, "")}, 11, ttNo("23,66,71,73,88,98"), false, campo,
+                       "obligatorio en un alta para su tipo de trabajador", "S3 EPR1.49")
+              << Cruce(5, {Si(campo, "", true)}, 11, tt("23,66,71,73"), false, campo,
+                       "no va para el tipo de trabajador 23, 66, 71 o 73", "S1 E5");
+        l << Cruce(5, {Si(5, "")}, 11, ttNo("23,66,71,73,77"), false, 5,
+                   "obligatorio en un alta para su tipo de trabajador", "S3 EPR1.49")
+          << Cruce(5, {Si(5, "", true)}, 11, tt("23,66,71,73,77"), false, 5,
+                   "no va para el tipo de trabajador 23, 66, 71, 73 o 77", "S1 E5")
+          << Cruce(5, {Si(6, "", true)}, 11, tt("23,66,71"), false, 6, "no va para el tipo de trabajador 23, 66 o 71",
+                   "S1 E5")
+          << Cruce(5, {Si(7, "", true)}, 11, tt("66"), false, 7, "no va para el tipo de trabajador 66", "S1 E5")
+          << Cruce(5, {Si(9, "", true)}, 11, tt("88,98"), false, 9, "no va para el tipo de trabajador 88 o 98", "S1 E5")
+          << Cruce(5, {Si(21, "", true)}, 11, tt("19,20,21,23,66,71,88,89,90,91,98"), false, 21,
+                   "no va para el tipo de trabajador 19, 20, 21, 23, 66, 71, 88 a 91 o 98", "S1 E5")
+          << Cruce(29, {}, 11, tt("23,66,71,73,77,88,98"), false, 0,
+                   "estudios que no van para el tipo de trabajador 23, 66, 71, 73, 77, 88 o 98", "S3 ETR23.13")
+          << Cruce(30, {}, 11, tt("23,66,71,73,77"), false, 0,
+                   "cuenta que no va para el tipo de trabajador 23, 66, 71, 73 o 77", "S3 ETR24.3")
+          << Cruce(17, {}, 11, tt("66,71,73,88"), false, 0,
+                   "establecimiento que no va para el tipo de trabajador 66, 71, 73 u 88", "S3 ETR11.6")
+          << Cruce(11, {Si(5, "4")}, 11, tt("66,73,88,98"), false, 0,
+                   "régimen pensionario que no va para el tipo de trabajador 66, 73, 88 o 98", "S3 §7.3.9.2, ETR16.2");
         return l;
     }();
     return cruces;

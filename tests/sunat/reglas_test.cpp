@@ -766,7 +766,8 @@ TEST(ReglasSunat, ReglasEntreArchivos)
         {{}, {}},
         {{{RP("tra"), {otraTra}}}, {RP("ide") ":1:0|alta sin sus datos de trabajador (estructura 5)|S3 EPR1.28"}},
         {{{RP("per"), {QStringLiteral("01|46501278||1|2|03/11/2026||21|")}}},
-         {RP("ide") ":1:0|alta sin su período (estructura 11)|S3 EPR1.28"}},
+         {RP("ide") ":1:0|alta sin su período (estructura 11)|S3 EPR1.28",
+          RP("tra") ":1:21|no va para el tipo de trabajador 19, 20, 21, 23, 66, 71, 88 a 91 o 98|S1 E5"}},
         {{{RP("est"), {QStringLiteral("01|40315982||20604128731|0001")}}},
          {RP("ide") ":1:0|alta sin establecimiento (estructura 17; salvo TT 66, 71, 73, 88)|S3 EPR1.28, ETR11.6 [I]"}},
         {{{RP("edu"), {QStringLiteral("01|40315982||13|1|000001234|000456|1999")}}},
@@ -790,10 +791,41 @@ TEST(ReglasSunat, ReglasEntreArchivos)
         {{{RP("pfl"), {QStringLiteral("01|46501278||01|1|13|241101|1|0|3|0")}},
           {RP("ide"), {Base(QStringLiteral(RP("ide"))).replace(QStringLiteral("|DANIEL|1|"), QStringLiteral("|DANIELA|2|"))}}},
          {}},
+        // What the worker type leaves out, from the type-2 rows of the periods.
+        {{{RP("per"), {QStringLiteral("01|46501278||1|1|03/11/2026|||"), QStringLiteral("01|46501278||1|2|03/11/2026||21|")}},
+          {RP("tra"), {QStringLiteral("01|46501278||||241101|0|634567RGLAZ5|0||0|1|0||||1|0|0||||")}}},
+         {RP("cta") ":1:4|cuenta solo con tipo de pago 2 (depósito en cuenta)|S3 ETR24.2",
+          RP("tra") ":1:10|obligatorio en un alta para su tipo de trabajador|S3 EPR1.49",
+          RP("tra") ":1:14|obligatorio en un alta para su tipo de trabajador|S3 EPR1.49",
+          RP("tra") ":1:15|obligatorio en un alta para su tipo de trabajador|S3 EPR1.49",
+          RP("tra") ":1:20|obligatorio en un alta para su tipo de trabajador|S3 EPR1.49",
+          RP("tra") ":1:4|obligatorio en un alta para su tipo de trabajador|S3 EPR1.49",
+          RP("tra") ":1:5|obligatorio en un alta para su tipo de trabajador|S3 EPR1.49"}},
+        {{{RP("per"), {QStringLiteral("01|46501278||1|1|03/11/2026|||"), QStringLiteral("01|46501278||1|2|03/11/2026||66|"),
+                       QStringLiteral("01|46501278||1|4|03/11/2026||21|")}}},
+         {RP("cta") ":1:0|cuenta que no va para el tipo de trabajador 23, 66, 71, 73 o 77|S3 ETR24.3",
+          RP("edu") ":1:0|estudios que no van para el tipo de trabajador 23, 66, 71, 73, 77, 88 o 98|S3 ETR23.13",
+          RP("est") ":1:0|establecimiento que no va para el tipo de trabajador 66, 71, 73 u 88|S3 ETR11.6",
+          RP("per") ":3:0|régimen pensionario que no va para el tipo de trabajador 66, 73, 88 o 98|S3 §7.3.9.2, ETR16.2",
+          RP("tra") ":1:10|no va para el tipo de trabajador 23, 66, 71 o 73|S1 E5",
+          RP("tra") ":1:14|no va para el tipo de trabajador 23, 66, 71 o 73|S1 E5",
+          RP("tra") ":1:15|no va para el tipo de trabajador 23, 66, 71 o 73|S1 E5",
+          RP("tra") ":1:20|no va para el tipo de trabajador 23, 66, 71 o 73|S1 E5",
+          RP("tra") ":1:21|no va para el tipo de trabajador 19, 20, 21, 23, 66, 71, 88 a 91 o 98|S1 E5",
+          RP("tra") ":1:4|no va para el tipo de trabajador 23, 66, 71 o 73|S1 E5",
+          RP("tra") ":1:5|no va para el tipo de trabajador 23, 66, 71, 73 o 77|S1 E5",
+          RP("tra") ":1:6|no va para el tipo de trabajador 23, 66 o 71|S1 E5",
+          RP("tra") ":1:7|no va para el tipo de trabajador 66|S1 E5"}},
+        {{{RP("per"), {QStringLiteral("01|46501278||1|1|03/11/2026|||"), QStringLiteral("01|46501278||1|2|03/11/2026||98|")}}},
+         {RP("edu") ":1:0|estudios que no van para el tipo de trabajador 23, 66, 71, 73, 77, 88 o 98|S3 ETR23.13",
+          RP("tra") ":1:21|no va para el tipo de trabajador 19, 20, 21, 23, 66, 71, 88 a 91 o 98|S1 E5",
+          RP("tra") ":1:9|no va para el tipo de trabajador 88 o 98|S1 E5"}},
         // A rule between two files is read only when both are checked.
         {{{RP("cta"), {}}, {RP("edu"), {}}, {RP("ide"), {}}}, {}},
     };
-    QSet<QString> hechos;
+    QSet<QString> cruces, hechos;
+    for (const TReglaCruceSunat& c : CrucesSunat())
+        cruces.insert(QStringLiteral("%1:%2|%3").arg(c.Origen).arg(c.Campo).arg(c.Regla));
     for (const auto& c : casos) {
         QTemporaryDir carpeta;
         ASSERT_TRUE(carpeta.isValid());
@@ -810,16 +842,20 @@ TEST(ReglasSunat, ReglasEntreArchivos)
         QList<THallazgoSunat> hallazgos;
         QStringList errores;
         EXPECT_TRUE(ValidarRutasSunat({carpeta.path()}, hallazgos, errores)) << errores.join(' ').toStdString();
+        // The findings of the rules between files (a line's own findings are the other tests').
         QStringList h;
         for (const THallazgoSunat& x : hallazgos) {
+            const QString regla = QStringLiteral("%1:%2|%3").arg(ReglasDeArchivo(x.Archivo)->Numero).arg(x.Campo).arg(x.Regla);
+            if (!cruces.contains(regla))
+                continue;
             h << QStringLiteral("%1:%2:%3|%4|%5").arg(x.Archivo).arg(x.Linea).arg(x.Campo).arg(x.Regla, x.Seccion);
-            hechos.insert(x.Regla);
+            hechos.insert(regla);
         }
         h.sort();
         EXPECT_EQ(h.join(QLatin1Char('\n')).toStdString(), c.esperados.join(QLatin1Char('\n')).toStdString());
     }
-    for (const TReglaCruceSunat& c : CrucesSunat())
-        EXPECT_TRUE(hechos.contains(c.Regla)) << c.Regla.toStdString();
+    for (const QString& c : cruces)
+        EXPECT_TRUE(hechos.contains(c)) << c.toStdString();
 }
 
 // Runs last (the file's tests run in order): every rule of the tables met by some case.
