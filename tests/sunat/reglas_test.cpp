@@ -627,6 +627,10 @@ TEST(ReglasSunat, FallasPlantadasAMano)
         {RP("cta"), "01|46501278||002|19102457025A0|\r\n",
          "1:5:cuenta de 6 a 20 dígitos\n1:5:largo de la cuenta del banco 002: 13,14,20 dígitos (20: CCI que empieza con 002)"},
         {PL("toc"), "00|20456178|0|0|0|1|\r\n", "1:1:código fuera de la tabla T3"},
+        // A "|" or a line break inside a name breaks the line.
+        {PL("ps4"), "06|10401238761|SILVA|OR|TIZ|ERNESTO|1|0|\r\n", "1:0:se esperan 7 campos, hay 8"},
+        {PL("ps4"), "06|10401238761|SILVA|OR\nTIZ|ERNESTO|1|0|\r\n",
+         "1:0:fin de línea CR LF\n1:0:se esperan 7 campos, hay 4\n2:0:se esperan 7 campos, hay 4"},
     };
     for (const auto& c : casos) {
         const TReglasEstructura* r = ReglasDeArchivo(QString::fromLatin1(c.archivo));
