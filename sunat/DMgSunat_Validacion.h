@@ -120,9 +120,7 @@ struct TReglasEstructura
     QString Terminacion;               // ".ide", "_BAJA.txt" (any case)
     int Campos = 0;
     QString SeccionCampos;
-    // What the field layout comes from: SUNAT's published structure, or only the field count
-    // and the common rules where SUNAT-LAYOUTS gives no layout (positions written by the
-    // module are marked "[I]" in their section).
+    // What the field layout comes from (SUNAT's published structure).
     QString Origen;
     QList<TCampoSunat> Definicion;     // fields not listed are texts without a limit
     QList<TDocumentoSunat> Documentos;
