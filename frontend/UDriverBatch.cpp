@@ -372,10 +372,13 @@ int TDriverBatch::Preparar(const QStringList& argumentos)
             for (const THallazgoSunat& h : std::as_const(hallazgos))
                 Linea(h.Texto());
             for (const QString& e : std::as_const(errores))
-                Error(e);
+                Error(EscaparControles(e));
             if (!completa)
                 return sbNoSePudo;
-            return hallazgos.isEmpty() ? sbSinErrores : sbConErrores;
+            // Warnings (inferred rules) are shown but do not make the files faulty.
+            const bool falla = std::any_of(hallazgos.cbegin(), hallazgos.cend(),
+                                           [](const THallazgoSunat& h) { return !h.Aviso; });
+            return falla ? sbConErrores : sbSinErrores;
         }
         AbrirBaseDatos();
         TFrmFormaProcesos::AsignarServidorSesion(FServidor.get());
