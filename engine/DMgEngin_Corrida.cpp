@@ -40,6 +40,15 @@ const TArchivoCorrida* TResultadoCorrida::Archivo(int codigo) const
     return nullptr;
 }
 
+QStringList TResultadoCorrida::LineasListado() const
+{
+    QStringList lineas;
+    for (const TArchivoCorrida& a : Archivos)
+        if (a.Producido)
+            lineas += a.Listado;
+    return lineas;
+}
+
 TDesenlaceCorrida DesenlaceDe(const TResultadoCorrida& r)
 {
     if (!r.Mensaje.isEmpty())

@@ -77,6 +77,9 @@ struct TArchivoCorrida
     // What the definition's checks found; the file is written as the rows say all the same.
     QStringList AvisosDefinicion;
     QStringList Errores;                     // error lines of this file, in order
+    // The listing lines of its included employees (what the listing file holds for it);
+    // none when the file was not produced.
+    QStringList Listado;
     // Every employee of the selection (after the currency filter) is in Incluidos, in
     // NoIncluidos, or here with the cause it was skipped for (Motivo).
     int Seleccionados = 0;
@@ -115,6 +118,9 @@ struct TResultadoCorrida
     int CodigoSalida() const;
     bool HuboErrores() const { return Desenlace != TDesenlaceCorrida::Limpia; }
     const TArchivoCorrida* Archivo(int codigo) const;
+    // The run's own listing: the lines of every produced file, in run order. The reports and
+    // the register read these, never the shared listing file another run may be rewriting.
+    QStringList LineasListado() const;
 };
 
 // The outcome the files and errors of a finished run add up to.

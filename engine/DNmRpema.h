@@ -18,9 +18,28 @@
 class SClientDataSet;
 class TMgControl;
 
-// The currency word of a listing line: "PEN" or empty → "SOLES", "USD" → "DOLAR"; any other
-// value keeps the word before it (pAnterior).
-QString PalabraMoneda(const QString& pStMoneda, const QString& pAnterior);
+// The currency word of a listing line: "PEN", "SOLES" or empty → "SOLES"; "USD", "DOLAR" or
+// "DOLARES" → "DOLAR"; any other code is its own word (trimmed, upper-cased), never the word
+// of another line, so no total takes amounts of two currencies.
+QString PalabraMoneda(const QString& pStMoneda);
+
+// A group of listing rows: one entity branch (type, code, branch) in one currency word, or,
+// for the totals, one currency word.
+struct TGrupoListado
+{
+    QString TipEnti;
+    int CodEnti = 0;
+    int CodSucu = 0;
+    QString Sucursal;   // the branch's name as the listing has it
+    QString Moneda;     // the currency word
+    int Cantidad = 0;
+    double Neto = 0;
+};
+// The summary's groups, each the first time its branch and currency appear in the listing
+// (rows of one group need not be next to each other). The table keeps its current row.
+QList<TGrupoListado> GruposDelListado(SClientDataSet& pCdsListado);
+// One total per currency word, in the order the words first appear.
+QList<TGrupoListado> TotalesPorMoneda(SClientDataSet& pCdsListado);
 
 // The detailed listing table (CdsListado) as a workbook: "# Reg." (running number),
 // "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad", "Nro. Cuenta", "Valor Neto",
@@ -38,7 +57,7 @@ public:
     ~TDtmNmRpema() override;
 
     // Store the trimmed text when it differs from the stored one (compared trimmed and
-    // upper-cased).
+    // upper-cased). The message prints under the titles of the listing's first page.
     void SetMensaje(const QString& pStTexto);
     void SetObservaNoIncl(const QString& pStTexto);
     QString gStMensaje;

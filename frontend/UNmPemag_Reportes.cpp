@@ -66,7 +66,8 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
     const TOpcionesListado opciones = OpcionesElegidasListado(tipo, TFrmFiltList::OpcionesDeDatos(datos));
     ModuloReportes().SetMensaje(opciones.Mensaje);
     TMgListado& listado = DtmMgEngine->Listado;
-    listado.CargarDTS(opciones.IncluirCheques, Application()->Tag, FDtFechaInicial, FDtFechaFinal);
+    listado.CargarDTS(FResultado.LineasListado(), opciones.IncluirCheques, Application()->Tag, FDtFechaInicial,
+                      FDtFechaFinal);
     ModuloReportes().Datos = DatosReporte();
     if (opciones.ExportarExcel) {
         const QString ruta = FStRutaLibroListado.isEmpty() ? RutaLibroListado() : vx::MapPath(FStRutaLibroListado);
@@ -116,9 +117,28 @@ void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
 
 void TFrmNmPemag::BtnRegistroClick(QObject*)
 {
+    // The run's own payments, never the listing file another run may have rewritten since.
+    const QStringList lineas = FResultado.LineasListado();
+    const int pagos = TDtmNmGenmg::PagosDelListado(lineas);
+    SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
+    if (pagos > 0 && corrida.Active() && !corrida.IsEmpty()) {
+        const QString abono = vx::FormatDateTime(QStringLiteral("dd/mm/yyyy"),
+                                                 corrida.FieldByName(QStringLiteral("fec_apli"))->AsDateTime());
+        if (vx::MessageDlg(QStringLiteral("Se registrarán %1 pagos con fecha de abono %2 en el registro de pagos.\r"
+                                          "¿Desea continuar?")
+                               .arg(pagos)
+                               .arg(abono),
+                           vx::MsgKind::Confirmation, vx::mbYes | vx::mbNo) != vx::mrYes)
+            return;
+    }
     auto progreso = std::make_unique<TFrmInfoP50>(this, CrearModeloProgreso());
-    DtmNmGenmg->GenerarRegistro(vx::MapPath(TMgListado::RutaArchivoListado()), progreso->Progreso());
+    const TDtmNmGenmg::TRegistroGenerado hecho = DtmNmGenmg->GenerarRegistro(lineas, progreso->Progreso());
     progreso.reset();
-    if (!DtmNmGenmg->gErro)
-        vx::MessageDlg(QStringLiteral("Registro Generado."), vx::MsgKind::Information, vx::mbOK);
+    if (DtmNmGenmg->gErro)
+        return;
+    QString texto = QStringLiteral("Registro Generado.\rSe grabaron %1 filas en el registro de pagos.").arg(hecho.Grabadas);
+    if (hecho.YaRegistradas > 0)
+        texto += QStringLiteral("\r%1 pagos ya estaban registrados en otro estado y no se repitieron.")
+                     .arg(hecho.YaRegistradas);
+    vx::MessageDlg(texto, vx::MsgKind::Information, vx::mbOK);
 }

@@ -108,7 +108,7 @@ void DefinirReporteErrores(TReporte& pReporte, const TEmpresaReporte& pEmpresa,
                            SClientDataSet* pCdsRptErrores, SClientDataSet* pQryGnDloge,
                            std::function<QVariant(const QString&)> pValores)
 {
-    pReporte.Pagina.Orientacion = TOrientacion::Vertical;
+    pReporte.Pagina.Orientar(TOrientacion::Vertical);
     pReporte.ValorVariable = std::move(pValores);
     EncabezadoYPieReporte(pReporte, pEmpresa, QStringLiteral("[gStRptDefinicion]"),
                           QStringLiteral("[gStTituloReporte]"));
