@@ -40,6 +40,11 @@ const TArchivoCorrida* TResultadoCorrida::Archivo(int codigo) const
     return nullptr;
 }
 
+QString TituloDefinicion(int pInCodigo, const QString& pStNombre)
+{
+    return QStringLiteral("Definición %1: %2").arg(pInCodigo).arg(pStNombre.trimmed());
+}
+
 QStringList TResultadoCorrida::LineasListado() const
 {
     QStringList lineas;

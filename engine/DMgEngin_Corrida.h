@@ -86,6 +86,8 @@ struct TArchivoCorrida
     QList<TEmpleadoCorrida> Omitidos;
 };
 
+// The heading of a definition in the run's reports: "Definición <code>: <name>".
+QString TituloDefinicion(int pInCodigo, const QString& pStNombre);
 // "Empleados seleccionados: N; en el archivo: N; no incluidos: N; omitidos: N (causa: ...)".
 QString CuentaDeEmpleados(const TArchivoCorrida& pArchivo);
 // Some employee of the selection is not in the file (failed or skipped).

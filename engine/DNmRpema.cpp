@@ -1,6 +1,5 @@
 #include "engine/DNmRpema.h"
 
-#include "engine/DMgEngin_Control.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxRuntime.h"
 
@@ -359,24 +358,37 @@ TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientData
     return r.Preparar();
 }
 
-TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pQryNoInclud, TMgControl& pControl,
-                                                   const TEmpresaReporte& pEmpresa) const
+TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa) const
 {
     TReporte r;
     r.Momento = MomentoFijo;
     r.Pagina.Orientar(TOrientacion::Vertical);
     r.ValorVariable = [this](const QString& nombre) { return frxRptListadoGetValue(nombre); };
-    r.AgregarDatos(QStringLiteral("QryNoInclud"), &pQryNoInclud);
+    r.AgregarDatos(QStringLiteral("QryNoInclud"), &pNoIncluidos);
     EncabezadoYPieReporte(r, pEmpresa, QStringLiteral("NÓMINA - Magnéticos"),
                           QStringLiteral("Reporte de Empleados no incluidos en el Magnético"));
-    const QList<TColumna> columnas = {
-        {10, QString(), QStringLiteral("[LINE#]"), QStringLiteral("Numero")},
-        {24, QStringLiteral("Identificación"), QStringLiteral("[QryNoInclud.COD_EMPL]"), QStringLiteral("Identificacion")},
+    QList<TColumna> columnas = {
+        {10, QString(), QString(), QStringLiteral("Numero")},
+        {24, QStringLiteral("Identificación"), QString(), QStringLiteral("Identificacion")},
         {66, QStringLiteral("Nombres y Apellidos"), QString(), QStringLiteral("Nombre")},
         {26, QStringLiteral("Nro. Contrato"), QStringLiteral("[QryNoInclud.NRO_CONT]"), QStringLiteral("Contrato")},
         {69.9, QStringLiteral("Motivo por el cual no fue incluido"), QString(), QStringLiteral("Motivo")},
     };
-    r.Bandas << BandaTitulos(TTipoBanda::EncabezadoColumnas, columnas);
+    AjustarAncho(columnas, r.Pagina.AnchoUtilMm());
+    TBanda titulos = BandaTitulos(TTipoBanda::EncabezadoColumnas, columnas);
+    titulos.Fuente = QStringLiteral("QryNoInclud");
+    r.Bandas << titulos;
+    // One group per definition: its code and name over its employees.
+    TBanda grupo;
+    grupo.Tipo = TTipoBanda::EncabezadoGrupo;
+    grupo.CampoGrupo = QStringLiteral("DEFINICION");
+    grupo.AltoMm = 7;
+    TMemo titulo = Celda(0, r.Pagina.AnchoUtilMm(), QStringLiteral("[QryNoInclud.DEFINICION]"), 5, true);
+    titulo.Rect.moveTop(1.5);
+    titulo.Puntos = 9;
+    titulo.Nombre = QStringLiteral("Definicion");
+    grupo.Memos << titulo;
+    r.Bandas << grupo;
     TBanda datos;
     datos.Tipo = TTipoBanda::Datos;
     datos.Fuente = QStringLiteral("QryNoInclud");
@@ -386,22 +398,18 @@ TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pQryNoInclud,
     TMemo& motivo = datos.Memos.last();
     motivo.Estirar = true;
     motivo.Alineacion = Qt::AlignLeft | Qt::AlignTop;
-    const QString observacionDefecto = gStObservaNoIncl;
-    datos.AntesDeImprimir = [&pControl, observacionDefecto, columnas](TContextoBanda& ctx) {
-        const double empleado = ctx.Valor(QStringLiteral("COD_EMPL")).toDouble();
-        const QString contrato = ctx.Valor(QStringLiteral("NRO_CONT")).toString();
-        const QString motivo = pControl.ObservacionNoIncluido(empleado, contrato, observacionDefecto);
-        // An employee the run wrote into the file is not one of these.
-        if (motivo == QLatin1String("NI")) {
-            ctx.Visible = false;
-            return;
-        }
-        ctx.PonerTexto(QStringLiteral("Identificacion"), vx::FormatFloat(QStringLiteral("0"), empleado));
+    datos.AntesDeImprimir = [columnas](TContextoBanda& ctx) {
+        ctx.PonerTexto(QStringLiteral("Motivo"), ctx.Valor(QStringLiteral("MOTIVO")).toString());
+        const QVariant empleado = ctx.Valor(QStringLiteral("COD_EMPL"));
+        if (empleado.isNull())
+            return; // a definition that left nobody out: its line says so, unnumbered
+        const int numero = ctx.CuentaGrupo() + 1;
+        ctx.PonerTexto(QStringLiteral("Numero"), QString::number(numero));
+        ctx.PonerTexto(QStringLiteral("Identificacion"), vx::FormatFloat(QStringLiteral("0"), empleado.toDouble()));
         ctx.PonerTexto(QStringLiteral("Nombre"), ctx.Valor(QStringLiteral("NOM_EMPL")).toString().trimmed()
                                                      + QLatin1Char(' ')
                                                      + ctx.Valor(QStringLiteral("APE_EMPL")).toString().trimmed());
-        ctx.PonerTexto(QStringLiteral("Motivo"), motivo);
-        if (ctx.Linea() % 2 == 0)
+        if (numero % 2 == 0)
             for (const TColumna& c : columnas)
                 ctx.PonerFondo(c.Nombre, kSombra);
     };
@@ -417,9 +425,8 @@ void TDtmNmRpema::MostrarListado(TClaseListado pClase, SClientDataSet& pCdsLista
                                                           : QStringLiteral("Resumen de Abonos"));
 }
 
-void TDtmNmRpema::MostrarNoIncluidos(SClientDataSet& pQryNoInclud, TMgControl& pControl,
-                                     const TEmpresaReporte& pEmpresa)
+void TDtmNmRpema::MostrarNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa)
 {
-    MostrarVistaPrevia(std::make_shared<const TReportePreparado>(PrepararNoIncluidos(pQryNoInclud, pControl, pEmpresa)),
+    MostrarVistaPrevia(std::make_shared<const TReportePreparado>(PrepararNoIncluidos(pNoIncluidos, pEmpresa)),
                        QStringLiteral("Empleados no incluidos"));
 }

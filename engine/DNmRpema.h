@@ -16,7 +16,6 @@
 #include <memory>
 
 class SClientDataSet;
-class TMgControl;
 
 // The currency word of a listing line: "PEN", "SOLES" or empty → "SOLES"; "USD", "DOLAR" or
 // "DOLARES" → "DOLAR"; any other code is its own word (trimmed, upper-cased), never the word
@@ -72,10 +71,10 @@ public:
     // clock of [DATE] and [TIME] when set.
     vx::rpt::TReportePreparado PrepararListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                                const TEmpresaReporte& pEmpresa) const;
-    // Rows of QryNoInclud; the observation of each comes from the control table (a row the
-    // run wrote is "NI" and hidden), else gStObservaNoIncl.
-    vx::rpt::TReportePreparado PrepararNoIncluidos(SClientDataSet& pQryNoInclud, TMgControl& pControl,
-                                                   const TEmpresaReporte& pEmpresa) const;
+    // The rows of a not-included table (CrearTablaNoIncluidos, engine/UNoInclud.h), one
+    // group per definition under its heading; the employees numbered and every second one
+    // shaded within their group.
+    vx::rpt::TReportePreparado PrepararNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa) const;
     QDateTime MomentoFijo;
 
     // The two title lines of the listing reports, resolved: gStTitRepo and gStDesRepo.
@@ -83,8 +82,7 @@ public:
 
     // Prepare and show in the preview (through the UI seam).
     void MostrarListado(TClaseListado pClase, SClientDataSet& pCdsListado, const TEmpresaReporte& pEmpresa);
-    void MostrarNoIncluidos(SClientDataSet& pQryNoInclud, TMgControl& pControl,
-                            const TEmpresaReporte& pEmpresa);
+    void MostrarNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa);
 };
 
 // The module's report module while the module is loaded.

@@ -45,12 +45,13 @@ TDatosReporteListado TFrmNmPemag::DatosReporte() const
 
 void TFrmNmPemag::BtnErroresClick(QObject*)
 {
-    // Where the selection went heads the first band when some employee was not written.
+    // A layout run's report covers each of its definitions; a SUNAT run's is the library's list.
     TMgErrores& errores = DtmMgEngine->Errores;
     errores.FStCodUsua = CodUsua();
     errores.FStNomProg = CodProg();
     const short empresa = short(Application()->Tag);
-    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa), FResultado.Cuentas);
+    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa),
+                            TipoMagnetico() == QLatin1String("SUNAT") ? nullptr : &FResultado);
 }
 
 void TFrmNmPemag::BtnListadoClick(QObject*)
@@ -81,16 +82,15 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
 void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
 {
     SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
-    TFilaComparacion fila;
+    TFilaComparacion primera;
     if (corrida.Active() && !corrida.IsEmpty()) {
-        fila.TipEnti = corrida.FieldByName(QStringLiteral("tip_enti"))->AsString();
-        fila.CodEnti = corrida.FieldByName(QStringLiteral("cod_enti"))->AsInteger();
-        fila.FecApli = corrida.FieldByName(QStringLiteral("fec_apli"))->AsDateTime();
+        corrida.First();
+        primera.TipEnti = corrida.FieldByName(QStringLiteral("tip_enti"))->AsString();
     }
     vx::UiRequest pedido;
     pedido.kind = QStringLiteral("TFrmNoInclud");
     pedido.caption = QStringLiteral("Selección de Comparación");
-    pedido.data = {{QStringLiteral("tip_enti"), fila.TipEnti}};
+    pedido.data = {{QStringLiteral("tip_enti"), primera.TipEnti}};
     QVariantMap datos = pedido.data;
     if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
         return;
@@ -103,16 +103,30 @@ void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
         noIncluidos.Close();
         QApplication::restoreOverrideCursor();
     });
-    AbrirComparacion(noIncluidos, comparacion, Application()->Tag, fila);
-    if (DtmMgEngine->Control.RegistrosDeControl() == 0) {
+    // Every definition of the run, each against its own entity and its own file.
+    SClientDataSet tabla;
+    CrearTablaNoIncluidos(tabla);
+    if (corrida.Active())
+        for (corrida.First(); !corrida.Eof(); corrida.Next()) {
+            const TArchivoCorrida* archivo =
+                FResultado.Archivo(corrida.FieldByName(QStringLiteral("cod_magn"))->AsInteger());
+            if (!archivo)
+                continue;
+            TFilaComparacion fila;
+            fila.TipEnti = corrida.FieldByName(QStringLiteral("tip_enti"))->AsString();
+            fila.CodEnti = corrida.FieldByName(QStringLiteral("cod_enti"))->AsInteger();
+            fila.FecApli = corrida.FieldByName(QStringLiteral("fec_apli"))->AsDateTime();
+            AbrirComparacion(noIncluidos, comparacion, Application()->Tag, fila);
+            AgregarNoIncluidos(tabla, noIncluidos, *archivo, ModuloReportes().gStObservaNoIncl);
+        }
+    if (tabla.IsEmpty()) {
         DtmNmGenmg->gErro = true;
         QApplication::restoreOverrideCursor();
         vx::MessageDlg(QStringLiteral("No Hay Datos Para Generar"), vx::MsgKind::Error, vx::mbOK);
         return;
     }
     ModuloReportes().Datos = DatosReporte();
-    ModuloReportes().MostrarNoIncluidos(noIncluidos, DtmMgEngine->Control,
-                                   DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
+    ModuloReportes().MostrarNoIncluidos(tabla, DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
 }
 
 void TFrmNmPemag::BtnRegistroClick(QObject*)

@@ -151,8 +151,15 @@ TEST_P(Reportes, LosNoIncluidosOcultanLosDelArchivoYNumeranLosDemas)
                   << contrato << motivo;
     }
     ASSERT_GT(visibles, 2);
-    const TReportePreparado p = rpema.PrepararNoIncluidos(no, corrida->Engine.Control, Empresa());
+    // The run's result and its control table tell the same story.
+    SClientDataSet tabla;
+    CrearTablaNoIncluidos(tabla);
+    ASSERT_EQ(corrida->Resultado.Archivos.size(), 1);
+    EXPECT_EQ(AgregarNoIncluidos(tabla, no, corrida->Resultado.Archivos.first(), comparacion.Observacion), visibles);
+    const TReportePreparado p = rpema.PrepararNoIncluidos(tabla, Empresa());
     EXPECT_EQ(p.Textos(TTipoBanda::Datos), esperadas);
+    EXPECT_EQ(p.Textos(TTipoBanda::EncabezadoGrupo),
+              QStringList{TituloDefinicion(1, corrida->Resultado.Archivos.first().Nombre)});
     EXPECT_TRUE(p.Textos(TTipoBanda::Datos).contains(
         QStringLiteral("No seleccionado o No Activo, o No Pensionado o No Pagado por Consignación"
                        " o No Tiene cuenta en la Entidad del Magnético o No Tenía la Cuenta Activa")));
@@ -187,14 +194,14 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
                      {{QStringLiteral("H"), {}, QDateTime(QDate(2026, 11, 28), QTime(9, 0))},
                       {QStringLiteral("T"), {}, largo}});
     corrida->Libreria.GrabarLogCli(41520367, QStringLiteral("Sin cuenta"));
-    const QStringList cuentas{QStringLiteral("Empleados seleccionados: 9; en el archivo: 7")};
 
-    const auto p = errores.PrepararRptError(1, 777, Empresa(), cuentas);
+    // Without a run's result, the library's list as it stands.
+    const auto p = errores.PrepararRptError(1, 777, Empresa());
     const QStringList textos = p->Textos(TTipoBanda::Datos);
-    ASSERT_GE(textos.size(), 4);
-    EXPECT_EQ(textos.first(), cuentas.first());
-    // Then the run's own error lines and what was logged after it (markup shown as text).
-    EXPECT_EQ(textos.at(1), QStringLiteral("44120358: Valor de Ingresos menos Egresos menor o igual a cero"));
+    ASSERT_GE(textos.size(), 3);
+    EXPECT_TRUE(p->Textos(TTipoBanda::EncabezadoGrupo).isEmpty());
+    // The run's own error lines and what was logged after it (markup shown as text).
+    EXPECT_EQ(textos.at(0), QStringLiteral("44120358: Valor de Ingresos menos Egresos menor o igual a cero"));
     EXPECT_TRUE(textos.contains(QStringLiteral("41520367: Sin cuenta")));
     // The long text is split across pages and nothing of it is lost.
     EXPECT_GE(p->CuentaPaginas(), 2);
@@ -216,7 +223,107 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
     EXPECT_FALSE(otra->Textos(TTipoBanda::Datos).join(' ').contains(QStringLiteral("Del otro programa")));
 }
 
+// A bank run of every bank definition of company 1: the error and not-included reports
+// cover each of the five, the first one's employees as well as the last one's.
+class ReportesCincoDefiniciones : public vx::test::DemoDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoDatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        corrida = std::make_unique<TCorridaDemo>(Server(), QStringLiteral("BAN"));
+        corrida->Definiciones(kDefiniciones);
+        corrida->Correr();
+        ASSERT_EQ(corrida->Resultado.Archivos.size(), kDefiniciones.size());
+        rpema.MomentoFijo = QDateTime(QDate(2026, 11, 28), QTime(9, 30, 0));
+    }
+    QStringList Titulos() const
+    {
+        QStringList titulos;
+        for (const TArchivoCorrida& a : corrida->Resultado.Archivos)
+            titulos << TituloDefinicion(a.Codigo, a.Nombre);
+        return titulos;
+    }
+    const QList<short> kDefiniciones = {1, 2, 3, 4, 7};
+    std::unique_ptr<TCorridaDemo> corrida;
+    TDtmNmRpema rpema;
+};
+
+TEST_P(ReportesCincoDefiniciones, ElReporteDeErroresTieneUnGrupoPorDefinicionConSusLineas)
+{
+    const auto p = corrida->Engine.Errores.PrepararRptError(1, 0, corrida->Engine.EmpresaReporte(1), &corrida->Resultado);
+    EXPECT_EQ(p->Textos(TTipoBanda::EncabezadoGrupo), Titulos());
+    QStringList esperadas;
+    int conErrores = 0;
+    for (const TArchivoCorrida& a : corrida->Resultado.Archivos) {
+        QStringList lineas;
+        if (FaltanEmpleados(a))
+            lineas << CuentaDeEmpleados(a);
+        lineas += a.AvisosDefinicion + a.Errores;
+        conErrores += a.Errores.isEmpty() ? 0 : 1;
+        esperadas += lineas.isEmpty() ? QStringList{QStringLiteral("Sin errores.")} : lineas;
+    }
+    EXPECT_GE(conErrores, 2) << "the demo has errors in more than the last definition";
+    EXPECT_FALSE(corrida->Resultado.Archivos.first().Errores.isEmpty());
+    // The log's marks print as bold, not as text.
+    for (QString& linea : esperadas)
+        linea = linea.remove(QRegularExpression(QStringLiteral("</?b>"))).simplified();
+    QStringList impresas = p->Textos(TTipoBanda::Datos).mid(0, esperadas.size());
+    for (QString& linea : impresas)
+        linea = linea.simplified();
+    EXPECT_EQ(impresas, esperadas);
+}
+
+TEST_P(ReportesCincoDefiniciones, LosNoIncluidosTienenUnGrupoPorDefinicionConSuEntidad)
+{
+    const TComparacionNoIncluidos comparacion = ComparacionNoIncluidos({true, true, true, true});
+    SClientDataSet& no = *corrida->Engine.Control.QryNoInclud;
+    SClientDataSet& definiciones = *corrida->Engine.QryNmCaban;
+    SClientDataSet tabla;
+    CrearTablaNoIncluidos(tabla);
+    QStringList esperados; // each definition's left-out employees, by the run's own reasons
+    for (const TArchivoCorrida& a : corrida->Resultado.Archivos) {
+        ASSERT_TRUE(definiciones.Locate(QStringLiteral("COD_MAGN"), a.Codigo));
+        TFilaComparacion fila;
+        fila.TipEnti = definiciones.FieldByName(QStringLiteral("TIP_ENTI"))->AsString();
+        fila.CodEnti = definiciones.FieldByName(QStringLiteral("COD_ENTI"))->AsInteger();
+        fila.FecApli = vx::EncodeDate(2026, 11, 28);
+        AbrirComparacion(no, comparacion, 1, fila);
+        AgregarNoIncluidos(tabla, no, a, comparacion.Observacion);
+        for (no.First(); !no.Eof(); no.Next())
+            for (const TEmpleadoCorrida& e : a.NoIncluidos)
+                if (e.CodEmpl == qint64(no.FieldByName(QStringLiteral("COD_EMPL"))->AsFloat()))
+                    esperados << QStringLiteral("%1|%2|%3").arg(a.Codigo).arg(e.CodEmpl).arg(e.Motivo.trimmed());
+    }
+    ASSERT_FALSE(esperados.isEmpty());
+    EXPECT_TRUE(esperados.first().startsWith(QStringLiteral("1|"))) << "the first definition left some out";
+    const TReportePreparado p = rpema.PrepararNoIncluidos(tabla, corrida->Engine.EmpresaReporte(1));
+    EXPECT_EQ(p.Textos(TTipoBanda::EncabezadoGrupo), Titulos());
+    // What each group shows of those employees: its identification and its reason.
+    QStringList vistos;
+    QString grupo;
+    QStringList fila;
+    for (const vx::rpt::TPaginaPreparada& pagina : p.Paginas)
+        for (const vx::rpt::TElemento& e : pagina.Elementos) {
+            if (e.Banda == TTipoBanda::EncabezadoGrupo)
+                grupo = e.TextoPlano().section(QLatin1Char(':'), 0, 0).section(QLatin1Char(' '), 1);
+            if (e.Banda != TTipoBanda::Datos)
+                continue;
+            if (e.NombreMemo == QLatin1String("Identificacion"))
+                fila = {grupo, e.TextoPlano()};
+            if (e.NombreMemo == QLatin1String("Motivo") && fila.size() == 2) {
+                vistos << fila.join('|') + QLatin1Char('|') + e.TextoPlano();
+                fila.clear();
+            }
+        }
+    for (const QString& esperado : std::as_const(esperados))
+        EXPECT_TRUE(vistos.contains(esperado)) << esperado.toStdString();
+}
+
 VX_INSTANTIATE_ENGINES(Reportes);
+VX_INSTANTIATE_ENGINES(ReportesCincoDefiniciones);
 
 TEST(PalabraMoneda, CadaLineaTieneLaPalabraDeSuPropiaMoneda)
 {
