@@ -27,7 +27,9 @@ int PrepararPagina(const vx::UiRequest&, QVariantMap& datos)
     if (dialogo.exec() != QDialog::Accepted)
         return vx::mrCancel;
     const QPageLayout hoja = impresora.pageLayout();
-    datos.insert(QStringLiteral("papel"), QPageSize::key(hoja.pageSize().id()));
+    // A custom paper has no name the reports know: they keep the paper they had.
+    if (hoja.pageSize().id() != QPageSize::Custom)
+        datos.insert(QStringLiteral("papel"), QPageSize::key(hoja.pageSize().id()));
     datos.insert(QStringLiteral("orientacion"), hoja.orientation() == QPageLayout::Landscape
                                                     ? QStringLiteral("horizontal")
                                                     : QStringLiteral("vertical"));
