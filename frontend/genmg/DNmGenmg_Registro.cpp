@@ -167,6 +167,7 @@ TDtmNmGenmg::TRegistroGenerado TDtmNmGenmg::GenerarRegistro(const QStringList& p
 
     pProgreso.Inicializar(int(lineas.size()), true);
     QString quien; // the employee and account of the line being written
+    QSet<QString> reemplazados; // contracts whose earlier pending rows are gone
     try {
         // All the lines or none: a register half written for a pay day is worse than none.
         vx::UnitOfWork transaccion(*registro.RemoteServer->AppServer());
@@ -195,7 +196,13 @@ TDtmNmGenmg::TRegistroGenerado TDtmNmGenmg::GenerarRegistro(const QStringList& p
                     quien.clear();
                     continue;
                 }
-                BorrarChegi(v[10], fecFina, fecInic, codEmpl);
+                // The pending rows an earlier register left are replaced once: a second line of
+                // the same contract in this run (paid through two files) is another payment.
+                const QString contrato = ClavePago(codEmpl, v[10], inicio, fin, QDateTime());
+                if (!reemplazados.contains(contrato)) {
+                    BorrarChegi(v[10], fecFina, fecInic, codEmpl);
+                    reemplazados.insert(contrato);
+                }
 
                 registro.Append();
                 try {

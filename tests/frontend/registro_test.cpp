@@ -361,6 +361,26 @@ TEST_P(Registro, UnaCuentaConLetrasSeGrabaSinNumeroDeCheque)
                                     "2026-11-30 00:00|100"}));
 }
 
+TEST_P(Registro, UnContratoPagadoPorDosArchivosDejaSusDosFilas)
+{
+    // Soles and dollars of one contract, each through its own file of the run: two payments.
+    const QString dolares =
+        QStringLiteral("AHORROS;20456178;1920034561276;HERMINIA;ACOSTA VELA;BANCO AURORA;300.00;BAN;1;2;C-01;100;USD");
+    Fila(20456178, "C-01", kInicio, kFin, "N", 1); // an earlier register's: replaced
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        EscribirListado({kListado[0], dolares});
+        TProgresoGrabado progreso;
+        EXPECT_EQ(g.GenerarRegistro(lineas, progreso).Grabadas, 2);
+        const vx::RowSet filas = Server().Query(
+            QStringLiteral("SELECT VAL_PAGA, NUM_CHEQ FROM NM_CHEGI WHERE COD_EMPL = 20456178 ORDER BY VAL_PAGA"));
+        ASSERT_EQ(filas.rows.size(), 2);
+        EXPECT_DOUBLE_EQ(filas.rows.at(0).value(0).toDouble(), 300.0);
+        EXPECT_EQ(filas.rows.at(0).value(1).toLongLong(), 1920034);
+        EXPECT_DOUBLE_EQ(filas.rows.at(1).value(0).toDouble(), 1131.0);
+    }
+}
+
 TEST_P(Registro, UnPagoYaRegistradoEnOtroEstadoNoSeRepite)
 {
     const struct
