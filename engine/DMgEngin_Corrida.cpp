@@ -130,6 +130,7 @@ TResultadoCorrida TDtmMgEngine::Generar(const TPedidoCorrida& pPedido, IProgreso
 {
     const TEnCorrida enCorrida(FPedido, pPedido, FProgreso, pProgreso);
     FResultado = TResultadoCorrida();
+    FResultado.Tipo = pPedido.Tipo;
     FEmpleados = nullptr;
     try {
         if (pPedido.Tipo == QLatin1String("SUNAT"))

@@ -103,6 +103,7 @@ enum class TDesenlaceCorrida
 
 struct TResultadoCorrida
 {
+    QString Tipo;                            // the layout run's kind code; empty for a SUNAT run
     QList<TArchivoCorrida> Archivos;
     QStringList Errores;                     // every error line of the run, in order
     // One line per file whose selection did not all go into it (CuentaDeEmpleados): where

@@ -51,7 +51,8 @@ void TFrmNmPemag::BtnErroresClick(QObject*)
     errores.FStNomProg = CodProg();
     const short empresa = short(Application()->Tag);
     errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa),
-                            TipoMagnetico() == QLatin1String("SUNAT") ? nullptr : &FResultado);
+                            FResultado.Tipo.isEmpty() || FResultado.Tipo == QLatin1String("SUNAT") ? nullptr
+                                                                                                    : &FResultado);
 }
 
 void TFrmNmPemag::BtnListadoClick(QObject*)

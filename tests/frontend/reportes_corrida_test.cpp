@@ -258,6 +258,40 @@ TEST_P(ReportesDeLaCorrida, LaHojaDePrepararPaginaLlegaAlListadoYASuPdfYElMensaj
     EXPECT_EQ(vx::rpt::HojaDeSesion().Papel, QPageSize::A4);
 }
 
+TEST_P(ReportesDeLaCorrida, ErroresAgrupaLaCorridaDeBancosPorDefinicionYNoLaDelSunat)
+{
+    const auto reporteDeErrores = [this] {
+        Ui().asked.clear();
+        Ventana().BtnErroresClick();
+        for (const vx::UiRequest& r : Ui().asked)
+            if (r.kind == QLatin1String("VistaPreviaReporte"))
+                return r.data.value(QStringLiteral("reporte")).value<std::shared_ptr<const TReportePreparado>>();
+        return std::shared_ptr<const TReportePreparado>();
+    };
+    Correr({QStringLiteral("1"), QStringLiteral("7")});
+    const auto bancos = reporteDeErrores();
+    ASSERT_TRUE(bancos);
+    QStringList titulos;
+    for (const TArchivoCorrida& a : Ventana().UltimoResultado().Archivos)
+        titulos << TituloDefinicion(a.Codigo, a.Nombre);
+    ASSERT_EQ(titulos.size(), 2);
+    EXPECT_EQ(bancos->Textos(TTipoBanda::EncabezadoGrupo), titulos);
+
+    ElegirTipo(3);
+    Marcar({QStringLiteral("4")});
+    Periodo(QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026"), QStringLiteral("30/11/2026"));
+    SeleccionarTodos();
+    Ventana().BitBtnAceptaClick();
+    const auto sunat = reporteDeErrores();
+    ASSERT_TRUE(sunat);
+    EXPECT_TRUE(sunat->Textos(TTipoBanda::EncabezadoGrupo).isEmpty()) << "a SUNAT run's report is the library's list";
+    // Also once the kind shown is a layout kind again: the report is the last run's.
+    ElegirTipo(0);
+    const auto despues = reporteDeErrores();
+    ASSERT_TRUE(despues);
+    EXPECT_TRUE(despues->Textos(TTipoBanda::EncabezadoGrupo).isEmpty());
+}
+
 VX_INSTANTIATE_ENGINES(ReportesDeLaCorrida);
 
 } // namespace
