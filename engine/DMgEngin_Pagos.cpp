@@ -504,5 +504,9 @@ void TDtmMgEngine::GrabarListadoEmpleado()
     l.NroCont = d.nro_cont;
     l.CodCcos = d.cod_ccos;
     l.TipMone = d.tip_mone;
-    Listado.GrabarArchivoListado(l);
+    // In a run the line waits with its file: only a file that is produced lists its employees.
+    if (FArchivoActual)
+        FArchivoActual->Listado.append(TextoLineaListado(l));
+    else
+        Listado.GrabarArchivoListado(l);
 }

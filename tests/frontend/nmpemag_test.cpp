@@ -368,7 +368,8 @@ TEST_P(Ventanas, LosAvisosDeLaDefinicionSeMuestranYElListadoSeExporta)
         if (r.kind == "VistaPreviaReporte")
             listado = r.data.value("reporte").value<std::shared_ptr<const vx::rpt::TReportePreparado>>();
     ASSERT_TRUE(listado);
-    EXPECT_EQ(listado->Textos(vx::rpt::TTipoBanda::Datos).size(), 2 * 8); // two payments, eight columns
+    // Two payments of eight columns, then the one currency's total line.
+    EXPECT_EQ(listado->Textos(vx::rpt::TTipoBanda::Datos).size(), 2 * 8 + 3);
 }
 
 TEST_P(Ventanas, UnaGeneracionConErroresHabilitaErroresYPregunta)
