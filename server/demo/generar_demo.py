@@ -804,4 +804,14 @@ insert("NM_PROPA", ["ACT_USUA", "ACT_HORA", "ACT_ESTA", "COD_EMPR", "RMT_PROP", 
     ("DEMO", "2026-11-30 18:00:00", "A", 1, 5, "N", 41520367, "1", 3, "P", None, "2026-11-30",
      D("2500.00"), D("208.33"), 100, None, "N", 30, 1)])
 
+# ------------------------------------------------------------------ SUNAT codes
+def sunat_paises():
+    # Nationality codes of SUNAT's Tabla 4, kept per country. Only Peru's is known to the
+    # demo: the other countries stay without one, so their nationals show that refusal.
+    emit("-- SUNAT nationality code (Tabla 4) of the countries")
+    emit("UPDATE GN_PAISE SET NAC_SUNA = '9589' WHERE COD_PAIS = 6;")
+    emit()
+
+sunat_paises()
+
 sys.stdout.write("\n".join(out))

@@ -24,6 +24,8 @@ CREATE TABLE GN_PAISE (
   NOM_PAIS VARCHAR(60) NOT NULL,
   ABR_PAIS VARCHAR(5),
   IND_PAIS VARCHAR(3),
+  -- the country's nationality code of SUNAT's Tabla 4 (9589 Peru); IND_PAIS is Tabla 26
+  NAC_SUNA VARCHAR(4),
   PRIMARY KEY (COD_PAIS)
 );
 

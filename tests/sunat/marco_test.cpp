@@ -42,6 +42,7 @@ TRutinaEstructura RutinaDePrueba(int numero, TFamiliaSunat familia, const QStrin
         e.Registro = numero;
         e.Familia = familia;
         e.Extension = extension;
+        e.Campos = 3;
         e.Lineas = [&s, numero] { return QStringList{s.IdentificacionTrabajador() + QString::number(numero) + '|'}; };
         s.EjecutarEstructura(e);
     };
@@ -87,34 +88,56 @@ TEST_P(MarcoSunat, LosItemsCorrenDelUltimoAlPrimero)
     EXPECT_TRUE(filas.FieldByName(QStringLiteral("dir_fisi"))->AsString().startsWith(TDtmMgSunat::CarpetaSunat()));
 }
 
-TEST_P(MarcoSunat, LosNombresDeLasTresFamiliasConYSinRuc)
+// PLAME names carry the period, the dependants' names the day of the run (the fixed clock).
+TEST_P(MarcoSunat, LosNombresDeLasTresFamilias)
+{
+    const QString r = Ruc(Server());
+    TCorridaSunat corrida(Server());
+    corrida.Pedido.FecInic = vx::EncodeDate(2014, 5, 1);
+    corrida.Pedido.FecFina = vx::EncodeDate(2014, 5, 31);
+    corrida.Sunat.AsignarRutina(18, RutinaDePrueba(18, TFamiliaSunat::Plame, QStringLiteral(".rem")));
+    corrida.Sunat.AsignarRutina(4, RutinaDePrueba(4, TFamiliaSunat::TRegistro, QStringLiteral(".ide")));
+    corrida.Sunat.AsignarRutina(13, RutinaDePrueba(13, TFamiliaSunat::Dependientes, QStringLiteral("_ALTA.TXT")));
+    corrida.Sunat.AsignarRutina(24, RutinaDePrueba(24, TFamiliaSunat::Dependientes, QStringLiteral("_BAJA.TXT")));
+    corrida.Estructuras({18, 4, 13, 24});
+    corrida.Correr();
+    QStringList nombres;
+    for (const TArchivoCorrida& a : corrida.Resultado.Archivos)
+        nombres << QFileInfo(a.Ruta).fileName();
+    EXPECT_EQ(nombres, QStringList({"RD_" + r + "_27112026_BAJA.TXT", "RD_" + r + "_27112026_ALTA.TXT",
+                                    "RP_" + r + ".ide", "0601201405" + r + ".rem"}));
+    for (const QString& n : nombres)
+        EXPECT_TRUE(QFileInfo::exists(corrida.CarpetaSunat() + n)) << n.toStdString();
+}
+
+// Every SUNAT file carries the company's RUC: without one of 11 digits the run does not
+// start, and nothing is written (not even the work folder).
+TEST_P(MarcoSunat, SinRucDeOnceDigitosNoSeEscribeNada)
 {
     const struct
     {
-        bool conRuc;
-    } casos[] = {{true}, {false}};
-    const QString ruc = Ruc(Server());
+        const char* caso;
+        const char* nit;   // NULL when empty
+        const char* mensaje;
+    } casos[] = {{"sin RUC", nullptr, "no tiene RUC"},
+                 {"diez dígitos", "2060412873", "no tiene 11 dígitos"},
+                 {"doce dígitos", "206041287310", "no tiene 11 dígitos"}};
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.conRuc ? "con RUC" : "sin RUC");
-        if (!c.conRuc)
-            Server().Execute(QStringLiteral("UPDATE GN_EMPRE SET NIT_EMPR = NULL WHERE COD_EMPR = 1"));
-        const QString r = c.conRuc ? ruc : QString();
+        SCOPED_TRACE(c.caso);
+        Server().Execute(QStringLiteral("UPDATE GN_EMPRE SET NIT_EMPR = :n WHERE COD_EMPR = 1"),
+                         {{QStringLiteral("n"), QMetaType::Double,
+                           c.nit ? QVariant(QString::fromLatin1(c.nit).toDouble()) : QVariant()}});
         TCorridaSunat corrida(Server());
-        corrida.Pedido.FecInic = vx::EncodeDate(2014, 5, 1);
-        corrida.Pedido.FecFina = vx::EncodeDate(2014, 5, 31);
-        corrida.Sunat.AsignarRutina(18, RutinaDePrueba(18, TFamiliaSunat::Plame, QStringLiteral(".rem")));
-        corrida.Sunat.AsignarRutina(4, RutinaDePrueba(4, TFamiliaSunat::TRegistro, QStringLiteral(".ide")));
-        corrida.Sunat.AsignarRutina(13, RutinaDePrueba(13, TFamiliaSunat::Dependientes, QStringLiteral(".txt")));
-        corrida.Sunat.AsignarRutina(24, RutinaDePrueba(24, TFamiliaSunat::Dependientes, QStringLiteral("_BAJA.txt")));
-        corrida.Estructuras({18, 4, 13, 24});
+        int llamadas = 0;
+        corrida.Sunat.AsignarRutina(4, [&](TDtmMgSunat&) { ++llamadas; });
+        corrida.Estructuras({4, 18});
         corrida.Correr();
-        QStringList nombres;
-        for (const TArchivoCorrida& a : corrida.Resultado.Archivos)
-            nombres << QFileInfo(a.Ruta).fileName();
-        EXPECT_EQ(nombres, QStringList({"RD_" + r + "_31052014_BAJA.txt", "RD_" + r + "_31052014.txt",
-                                        "RP_" + r + ".ide", "0601201405" + r + ".rem"}));
-        for (const QString& n : nombres)
-            EXPECT_TRUE(QFileInfo::exists(corrida.CarpetaSunat() + n)) << n.toStdString();
+        EXPECT_EQ(llamadas, 0);
+        EXPECT_TRUE(corrida.Resultado.Mensaje.contains(QString::fromUtf8(c.mensaje)))
+            << corrida.Resultado.Mensaje.toStdString();
+        EXPECT_TRUE(corrida.Resultado.Archivos.isEmpty());
+        EXPECT_EQ(corrida.Resultado.CodigoSalida(), 2);
+        EXPECT_FALSE(QDir(corrida.CarpetaRaiz() + QStringLiteral("/Ruda")).exists());
     }
 }
 
@@ -190,7 +213,8 @@ TEST_P(MarcoSunat, UnTrabajadorSinParametrosSunatNoDejaLinea)
     EXPECT_EQ(otra.Resultado.CodigoSalida(), 1);
 }
 
-TEST_P(MarcoSunat, LaIdentificacionSinDocumentoNiRelacionEmpiezaConDosCeros)
+// A worker without a document type SUNAT knows is an error for that worker: never "00|".
+TEST_P(MarcoSunat, UnTrabajadorSinTipoDeDocumentoQuedaFueraConSuMotivo)
 {
     TCorridaSunat primera(Server());
     primera.Sunat.AsignarRutina(5, RutinaDePrueba(5, TFamiliaSunat::TRegistro, QStringLiteral(".tra")));
@@ -205,9 +229,15 @@ TEST_P(MarcoSunat, LaIdentificacionSinDocumentoNiRelacionEmpiezaConDosCeros)
     corrida.Sunat.AsignarRutina(5, RutinaDePrueba(5, TFamiliaSunat::TRegistro, QStringLiteral(".tra")));
     corrida.Estructuras({5});
     corrida.Correr();
-    const QList<QByteArray> lineas = Lineas(corrida.Archivo(QStringLiteral("RP_") + Ruc(Server()) + QStringLiteral(".tra")));
-    ASSERT_FALSE(lineas.isEmpty());
-    EXPECT_EQ(lineas.first(), "00|" + QByteArray::number(codigo) + "|5|\r");
+    const TArchivoCorrida& a = corrida.Resultado.Archivos.value(0);
+    const QByteArray bytes = corrida.Archivo(QStringLiteral("RP_") + Ruc(Server()) + QStringLiteral(".tra"));
+    EXPECT_FALSE(bytes.contains("|" + QByteArray::number(codigo) + "|"));
+    EXPECT_FALSE(bytes.startsWith("00|"));
+    EXPECT_EQ(a.Incluidos.size(), primera.Resultado.Archivos.value(0).Incluidos.size() - 1);
+    const auto it = std::find_if(a.NoIncluidos.begin(), a.NoIncluidos.end(),
+                                 [codigo](const TEmpleadoCorrida& t) { return t.CodEmpl == codigo; });
+    ASSERT_NE(it, a.NoIncluidos.end());
+    EXPECT_EQ(it->Motivo, QStringLiteral("Estructura 05: El trabajador no tiene tipo de documento (TIP_DOCU)."));
 }
 
 // The error prefixes of the structures: two digits for 2 to 6 only.
