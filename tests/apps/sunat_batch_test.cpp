@@ -3,6 +3,8 @@
 // files the structures' own tests keep.
 #include "apps/support/EjecutarBatch.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,6 +26,8 @@ TEST(SunatBatch, CadaEstructuraDeLaEmpresaDeDemostracionEsSuArchivoGolden)
     ASSERT_EQ(creada.codigo, 0) << creada.errores.toStdString();
 
     const QStringList periodo = {"--from", "2026-11-01", "--to", "2026-11-30", "--quiet"};
+    // The dependants' files carry the day of the run (the day they are sent).
+    const QString dia = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
     const TSalidaBatch plame = EjecutarBatch(QStringList{"run", "--root", raiz.path(), "--kind", "SUNAT", "--process", "P",
                                                  "--items", "all", "--provision", "2"} + periodo);
     // The demo keeps one worker out of the SUNAT worker parameters on purpose.
@@ -50,8 +54,8 @@ TEST(SunatBatch, CadaEstructuraDeLaEmpresaDeDemostracionEsSuArchivoGolden)
         {rp + ".per", "estructura11-altas.per"},   {rp + ".est", "estructura17.est"},
         {rp + ".lug", "estructura23.lug"},         {rp + ".edu", "estructura29.edu"},
         {rp + ".cta", "estructura30.cta"},
-        {"RD_20604128731_30112026.txt", "estructura13.txt"},
-        {"RD_20604128731_30112026_BAJA.txt", "estructura24_BAJA.txt"},
+        {"RD_20604128731_" + dia + "_ALTA.TXT", "estructura13.txt"},
+        {"RD_20604128731_" + dia + "_BAJA.TXT", "estructura24_BAJA.txt"},
     };
     for (const auto& [archivo, golden] : archivos) {
         SCOPED_TRACE(golden);

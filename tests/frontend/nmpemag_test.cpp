@@ -602,6 +602,7 @@ TEST_P(Ventanas, LosHallazgosDeLaRevisionSunatSeMuestranAlTerminar)
         e.Numero = 4;
         e.Registro = 4;
         e.Extension = QStringLiteral(".ide");
+        e.Campos = 3;   // a line the frame writes but SUNAT's 41 fields do not fit
         e.Lineas = [&s] { return QStringList{s.IdentificacionTrabajador() + QStringLiteral("X|")}; };
         s.EjecutarEstructura(e);
     });

@@ -37,19 +37,16 @@ struct TCasoGolden
     QStringList esperados;
 };
 
+// The demo company's files, in SUNAT's published form, give no finding.
 TEST(ValidacionSunat, CadaGoldenConLosHallazgosEsperados)
 {
-    const QString pais = QStringLiteral("país emisor 604 o vacío para TD 01, 04, 09, 22 y 23");
-    const QString blancos = QStringLiteral("blancos alrededor del campo");
-    const QString excluido = QStringLiteral("concepto que el PLAME calcula o título de grupo: no se declara");
-    const QString ruc = QStringLiteral("11 dígitos");
     const TCasoGolden casos[] = {
         {"estructura1.esp", "RP_20604128731.esp", 1, {}},
         {"estructura2.edd", "RP_20604128731.edd", 2, {}},
         {"estructura2.ldd", "RP_20604128731.ldd", 2, {}},
         {"estructura3.med", "RP_20604128731.med", 3, {}},
-        {"estructura04.ide", "RP_20604128731.ide", 4, {"1:3:" + pais, "2:3:" + pais}},
-        {"estructura05.tra", "RP_20604128731.tra", 5, {"1:3:" + pais, "2:3:" + pais}},
+        {"estructura04.ide", "RP_20604128731.ide", 4, {}},
+        {"estructura05.tra", "RP_20604128731.tra", 5, {}},
         {"estructura6.pen", "RP_20604128731.pen", 6, {}},
         {"estructura9.pfl", "RP_20604128731.pfl", 9, {}},
         {"estructura10.ter", "RP_20604128731.ter", 10, {}},
@@ -59,16 +56,14 @@ TEST(ValidacionSunat, CadaGoldenConLosHallazgosEsperados)
         {"estructura17.est", "RP_20604128731.est", 17, {}},
         {"estructura23.lug", "RP_20604128731.lug", 23, {}},
         {"estructura29.edu", "RP_20604128731.edu", 29, {}},
-        {"estructura30.cta", "RP_20604128731.cta", 30, {"1:3:" + pais, "2:3:" + pais}},
+        {"estructura30.cta", "RP_20604128731.cta", 30, {}},
         {"estructura13.txt", "RD_20604128731_30112026.txt", 13, {}},
         {"estructura24_BAJA.txt", "RD_20604128731_30112026_BAJA.txt", 24, {}},
-        {"plame_07.ps4", "0601202611" "20604128731.ps4", 7,
-         {"1:3:" + blancos, "1:4:" + blancos, "1:5:" + blancos, "2:3:" + blancos, "2:4:" + blancos,
-          "2:5:" + blancos}},
-        {"plame_12.or5", "0601202611" "20604128731.or5", 12, {"1:3:" + ruc}},
+        {"plame_07.ps4", "0601202611" "20604128731.ps4", 7, {}},
+        {"plame_12.or5", "0601202611" "20604128731.or5", 12, {}},
         {"plame_14.jor", "0601202611" "20604128731.jor", 14, {}},
         {"plame_15.snl", "0601202611" "20604128731.snl", 15, {}},
-        {"estructura18.rem", "0601202611" "20604128731.rem", 18, {"41:3:" + excluido, "63:3:" + excluido}},
+        {"estructura18.rem", "0601202611" "20604128731.rem", 18, {}},
         {"estructura19.pen", "0601202611" "20604128731.pen", 19, {}},
         {"plame_20.4ta", "0601202611" "20604128731.4ta", 20, {}},
         {"estructura21.for", "0601202611" "20604128731.for", 21, {}},
@@ -76,7 +71,7 @@ TEST(ValidacionSunat, CadaGoldenConLosHallazgosEsperados)
         {"estructura25.tas", "0601202611" "20604128731.tas", 25, {}},
         {"estructura26.toc", "0601202611" "20604128731.toc", 26, {}},
         {"estructura27.poc", "0601202611" "20604128731.poc", 27, {}},
-        {"estructura28.sec", "0601202611" "20604128731.sec", 28, {"1:5:" + blancos}},
+        {"estructura28.sec", "0601202611" "20604128731.sec", 28, {}},
     };
     for (const TCasoGolden& c : casos) {
         const TReglasEstructura* r = ReglasDeArchivo(QString::fromLatin1(c.nombreSunat));
