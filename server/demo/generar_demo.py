@@ -812,6 +812,17 @@ def sunat_paises():
     emit("UPDATE GN_PAISE SET NAC_SUNA = '9589' WHERE COD_PAIS = 6;")
     emit()
 
+def sunat_altas():
+    # What SUNAT asks of a worker's alta that the demo's new worker lacked: an e-mail
+    # (mandatory since 2018) and the educational situation of Tabla 9 ("05" secondary).
+    emit("-- SUNAT data of the workers who join in the period")
+    emit("UPDATE BI_EMPLE SET BOX_MAIL = 'dfarfan@correo.example' WHERE COD_EMPR = 1 AND COD_EMPL = 46501278;")
+    emit("UPDATE NM_PESUN SET NIV_EDUC = '05' WHERE COD_EMPR = 1 AND COD_EMPL = 46501278;")
+    # An expectant mother's bond is proven by a document of Tabla 27 codes 01 to 03.
+    emit("UPDATE BI_FAMIL SET DOC_ACRE = 1 WHERE COD_EMPR = 1 AND COD_EMPL = 46501278 AND COD_FAMI = '46123789';")
+    emit()
+
 sunat_paises()
+sunat_altas()
 
 sys.stdout.write("\n".join(out))
