@@ -263,9 +263,10 @@ void Estructura27(TDtmMgSunat& s)
 // ---------------------------------------------------------------- 28 ".sec"
 // Fishing workers (TIP_TRAB 36, 39, 25 or 66) of contracts of type "F". The payroll keeps no
 // contributory weeks: the week is the one that holds the period's last day (ISO number,
-// 1 to 53), fishing activity "1", the position empty (not kept either).
-//   identification | week, two digits | "1" | "" |
-//   history NUM_SEMA = the week, ACT_PESQ = "1", CAR_DESE = ""
+// 1 to 53), with fishing activity "1" and the position the worker holds (CAR_DESE of the
+// parameters, 1 to 7, which SUNAT asks with that activity: without it the worker is refused).
+//   identification | week, two digits | "1" | CAR_DESE |
+//   history NUM_SEMA = the week, ACT_PESQ = "1", CAR_DESE = the position
 void Estructura28(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(28, ".sec", "COD_EMPL > 0 AND TIP_CONT = 'F' ");
@@ -276,9 +277,14 @@ void Estructura28(TDtmMgSunat& s)
             return QStringList();
         const QString semana =
             QStringLiteral("%1").arg(vx::ToQDate(s.FechaFinal()).weekNumber(), 2, 10, QLatin1Char('0'));
-        const QString linea = s.IdentificacionTrabajador() + semana + QStringLiteral("|1||");
+        const QString cargo = TDtmMgSunat::CodigoSunat(TDtmMgSunat::TextoCampo(s.ParametrosTrabajador(), "CAR_DESE"), 1,
+                                                       QStringLiteral("CAR_DESE"));
+        if (cargo.isEmpty() || cargo < QLatin1String("1") || cargo > QLatin1String("7"))
+            throw vx::EVxError(QStringLiteral("Falta el cargo desempeñado en la semana (CAR_DESE, de 1 a 7), que el "
+                                              "SUNAT pide con la actividad pesquera."));
+        const QString linea = s.IdentificacionTrabajador() + semana + QStringLiteral("|1|") + cargo + QLatin1Char('|');
         HistoriaPlame(fila, 28, {QStringLiteral("NUM_SEMA"), QStringLiteral("ACT_PESQ"), QStringLiteral("CAR_DESE")},
-                      {semana, QStringLiteral("1"), QStringLiteral("")});
+                      {semana, QStringLiteral("1"), cargo});
         return QStringList{linea};
     });
     s.EjecutarEstructura(e);

@@ -660,6 +660,10 @@ void Estructura18(TDtmMgSunat& s)
             return lineas;
         // A worker whose document cannot be written is left out whole, with the reason.
         const QString identificacionHecha = s.IdentificacionTrabajador();
+        // So is one with an amount SUNAT's 7 integer digits cannot hold: never cut.
+        for (const TImporteCodigo& i : periodo.Sumas(c.Codigo))
+            if (!Excluido(i.Codigo, kExcluidosRem))
+                TDtmMgSunat::MontoSunat(i.Monto, 7, QStringLiteral("VAL_ACUM del código %1").arg(i.Codigo));
         escritos.insert(c.Codigo);
         const auto identificacion = [&]() -> const QString& { return identificacionHecha; };
         for (const TImporteCodigo& i : periodo.Sumas(c.Codigo)) {
@@ -707,6 +711,11 @@ void Estructura19(TDtmMgSunat& s)
         QStringList lineas;
         // A worker whose document cannot be written is left out whole, with the reason.
         const QString identificacion = s.IdentificacionTrabajador();
+        for (q.Conceptos.First(); !q.Conceptos.Eof(); q.Conceptos.Next()) {
+            const QString codigo = q.Conceptos.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
+            if (!Excluido(codigo, kExcluidosPen))
+                TDtmMgSunat::MontoSunat(Importe(q.Conceptos), 7, QStringLiteral("VAL_ACUM del código %1").arg(codigo));
+        }
         for (q.Conceptos.First(); !q.Conceptos.Eof(); q.Conceptos.Next()) {
             PorFila(s, 19, c, [&] {
                 const QString codigo = q.Conceptos.FieldByName(QStringLiteral("COD_CHOM"))->AsString();

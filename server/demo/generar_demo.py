@@ -818,6 +818,8 @@ def sunat_altas():
     emit("-- SUNAT data of the workers who join in the period")
     emit("UPDATE BI_EMPLE SET BOX_MAIL = 'dfarfan@correo.example' WHERE COD_EMPR = 1 AND COD_EMPL = 46501278;")
     emit("UPDATE NM_PESUN SET NIV_EDUC = '05' WHERE COD_EMPR = 1 AND COD_EMPL = 46501278;")
+    # The fishing worker's position for the weeks he declares (Tabla of the .sec: 6 crew).
+    emit("UPDATE NM_PESUN SET CAR_DESE = '6' WHERE COD_EMPR = 1 AND COD_EMPL = 44876509;")
     # An expectant mother's bond is proven by a document of Tabla 27 codes 01 to 03.
     emit("UPDATE BI_FAMIL SET DOC_ACRE = 1 WHERE COD_EMPR = 1 AND COD_EMPL = 46501278 AND COD_FAMI = '46123789';")
     emit()

@@ -654,6 +654,8 @@ CREATE TABLE NM_PESUN (
   EST_DESP VARCHAR(4),
   RIE_DESP VARCHAR(1),
   ASE_SCTR VARCHAR(1),
+  -- position held by a fishing worker (SUNAT's .sec: 1 patrón .. 7 otra actividad)
+  CAR_DESE VARCHAR(1),
   PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT)
 );
 

@@ -125,7 +125,7 @@ const TEstructuraDemo kEstructuras[] = {
     {26, ".toc", "estructura26.toc", {"IND_AAPE", "IND_AVSA", "IND_AFDS", "DOM_ICIL"}, 43,
      {"1234567|1|0|0|0|1", "40123876|1|0|0|0|2", "41827365|1|0|0|0|1", "41520367|1|0|0|0|1"}, {Falta(26)}},
     {27, ".poc", "estructura27.poc", {"IND_AAPE"}, 2, {"72345610|1|1", "72456187|1|0"}, {}},
-    {28, ".sec", "estructura28.sec", {"NUM_SEMA", "ACT_PESQ", "CAR_DESE"}, 1, {"44876509|1|49|1|"}, {Falta(28)}},
+    {28, ".sec", "estructura28.sec", {"NUM_SEMA", "ACT_PESQ", "CAR_DESE"}, 1, {"44876509|1|49|1|6"}, {Falta(28)}},
 };
 
 // Each file as the demo company gives it, the same under a desk with "," as decimal
@@ -354,11 +354,17 @@ TEST_P(Plame2, TiposDeContratoYDeTrabajador)
         QVariant tipCont;
         QVariant tipTrab;
         QByteArray poc, sec;
+        QVariant cargo = QStringLiteral("6");
     } casos[] = {
-        {"F pesquero 36", "F", 36, "", "01|44876509|49|1||"},
-        {"F pesquero 39", "F", 39, "", "01|44876509|49|1||"},
-        {"F tipo 25", "F", 25, "", "01|44876509|49|1||"},
-        {"F tipo 66", "F", 66, "", "01|44876509|49|1||"},
+        // The week that holds the period's last day (30/11/2026: 49), the position held.
+        {"F pesquero 36", "F", 36, "", "01|44876509|49|1|6|"},
+        {"F pesquero 36 patrón", "F", 36, "", "01|44876509|49|1|1|", QStringLiteral("1")},
+        // SUNAT asks the position with the fishing activity: without it, or out of 1-7, no line.
+        {"F pesquero 36 sin cargo", "F", 36, "", "", QVariant()},
+        {"F pesquero 36 cargo 8", "F", 36, "", "", QStringLiteral("8")},
+        {"F pesquero 39", "F", 39, "", "01|44876509|49|1|6|"},
+        {"F tipo 25", "F", 25, "", "01|44876509|49|1|6|"},
+        {"F tipo 66", "F", 66, "", "01|44876509|49|1|6|"},
         {"F obrero 20", "F", 20, "", ""},
         {"F sin tipo", "F", QVariant(), "", ""},
         {"P pesquero", "P", 36, "01|44876509|0|", ""},
@@ -369,6 +375,7 @@ TEST_P(Plame2, TiposDeContratoYDeTrabajador)
         SinHistoria();
         Contrato("TIP_CONT", trabajador, c.tipCont);
         Parametro("TIP_TRAB", trabajador, c.tipTrab);
+        Parametro("CAR_DESE", trabajador, c.cargo);
         TCorridaSunat corrida(Server());
         corrida.Estructuras({27, 28});
         corrida.Correr();

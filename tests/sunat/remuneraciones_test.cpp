@@ -439,7 +439,8 @@ TEST_P(Remuneraciones, TipoDeTrabajadorBajoElFiltroDeLosParametros)
 }
 
 // The amount pattern "######0.##": no leading zeros, up to two decimals, no separator for a
-// whole amount, and "." under a desk that writes ",".
+// whole amount, and "." under a desk that writes ","; an amount beyond SUNAT's 7 integer
+// digits keeps the worker out of both files (never cut), its earlier history untouched.
 TEST_P(Remuneraciones, MontosConElPatron)
 {
     vx::TFormatSettings coma = vx::TFormatSettings::Peru();
@@ -451,10 +452,10 @@ TEST_P(Remuneraciones, MontosConElPatron)
         const char* texto;
     } casos[] = {{1500, "1500"},       {1500.5, "1500.5"}, {1500.05, "1500.05"}, {1500.25, "1500.25"},
                  {0.5, "0.5"},         {0, "0"},           {1234567.89, "1234567.89"}, {-12.5, "-12.5"},
-                 {99999999.99, "99999999.99"}};
+                 {9999999.99, "9999999.99"}, {99999999.99, nullptr}};
     for (const auto& c : casos) {
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
-            SCOPED_TRACE(std::string(c.texto) + (vuelta ? " con coma" : ""));
+            SCOPED_TRACE(std::string(c.texto ? c.texto : "fuera de rango") + (vuelta ? " con coma" : ""));
             std::optional<vx::ScopedFormatSettings> escritorio;
             if (vuelta == 1)
                 escritorio.emplace(coma);
@@ -462,6 +463,16 @@ TEST_P(Remuneraciones, MontosConElPatron)
             TipoTrabajador(kCas, "1", 21);
             TCorridaSunat corrida(Server());
             Correr(corrida, {18, 19});
+            if (!c.texto) {
+                const QStringList anterior = Conceptos(18, kCas);
+                EXPECT_TRUE(LineasDe(corrida.Archivo(Nombre(".rem")), kCas).isEmpty());
+                EXPECT_TRUE(LineasDe(corrida.Archivo(Nombre(".pen")), kCas).isEmpty());
+                EXPECT_EQ(corrida.Resultado.Errores.filter(QStringLiteral("fuera del rango")).size(), 2)
+                    << corrida.Resultado.Errores.join('\n').toStdString();
+                EXPECT_EQ(Conceptos(18, kCas), anterior);
+                EXPECT_FALSE(anterior.isEmpty());
+                continue;
+            }
             const QByteArray t(c.texto);
             EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".rem")), kCas),
                       QList<QByteArray>({"01|47123409|0121|" + t + "|" + t + "|", "01|47123409|0201|0|0|"}));
