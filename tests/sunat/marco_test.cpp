@@ -9,6 +9,7 @@
 #include "support/VxTestDatabase.h"
 
 #include <QDir>
+#include <functional>
 #include <limits>
 #include <QFileInfo>
 
@@ -360,5 +361,77 @@ TEST_P(MarcoSunat, UnaBaseDeDatosPerdidaAMitadDeEstructuraNoDejaUnArchivoQuePare
 }
 
 VX_INSTANTIATE_ENGINES(MarcoSunat);
+
+} // namespace
+
+namespace {
+
+// The frame's last look at a line before it is written: SUNAT's field count, "|" after the
+// last field and nothing after it, no control character anywhere (the field is named).
+TEST(LineaSunat, LoQueElMarcoNoEscribe)
+{
+    const struct
+    {
+        const char* nombre;
+        const char* linea;
+        int campos;
+        const char* error;   // nullptr: written
+    } casos[] = {
+        {"línea completa", "01|41520367|0121|2500|2500|", 5, nullptr},
+        {"campos vacíos", "01|41520367||||", 5, nullptr},
+        {"un campo de más", "01|41520367|0121|25|00|2500|", 5, "tiene 6 campos y la estructura 5"},
+        {"un campo de menos", "01|41520367|0121|2500|", 5, "tiene 4 campos y la estructura 5"},
+        {"algo tras el último separador", "01|41520367|0121|2500|2500", 5, "tiene 4 campos"},
+        {"salto de línea en el campo 3", "01|41520367|01\n21|2500|2500|", 5, "El campo 3 de la línea contiene el carácter de control 0x0a"},
+        {"retorno en el campo 1", "0\r1|41520367|0121|2500|2500|", 5, "El campo 1 de la línea contiene el carácter de control 0x0d"},
+        {"tabulador en el campo 5", "01|41520367|0121|2500|25\t00|", 5, "El campo 5 de la línea contiene el carácter de control 0x09"},
+        {"DEL en el campo 2", "01|4152\x7f" "0367|0121|2500|2500|", 5, "El campo 2 de la línea contiene el carácter de control 0x7f"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        try {
+            TDtmMgSunat::VerificarLinea(QString::fromLatin1(c.linea), c.campos);
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const vx::EVxError& e) {
+            ASSERT_NE(c.error, nullptr) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.error))) << e.what();
+        }
+    }
+}
+
+// SUNAT's forms of a code, a text and an amount: what is written, and what is refused
+// instead of cut.
+TEST(FormaSunat, CodigosTextosEImportes)
+{
+    const struct
+    {
+        const char* nombre;
+        std::function<QString()> valor;
+        const char* esperado;   // nullptr: refused
+    } casos[] = {
+        {"código 1 a dos dígitos", [] { return TDtmMgSunat::CodigoSunat(QStringLiteral("1"), 2, QStringLiteral("X")); }, "01"},
+        {"código con blancos", [] { return TDtmMgSunat::CodigoSunat(QStringLiteral(" 4 "), 2, QStringLiteral("X")); }, "04"},
+        {"código vacío", [] { return TDtmMgSunat::CodigoSunat(QString(), 2, QStringLiteral("X")); }, ""},
+        {"código más ancho que su tabla", [] { return TDtmMgSunat::CodigoSunat(QStringLiteral("101"), 2, QStringLiteral("X")); }, nullptr},
+        {"código con letras", [] { return TDtmMgSunat::CodigoSunat(QStringLiteral("0A"), 2, QStringLiteral("X")); }, nullptr},
+        {"texto recortado", [] { return TDtmMgSunat::TextoSunat(QStringLiteral("  SILVA  "), 40); }, "SILVA"},
+        {"texto cortado sin blanco al final", [] { return TDtmMgSunat::TextoSunat(QStringLiteral("AB CD"), 3); }, "AB"},
+        {"importe menor que uno", [] { return TDtmMgSunat::MontoSunat(0.95, 7, QStringLiteral("X")); }, "0.95"},
+        {"importe cero", [] { return TDtmMgSunat::MontoSunat(0, 7, QStringLiteral("X")); }, "0"},
+        {"importe de siete enteros", [] { return TDtmMgSunat::MontoSunat(9999999.99, 7, QStringLiteral("X")); }, "9999999.99"},
+        {"importe de ocho enteros", [] { return TDtmMgSunat::MontoSunat(10000000, 7, QStringLiteral("X")); }, nullptr},
+        {"importe bajo el mínimo", [] { return TDtmMgSunat::MontoSunat(-1, 7, QStringLiteral("X"), 0); }, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        try {
+            const QString valor = c.valor();
+            ASSERT_NE(c.esperado, nullptr) << valor.toStdString();
+            EXPECT_EQ(valor, QString::fromLatin1(c.esperado));
+        } catch (const vx::EVxError& e) {
+            EXPECT_EQ(c.esperado, nullptr) << e.what();
+        }
+    }
+}
 
 } // namespace
