@@ -242,7 +242,8 @@ TEST_P(Publicacion, UnArchivoQueNoSePublicaNoDejaHistorial)
 }
 
 // A process killed after its file is published and before the history is committed: the
-// database keeps the earlier history (SQLite's own file shows it to the next connection).
+// file is there, complete, and the database keeps the earlier history (SQLite's own file
+// shows it to the next connection).
 TEST_P(Publicacion, UnProcesoMuertoEntreElArchivoYElHistorialDejaElHistorialAnterior)
 {
     if (IsPostgreSQL())
@@ -251,19 +252,32 @@ TEST_P(Publicacion, UnProcesoMuertoEntreElArchivoYElHistorialDejaElHistorialAnte
     FPrimera->Correr();
     const QStringList anterior = Historia(7);
     ASSERT_FALSE(anterior.isEmpty());
+    const QString ruta = Ruta(*FPrimera);
     Server().Execute(QStringLiteral("UPDATE NM_PESUN SET DOM_ICIL = CASE WHEN DOM_ICIL = 'S' THEN 'N' ELSE 'S' END"
                                     " WHERE COD_EMPR = 1 AND COD_EMPL = :E"),
                      {SqlParam{"E", QMetaType::LongLong, kPrestador}});
-    // The child is a fork of this process: it writes into this test's database.
+    ASSERT_TRUE(QFile::remove(ruta));
+    // The child is a fork of this process: the same database and the same root.
     EXPECT_EXIT(
         {
-            TCorridaSunat corrida(Server());
-            Preparar(corrida, 7);
-            corrida.Sunat.AntesDeGuardarHistoria = [](int) { std::_Exit(7); };
-            corrida.Correr();
+            FPrimera->Sunat.AntesDeGuardarHistoria = [](int) { std::_Exit(7); };
+            FPrimera->Correr();
         },
         ::testing::ExitedWithCode(7), "");
     EXPECT_EQ(Historia(7), anterior);
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = Lineas(archivo.readAll());
+    const auto suya = std::find_if(lineas.begin(), lineas.end(),
+                                   [](const QByteArray& l) { return l.split('|').value(1) == QByteArray::number(kPrestador); });
+    ASSERT_NE(suya, lineas.end());
+    // The file declares the new domicile; the history still the one of the earlier file.
+    const QByteArray domicilio = suya->split('|').value(5);
+    const auto enHistoria = std::find_if(anterior.begin(), anterior.end(), [](const QString& f) {
+        return f.startsWith(QString::number(kPrestador) + QLatin1Char('|'));
+    });
+    ASSERT_NE(enHistoria, anterior.end());
+    EXPECT_NE(QString::fromLatin1(domicilio), enHistoria->section(QLatin1Char('|'), 2, 2));
 }
 
 } // namespace
