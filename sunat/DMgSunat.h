@@ -118,7 +118,8 @@ public:
     // A value as it goes into a field: "|", a line break or any other control character
     // would break SUNAT's line, so it is an error for the worker that names the field.
     static QString Escribible(const QString& pStValor, const QString& pStCampo);
-    // A stored text column ("" when null), through Escribible.
+    // A stored text column ("" when null), through Escribible, without the blanks around it
+    // (no SUNAT field begins or ends with one).
     static QString TextoCampo(SDataSet& pDataset, const char* pStCampo);
     // A text field of SUNAT's form: trimmed, cut at its maximum, never beginning or ending
     // with a blank; an absent value is an empty field.

@@ -60,7 +60,7 @@ QString TDtmMgSunat::Escribible(const QString& pStValor, const QString& pStCampo
 
 QString TDtmMgSunat::TextoCampo(SDataSet& pDataset, const char* pStCampo)
 {
-    return Escribible(Texto(pDataset, pStCampo), QString::fromLatin1(pStCampo));
+    return Escribible(Texto(pDataset, pStCampo), QString::fromLatin1(pStCampo)).trimmed();
 }
 
 void TDtmMgSunat::VerificarLinea(const QString& pStLinea, int pInCampos)
