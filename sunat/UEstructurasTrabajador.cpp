@@ -1,13 +1,15 @@
 // T-REGISTRO structures of the worker: 4 ".ide" (identification), 5 ".tra" (labour data),
-// 13 the dependants file "RD_..._ddmmyyyy.txt" and 30 ".cta" (pay account). Each takes the
-// workers who joined in the period (the dependants file also the dependants entered in it).
+// 13 the dependants file "RD_..._ddmmyyyy_ALTA.TXT" and 30 ".cta" (pay account). Each takes
+// the workers who joined in the period (the dependants file also the dependants entered in it).
 //
 // A person is declared once per file: a worker with several selected contracts that joined
 // in the period gets the line of the first of them.
 //
-// Texts are written as the database holds them. A stored text with a line break or a "|"
-// would cut the line into other fields, so such a value keeps the worker out with a message
-// naming the column; every line is also checked against the field count of its structure.
+// Fields take SUNAT's published form: texts trimmed and cut at their width, codes at their
+// table's width, amounts with a units digit. A value that form cannot hold (a stored text
+// with a line break or a "|", a code wider than its table, a country without its SUNAT code)
+// keeps the worker out with a message naming the column; every line is also checked against
+// the field count of its structure.
 #include "sunat/UEstructurasSunat.h"
 
 #include "engine/DMgEngin.h"
@@ -30,7 +32,7 @@ constexpr int kCamposTra = 23;
 constexpr int kCamposDependientes = 46;
 constexpr int kCamposCta = 5;
 
-// The column's text as stored ("" when null); a text that would break the line is the
+// The column's text without the blanks around it ("" when null); a text that would break the line is the
 // worker's error.
 QString Guardado(SDataSet& ds, const char* campo)
 {
