@@ -32,8 +32,8 @@ constexpr int kCamposTra = 23;
 constexpr int kCamposDependientes = 46;
 constexpr int kCamposCta = 5;
 
-// The column's text without the blanks around it ("" when null); a text that would break the line is the
-// worker's error.
+// The column's text without the blanks around it ("" when null); a text that would break
+// the line is the worker's error.
 QString Guardado(SDataSet& ds, const char* campo)
 {
     return TDtmMgSunat::TextoCampo(ds, campo);
