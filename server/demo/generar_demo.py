@@ -804,4 +804,27 @@ insert("NM_PROPA", ["ACT_USUA", "ACT_HORA", "ACT_ESTA", "COD_EMPR", "RMT_PROP", 
     ("DEMO", "2026-11-30 18:00:00", "A", 1, 5, "N", 41520367, "1", 3, "P", None, "2026-11-30",
      D("2500.00"), D("208.33"), 100, None, "N", 30, 1)])
 
+# ------------------------------------------------------------------ SUNAT codes
+def sunat_paises():
+    # Nationality codes of SUNAT's Tabla 4, kept per country. Only Peru's is known to the
+    # demo: the other countries stay without one, so their nationals show that refusal.
+    emit("-- SUNAT nationality code (Tabla 4) of the countries")
+    emit("UPDATE GN_PAISE SET NAC_SUNA = '9589' WHERE COD_PAIS = 6;")
+    emit()
+
+def sunat_altas():
+    # What SUNAT asks of a worker's alta that the demo's new worker lacked: an e-mail
+    # (mandatory since 2018) and the educational situation of Tabla 9 ("05" secondary).
+    emit("-- SUNAT data of the workers who join in the period")
+    emit("UPDATE BI_EMPLE SET BOX_MAIL = 'dfarfan@correo.example' WHERE COD_EMPR = 1 AND COD_EMPL = 46501278;")
+    emit("UPDATE NM_PESUN SET NIV_EDUC = '05' WHERE COD_EMPR = 1 AND COD_EMPL = 46501278;")
+    # The fishing worker's position for the weeks he declares (Tabla of the .sec: 6 crew).
+    emit("UPDATE NM_PESUN SET CAR_DESE = '6' WHERE COD_EMPR = 1 AND COD_EMPL = 44876509;")
+    # An expectant mother's bond is proven by a document of Tabla 27 codes 01 to 03.
+    emit("UPDATE BI_FAMIL SET DOC_ACRE = 1 WHERE COD_EMPR = 1 AND COD_EMPL = 46501278 AND COD_FAMI = '46123789';")
+    emit()
+
+sunat_paises()
+sunat_altas()
+
 sys.stdout.write("\n".join(out))

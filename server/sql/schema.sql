@@ -24,6 +24,8 @@ CREATE TABLE GN_PAISE (
   NOM_PAIS VARCHAR(60) NOT NULL,
   ABR_PAIS VARCHAR(5),
   IND_PAIS VARCHAR(3),
+  -- the country's nationality code of SUNAT's Tabla 4 (9589 Peru); IND_PAIS is Tabla 26
+  NAC_SUNA VARCHAR(4),
   PRIMARY KEY (COD_PAIS)
 );
 
@@ -652,6 +654,8 @@ CREATE TABLE NM_PESUN (
   EST_DESP VARCHAR(4),
   RIE_DESP VARCHAR(1),
   ASE_SCTR VARCHAR(1),
+  -- position held by a fishing worker (SUNAT's .sec: 1 patrón .. 7 otra actividad)
+  CAR_DESE VARCHAR(1),
   PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT)
 );
 

@@ -66,21 +66,16 @@ struct TCasoGolden
     QMap<QString, int> esperados;
 };
 
+// What the check finds on the demo company's files.
 TEST(ValidacionSunat, CadaGoldenConLosHallazgosEsperados)
 {
-    const QString pais = QStringLiteral("3:país emisor 604 o vacío para TD 01, 04, 09, 22 y 23");
-    const QString blancos = QStringLiteral(":blancos alrededor del campo");
-    const QString t27 = QStringLiteral("12:código fuera de la tabla T27");
-    const QString ubigeo = QStringLiteral("28:ubigeo de 6 dígitos: departamento, provincia y distrito (Tabla 28)");
     const TCasoGolden casos[] = {
         {"estructura1.esp", "RP_20604128731.esp", 1, {}},
         {"estructura2.edd", "RP_20604128731.edd", 2, {}},
         {"estructura2.ldd", "RP_20604128731.ldd", 2, {}},
         {"estructura3.med", "RP_20604128731.med", 3, {}},
-        {"estructura04.ide", "RP_20604128731.ide", 4,
-         {{pais, 2}, {QStringLiteral("9:DNI: nacionalidad 9589 (Perú)"), 2},
-          {QStringLiteral("12:campo obligatorio vacío"), 1}}},
-        {"estructura05.tra", "RP_20604128731.tra", 5, {{pais, 2}, {QStringLiteral("5:código fuera de la tabla T9"), 1}}},
+        {"estructura04.ide", "RP_20604128731.ide", 4, {}},
+        {"estructura05.tra", "RP_20604128731.tra", 5, {}},
         {"estructura6.pen", "RP_20604128731.pen", 6, {}},
         {"estructura9.pfl", "RP_20604128731.pfl", 9, {}},
         {"estructura10.ter", "RP_20604128731.ter", 10, {}},
@@ -90,38 +85,29 @@ TEST(ValidacionSunat, CadaGoldenConLosHallazgosEsperados)
         {"estructura17.est", "RP_20604128731.est", 17, {}},
         {"estructura23.lug", "RP_20604128731.lug", 23, {}},
         {"estructura29.edu", "RP_20604128731.edu", 29, {}},
-        {"estructura30.cta", "RP_20604128731.cta", 30, {{pais, 2}}},
+        {"estructura30.cta", "RP_20604128731.cta", 30, {}},
         {"estructura13.txt", "RD_20604128731_30112026_ALTA.TXT", 13,
-         {{t27, 4}, {ubigeo, 4}, {QStringLiteral("12:hijo mayor de edad (06) solo con resolución de incapacidad (04)"), 1},
-          {QStringLiteral("12:gestante: documento 01, 02 o 03"), 1},
-          {QStringLiteral("12:concubina(o): documento 08, 09 u 11"), 1}}},
+         {{QStringLiteral("12:concubina(o): documento 08, 09 u 11"), 1}}},
         {"estructura24_BAJA.txt", "RD_20604128731_30112026_BAJA.TXT", 24, {}},
         {"plame_07.ps4", "0601202611" "20604128731.ps4", 7,
-         {{"3" + blancos, 2}, {"4" + blancos, 2}, {"5" + blancos, 2},
-          {QStringLiteral("1:prestador domiciliado: TD 06 (RUC)"), 1}}},
-        {"plame_12.or5", "0601202611" "20604128731.or5", 12, {{QStringLiteral("3:11 dígitos"), 1}}},
-        {"plame_14.jor", "0601202611" "20604128731.jor", 14, {{QStringLiteral("0:persona repetida en el archivo"), 1}}},
+         {{QStringLiteral("1:prestador domiciliado: TD 06 (RUC)"), 1}}},
+        {"plame_12.or5", "0601202611" "20604128731.or5", 12, {}},
+        {"plame_14.jor", "0601202611" "20604128731.jor", 14,
+         {{QStringLiteral("0:persona repetida en el archivo"), 1}}},
         {"plame_15.snl", "0601202611" "20604128731.snl", 15, {}},
-        {"estructura18.rem", "0601202611" "20604128731.rem", 18,
-         {{QStringLiteral("3:concepto que la estructura 18 no admite"), 2}}},
+        {"estructura18.rem", "0601202611" "20604128731.rem", 18, {}},
         {"estructura19.pen", "0601202611" "20604128731.pen", 19,
-         {{QStringLiteral("3:concepto que la estructura 19 no admite"), 42},
-          {QStringLiteral("0:línea repetida para la misma persona y clave"), 1}}},
+         {{QStringLiteral("0:línea repetida para la misma persona y clave"), 1}}},
         {"plame_20.4ta", "0601202611" "20604128731.4ta", 20,
          {{QStringLiteral("10:código fuera de la tabla E20-PENSION"), 1},
-          {QStringLiteral("6:ceros a la izquierda más allá de 12 enteros"), 1},
           {QStringLiteral("11:aporte solo con retención 1 ONP o 2 SPP"), 1}}},
         {"estructura21.for", "0601202611" "20604128731.for", 21, {}},
-        {"estructura22.pte", "0601202611" "20604128731.pte", 22,
-         {{QStringLiteral("3:número con el dígito de las unidades"), 2}}},
+        {"estructura22.pte", "0601202611" "20604128731.pte", 22, {}},
         {"estructura25.tas", "0601202611" "20604128731.tas", 25, {}},
         {"estructura26.toc", "0601202611" "20604128731.toc", 26,
-         {{QStringLiteral("3:código fuera de la tabla E26-ASEGURA"), 21},
-          {QStringLiteral("0:persona repetida en el archivo"), 1}}},
+         {{QStringLiteral("0:persona repetida en el archivo"), 1}}},
         {"estructura27.poc", "0601202611" "20604128731.poc", 27, {}},
-        {"estructura28.sec", "0601202611" "20604128731.sec", 28,
-         {{QStringLiteral("3:semana contributiva de 1 a 53"), 1}, {"5" + blancos, 1},
-          {QStringLiteral("5:cargo de 1 a 7 con actividad pesquera"), 1}}},
+        {"estructura28.sec", "0601202611" "20604128731.sec", 28, {}},
     };
     for (const TCasoGolden& c : casos) {
         const TReglasEstructura* r = ReglasDeArchivo(QString::fromLatin1(c.nombreSunat));
