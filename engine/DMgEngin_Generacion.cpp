@@ -265,6 +265,7 @@ bool TDtmMgEngine::AbrirArchivoMagnetico()
     FArchivoMagneticoAbierto = false;
     if (!FPathArchivoMagnetico.isEmpty()) {
         FArchivoMagnetico->Asignar(FPathArchivoMagnetico);
+        FArchivoMagnetico->FijarFinDeLinea(FDefinicion.FinDeLinea(), FDefinicion.SaltoFinal());
         FArchivoMagneticoAbierto = true;
     }
     return FArchivoMagneticoAbierto;

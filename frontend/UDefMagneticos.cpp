@@ -403,6 +403,46 @@ QWidget* TFrmDefMagneticos::CrearPanelCabecera()
     poner(QStringLiteral("Documento C:"), EdtStrCedu);
     poner(QStringLiteral("Documento T:"), EdtStrTarj);
     poner(QStringLiteral("Documento E:"), EdtStrCeex);
+    EdtStrCtam = texto("EdtStrCtam", 10, "STR_CTAM");
+    EdtStrCtai = texto("EdtStrCtai", 10, "STR_CTAI");
+    EdtStrPasa = texto("EdtStrPasa", 5, "STR_PASA");
+    EdtStrRuce = texto("EdtStrRuce", 5, "STR_RUCE");
+    poner(QStringLiteral("Cuenta maestra:"), EdtStrCtam);
+    poner(QStringLiteral("Interbancaria (CCI):"), EdtStrCtai);
+    poner(QStringLiteral("Documento P:"), EdtStrPasa);
+    poner(QStringLiteral("Documento R:"), EdtStrRuce);
+    EdtStrMoso = texto("EdtStrMoso", 4, "STR_MOSO");
+    EdtStrModo = texto("EdtStrModo", 4, "STR_MODO");
+    poner(QStringLiteral("Moneda PEN:"), EdtStrMoso);
+    poner(QStringLiteral("Moneda USD:"), EdtStrModo);
+    EdtCtaCarg = texto("EdtCtaCarg", 20, "CTA_CARG");
+    poner(QStringLiteral("Cuenta de cargo:"), EdtCtaCarg);
+    CmbClaCarg = combo("CmbClaCarg",
+                       {{QStringLiteral("(ninguno)"), QVariant()},
+                        {QStringLiteral("CORRIENTE"), QStringLiteral("CORRIENTE")},
+                        {QStringLiteral("AHORROS"), QStringLiteral("AHORROS")},
+                        {QStringLiteral("MAESTRA"), QStringLiteral("MAESTRA")}},
+                       "CLA_CARG");
+    CmbMonCarg = combo("CmbMonCarg",
+                       {{QStringLiteral("(ninguna)"), QVariant()},
+                        {QStringLiteral("PEN - Soles"), QStringLiteral("PEN")},
+                        {QStringLiteral("USD - Dólares"), QStringLiteral("USD")}},
+                       "MON_CARG");
+    poner(QStringLiteral("Tipo de cuenta de cargo:"), CmbClaCarg);
+    poner(QStringLiteral("Moneda de cargo:"), CmbMonCarg);
+    CmbFinLine = combo("CmbFinLine",
+                       {{QStringLiteral("CR LF (Windows)"), QVariant()}, {QStringLiteral("LF"), QStringLiteral("LF")}},
+                       "FIN_LINE");
+    CmbFinUlti = combo("CmbFinUlti",
+                       {{QStringLiteral("Sí"), QVariant()}, {QStringLiteral("No"), QStringLiteral("N")}},
+                       "FIN_ULTI");
+    CmbRedImpo = combo("CmbRedImpo",
+                       {{QStringLiteral("Redondear"), QVariant()}, {QStringLiteral("Truncar"), QStringLiteral("T")}},
+                       "RED_IMPO");
+    poner(QStringLiteral("Fin de línea:"), CmbFinLine);
+    poner(QStringLiteral("Última línea con fin:"), CmbFinUlti);
+    poner(QStringLiteral("Importes:"), CmbRedImpo);
+    EdtCtaCarg->setToolTip(QStringLiteral("Cuenta de la empresa que paga: código CG; el total de control TK la suma"));
     CmbRegRepi = new QComboBox(panel);
     CmbRegRepi->setObjectName(QStringLiteral("CmbRegRepi"));
     connect(CmbRegRepi, &QComboBox::currentIndexChanged, this, [this](int) {
@@ -940,7 +980,9 @@ void TFrmDefMagneticos::MostrarCabecera()
     const QList<std::pair<QLineEdit*, const char*>> textos = {
         {EdtNomMagn, "NOM_MAGN"}, {EdtNomFisi, "NOM_FISI"}, {EdtCarSepa, "CAR_SEPA"}, {EdtFmtFech, "FMT_FECH"},
         {EdtStrCtaa, "STR_CTAA"}, {EdtStrCtac, "STR_CTAC"}, {EdtStrDesp, "STR_DESP"}, {EdtStrEfec, "STR_EFEC"},
-        {EdtStrCheq, "STR_CHEQ"}, {EdtStrCedu, "STR_CEDU"}, {EdtStrTarj, "STR_TARJ"}, {EdtStrCeex, "STR_CEEX"}};
+        {EdtStrCheq, "STR_CHEQ"}, {EdtStrCedu, "STR_CEDU"}, {EdtStrTarj, "STR_TARJ"}, {EdtStrCeex, "STR_CEEX"},
+        {EdtStrCtam, "STR_CTAM"}, {EdtStrCtai, "STR_CTAI"}, {EdtStrPasa, "STR_PASA"}, {EdtStrRuce, "STR_RUCE"},
+        {EdtStrMoso, "STR_MOSO"}, {EdtStrModo, "STR_MODO"}, {EdtCtaCarg, "CTA_CARG"}};
     for (const auto& [e, col] : textos)
         if (e->text() != TextoDe(c, col))
             e->setText(TextoDe(c, col));
@@ -954,6 +996,11 @@ void TFrmDefMagneticos::MostrarCabecera()
     SeleccionarDato(CmbSepFile, c.value(QStringLiteral("SEP_FILE")), QStringLiteral("%1 - (desconocido)"));
     SeleccionarDato(CmbSepDeci, c.value(QStringLiteral("SEP_DECI")), QStringLiteral("%1"));
     SeleccionarDato(CmbTipMone, c.value(QStringLiteral("TIP_MONE")), QStringLiteral("%1"));
+    SeleccionarDato(CmbClaCarg, c.value(QStringLiteral("CLA_CARG")), QStringLiteral("%1"));
+    SeleccionarDato(CmbMonCarg, c.value(QStringLiteral("MON_CARG")), QStringLiteral("%1"));
+    SeleccionarDato(CmbFinLine, c.value(QStringLiteral("FIN_LINE")), QStringLiteral("%1"));
+    SeleccionarDato(CmbFinUlti, c.value(QStringLiteral("FIN_ULTI")), QStringLiteral("%1"));
+    SeleccionarDato(CmbRedImpo, c.value(QStringLiteral("RED_IMPO")), QStringLiteral("%1"));
     SpnCanDeci->setValue(int(EnteroDe(c, "CAN_DECI")));
     SpnRegLine->setValue(int(EnteroDe(c, "REG_LINE")));
     FMostrando = false;

@@ -135,6 +135,10 @@ public:
     QLineEdit* EdtStrCedu = nullptr;
     QLineEdit* EdtStrTarj = nullptr;
     QLineEdit* EdtStrCeex = nullptr;
+    QLineEdit *EdtStrCtam = nullptr, *EdtStrCtai = nullptr, *EdtStrPasa = nullptr, *EdtStrRuce = nullptr;
+    QLineEdit *EdtStrMoso = nullptr, *EdtStrModo = nullptr, *EdtCtaCarg = nullptr;
+    QComboBox *CmbClaCarg = nullptr, *CmbMonCarg = nullptr, *CmbFinLine = nullptr, *CmbFinUlti = nullptr;
+    QComboBox* CmbRedImpo = nullptr;
     QSpinBox* SpnRegLine = nullptr;
     QComboBox* CmbRegRepi = nullptr;
 
