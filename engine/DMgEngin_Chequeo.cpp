@@ -125,11 +125,13 @@ private:
                {QStringLiteral("CORRIENTE"), QStringLiteral("AHORROS"), QStringLiteral("MAESTRA"),
                 QStringLiteral("INTERBANC")},
                QStringLiteral("el tipo de la cuenta de cargo"));
+        // A definition from the catalogue comes without the company's account: it is kept,
+        // and its file cannot be written until the account is there.
         const bool cuentaVacia = D.CtaCarg.trimmed().isEmpty();
-        if (D.UsaCodigo(T::tiCG) && cuentaVacia)
-            Cabecera(TGravedad::Error,
-                     QStringLiteral("un campo escribe la cuenta de cargo (CG) y la cuenta de cargo (CTA_CARG) está vacía."));
-        if (D.UsaCodigo(T::tiTK)) {
+        if ((D.UsaCodigo(T::tiCG) || D.UsaCodigo(T::tiTK)) && cuentaVacia)
+            Cabecera(TGravedad::Aviso, QStringLiteral("falta la cuenta de cargo de la empresa (CTA_CARG); el archivo no se "
+                                                      "podrá generar hasta completarla."));
+        else if (D.UsaCodigo(T::tiTK)) {
             qint64 parte = 0;
             if (!ParteTotalControl(D.CtaCarg, D.ClaCarg, parte))
                 Cabecera(TGravedad::Error,

@@ -70,6 +70,8 @@ const QList<TEntradaCatalogoTipInfo> kCatalogo = {
     {"TG", T::tiTG, false, "Texto del tipo de la cuenta de cargo"},
     {"MG", T::tiMG, false, "Texto de la moneda de la cuenta de cargo"},
     {"TK", T::tiTK, false, "Total de control de cuentas (sin la oficina)"},
+    {"RI", T::tiRI, true, "Inicio de la relación laboral en el periodo (S/N)"},
+    {"RC", T::tiRC, true, "Cese de la relación laboral en el periodo (S/N)"},
 };
 
 const QHash<QString, TTipoInformacion>& IndiceCatalogo()

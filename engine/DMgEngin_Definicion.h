@@ -17,7 +17,7 @@ enum class TTipoInformacion {
     tiSE, tiLG, tiLE, tiTC, tiNC, tiSC, tiNS, tiNE, tiIN, tiDN,
     tiNA, tiAN, tiNO, tiAP, tiPA, tiSA, tiDP, tiMU, tiLO, tiDE,
     tiTI, tiNI, tiNU, tiSR, tiEC, tiMO, tiFM, tiVB, tiBC,
-    tiTM, tiCG, tiTG, tiMG, tiTK,
+    tiTM, tiCG, tiTG, tiMG, tiTK, tiRI, tiRC,
 };
 
 struct TEntradaCatalogoTipInfo

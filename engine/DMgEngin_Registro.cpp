@@ -83,7 +83,12 @@ bool ValorDeTotales(TTipoInformacion tipo, const TContextoRegistro& ctx, QString
     case T::tiSE: valor = Entero(t.SE); lado = 'I'; return true;
     case T::tiLG: valor = Entero(t.LG); return true;
     case T::tiNU: valor = t.NU; return true;
-    case T::tiCG: valor = d.CtaCarg; return true;
+    case T::tiCG:
+        // A bank refuses a file without the account it charges: no blanks in its place.
+        if (d.CtaCarg.trimmed().isEmpty())
+            throw vx::EVxError(QStringLiteral("Falta la cuenta de cargo de la empresa (CTA_CARG) en la definición"));
+        valor = d.CtaCarg;
+        return true;
     case T::tiTG: valor = TextoTipoCuenta(d, d.ClaCarg); return true;
     case T::tiMG: valor = TextoMoneda(d, d.MonCarg.trimmed()); return true;
     case T::tiTK: valor = TextoTotalControl(t, d); return true;
@@ -145,6 +150,13 @@ bool ValorDeConsulta(TTipoInformacion tipo, const TContextoRegistro& ctx, QStrin
     case T::tiLE: valor = c ? c->AtributoEmpresa() : QString(); return true;
     case T::tiEC: valor = c ? c->CodigoSucursalEntidad(*ctx.Empleado) : QString(); return true;
     case T::tiMO: valor = c ? c->Movimiento(*ctx.Empleado).Codigo : QString(); return true;
+    // The movement's own letters: hired ("1") or left ("2") in the period.
+    case T::tiRI:
+    case T::tiRC: {
+        const QString codigo = c ? c->Movimiento(*ctx.Empleado).Codigo : QString();
+        valor = codigo == QLatin1String(tipo == T::tiRI ? "1" : "2") ? QStringLiteral("S") : QStringLiteral("N");
+        return true;
+    }
     case T::tiFM: {
         if (!c)
             return true;

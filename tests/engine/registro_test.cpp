@@ -497,6 +497,8 @@ TEST(ValorCampo, CodigosDeLosFormatosDeLosBancos)
         {"cuenta de cargo a la izquierda", "CG", "AHORROS", "C", "PEN", 15, "1911000152155  "},
         {"tipo de la cuenta de cargo", "TG", "AHORROS", "C", "PEN", 1, "C"},
         {"moneda de la cuenta de cargo", "MG", "AHORROS", "C", "PEN", 4, "1001"},
+        {"ingreso en el periodo (movimiento 1)", "RI", "AHORROS", "C", "PEN", 1, "S"},
+        {"sin cese en el periodo", "RC", "AHORROS", "C", "PEN", 1, "N"},
     };
     for (const auto& c : casos) {
         TFormateo f;
@@ -519,6 +521,13 @@ TEST(ValorCampo, CodigosDeLosFormatosDeLosBancos)
 }
 
 // The bank's own worked example: a current account, a CCI and the charge account.
+TEST(ValorCampo, CeseDeLaRelacionLaboral)
+{
+    TFormateo f;
+    f.consultas.movimiento = {QStringLiteral("2"), vx::EncodeDate(2024, 3, 20)};
+    EXPECT_EQ(f.Linea({Campo("RI", 1, "I", "S"), Campo("RC", 1, "I", "S")}), QStringLiteral("NS"));
+}
+
 TEST(TotalDeControl, EjemploDelBanco)
 {
     struct TCuenta
@@ -569,6 +578,8 @@ TEST(TotalDeControl, NuncaSeCortaNiDesborda)
     f.totales.TKDesborde = false;
     f.definicion.CtaCarg = QStringLiteral("191-100015");
     EXPECT_THROW(f.Linea({Campo("TK", 15, "D", "0")}), vx::EVxError);
+    f.definicion.CtaCarg = QStringLiteral("  ");
+    EXPECT_THROW(f.Linea({Campo("CG", 20, "I", "S")}), vx::EVxError);
 }
 
 TEST(ImporteDefinicion, TruncaSoloCuandoLaDefinicionLoPide)
@@ -609,7 +620,7 @@ TEST(CatalogoTipInfo, CadaCodigoTieneSuTipoYNingunoSeRepite)
         vistos.insert(codigo);
         EXPECT_EQ(TipoInformacionDe(codigo), e.Tipo) << e.Codigo;
     }
-    EXPECT_EQ(vistos.size(), 56);
+    EXPECT_EQ(vistos.size(), 58);
     EXPECT_EQ(TipoInformacionDe(QStringLiteral("NE ")), TTipoInformacion::tiOtro);
 }
 
