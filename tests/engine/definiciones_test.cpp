@@ -199,7 +199,7 @@ TEST_P(Definiciones, ExportarEImportarDevuelveCadaColumnaDeCadaDefinicion)
     TAlmacenDefiniciones almacen(Server());
     QList<QPair<short, QByteArray>> archivos;
     int definiciones = 0;
-    for (short empresa : {1, 2})
+    for (short empresa : {1, 2, 5})
         for (const TRegistroDefinicion& r : almacen.LeerEmpresa(empresa)) {
             ++definiciones;
             const QByteArray json = DefinicionAJson(r);
@@ -207,7 +207,7 @@ TEST_P(Definiciones, ExportarEImportarDevuelveCadaColumnaDeCadaDefinicion)
             archivos.append({empresa, json});
             almacen.Borrar(r);
         }
-    EXPECT_EQ(definiciones, 8);
+    EXPECT_EQ(definiciones, 10);
     ASSERT_TRUE(Server().Query(QStringLiteral("SELECT * FROM NM_DEBAN")).rows.isEmpty());
     for (const auto& [empresa, json] : archivos) {
         const TVistaImportacion v = almacen.Importar(json, empresa, false);
