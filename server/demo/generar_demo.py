@@ -373,6 +373,9 @@ emp3(912345678, "LUCAS", "FERREIRA DA SILVA", [ban("00219300012345678915", enti=
 emp3(43210987, "JUANA", "SOTO ARIAS", [ban("2003001234567", enti=3)], "1980.00", sex="F")
 emp3(44321098, "PEDRO PABLO", "QUIROZ LEON", [ban("0123456789", enti=9)], "2210.00")
 emp3(45432109, "NORMA", "ZEGARRA PINTO", [ban("1001234567", enti=38)], "1875.00", sex="F")
+emp3(46543210, "VICTOR HUGO", "ARCE CHOQUE", [ban("2003009876543", enti=3, clase="CORRIENTE")], "2640.00")
+emp3(47654321, "ELSA", "RIVERA MONTES", [ban("0987654321", enti=9, clase="CORRIENTE")], "3010.00", sex="F")
+emp3(48765432, "RAMIRO", "CCAHUANA LUQUE", [ban("1009876543", enti=38)], "2095.00")
 
 def contratos(e):
     yield e["cont"], e["cuentas"]
