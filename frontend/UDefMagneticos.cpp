@@ -3,6 +3,7 @@
 #include "frontend/UDefMagneticos.h"
 
 #include "engine/DMgEngin.h"
+#include "engine/DMgEngin_Catalogo.h"
 #include "engine/DMgEngin_Registro.h"
 #include "host/VxUi.h"
 #include "host/runtime/VxRuntime.h"
@@ -270,7 +271,12 @@ QWidget* TFrmDefMagneticos::CrearPanelLista()
     rejilla->addWidget(BtnBorrar, 0, 2);
     rejilla->addWidget(BtnImportar, 1, 0);
     rejilla->addWidget(BtnExportar, 1, 1);
+    BtnImportarCatalogo = new QPushButton(QStringLiteral("Del ca&tálogo..."), panel);
+    BtnImportarCatalogo->setObjectName(QStringLiteral("BtnImportarCatalogo"));
+    BtnImportarCatalogo->setToolTip(QStringLiteral("Importar una definición del catálogo que trae el programa (BCP, BBVA, AFPnet...)"));
+    rejilla->addWidget(BtnImportarCatalogo, 1, 2);
     lyt->addLayout(rejilla);
+    connect(BtnImportarCatalogo, &QPushButton::clicked, this, [this] { Ejecutar([this] { ImportarCatalogoClick(); }); });
     connect(BtnNueva, &QPushButton::clicked, this, [this] { Ejecutar([this] { NuevaClick(); }); });
     connect(BtnCopiar, &QPushButton::clicked, this, [this] { Ejecutar([this] { CopiarClick(); }); });
     connect(BtnBorrar, &QPushButton::clicked, this, [this] { Ejecutar([this] { BorrarClick(); }); });
@@ -898,12 +904,51 @@ void TFrmDefMagneticos::ImportarClick()
                        vx::MsgKind::Error, vx::mbOK);
         return;
     }
-    const QByteArray json = archivo.readAll();
-    const TVistaImportacion vista = FAlmacen.VistaImportacion(json, FEmpresa, true, archivo.fileName());
+    ImportarBytes(archivo.readAll(), archivo.fileName());
+}
+
+void TFrmDefMagneticos::ImportarCatalogoClick()
+{
+    if (!ConfirmarDescarte())
+        return;
+    const QString carpeta = CarpetaCatalogo();
+    QVariantList entradas;
+    for (const TEntradaCatalogo& e : LeerCatalogo(carpeta))
+        if (e.Motivo.isEmpty())
+            entradas.append(QVariantMap{{QStringLiteral("nombre"), e.Nombre},
+                                        {QStringLiteral("codigo"), int(e.CodMagn)},
+                                        {QStringLiteral("descripcion"),
+                                         QStringLiteral("%1 - %2 (%3)").arg(e.Nombre, e.NomMagn, e.TipEnti)}});
+    if (entradas.isEmpty()) {
+        vx::MessageDlg(QStringLiteral("No se encontró el catálogo de definiciones del programa."), vx::MsgKind::Error,
+                       vx::mbOK);
+        return;
+    }
+    vx::UiRequest pedido;
+    pedido.kind = QStringLiteral("TElegirCatalogo");
+    pedido.caption = QStringLiteral("Importar del catálogo");
+    const QVariantMap primera = entradas.first().toMap();
+    pedido.data = {{QStringLiteral("entradas"), entradas},
+                   {QStringLiteral("nombre"), primera.value(QStringLiteral("nombre"))},
+                   {QStringLiteral("codigo"), primera.value(QStringLiteral("codigo"))}};
+    QVariantMap datos = pedido.data;
+    if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
+        return;
+    const QString nombre = datos.value(QStringLiteral("nombre")).toString();
+    QByteArray json = LeerEntradaCatalogo(carpeta, nombre);
+    const int codigo = datos.value(QStringLiteral("codigo")).toInt();
+    if (codigo >= 1 && codigo <= 32767)
+        json = DefinicionConCodigo(json, short(codigo));
+    ImportarBytes(json, QStringLiteral("catálogo %1").arg(nombre));
+}
+
+void TFrmDefMagneticos::ImportarBytes(const QByteArray& json, const QString& origen)
+{
+    const TVistaImportacion vista = FAlmacen.VistaImportacion(json, FEmpresa, true, origen);
     MostrarHallazgos(vista.Hallazgos);
     switch (vista.Cambio) {
     case TCambioImportacion::Rechazada:
-        vx::MessageDlg(QStringLiteral("No se puede importar %1: %2").arg(archivo.fileName(), vista.Motivo),
+        vx::MessageDlg(QStringLiteral("No se puede importar %1: %2").arg(origen, vista.Motivo),
                        vx::MsgKind::Error, vx::mbOK);
         return;
     case TCambioImportacion::Identica:
@@ -919,9 +964,9 @@ void TFrmDefMagneticos::ImportarClick()
     if (vx::MessageDlg(TextoCambiosImportacion(vista) + QStringLiteral("\n¿Importar la definición?"),
                        vx::MsgKind::Confirmation, vx::mbYes | vx::mbNo) != vx::mrYes)
         return;
-    const TVistaImportacion hecha = FAlmacen.Importar(json, FEmpresa, true, archivo.fileName());
+    const TVistaImportacion hecha = FAlmacen.Importar(json, FEmpresa, true, origen);
     if (hecha.Cambio == TCambioImportacion::Rechazada) {
-        vx::MessageDlg(QStringLiteral("No se importó %1: %2").arg(archivo.fileName(), hecha.Motivo),
+        vx::MessageDlg(QStringLiteral("No se importó %1: %2").arg(origen, hecha.Motivo),
                        vx::MsgKind::Error, vx::mbOK);
         return;
     }
@@ -1590,6 +1635,33 @@ void TFrmDefMagneticos::RegistrarDialogos()
         if (ruta.isEmpty())
             return int(vx::mrCancel);
         data.insert(QStringLiteral("ruta"), ruta);
+        return int(vx::mrOk);
+    });
+    vx::RegistrarDialogo(QStringLiteral("TElegirCatalogo"), [](const vx::UiRequest& pedido, QVariantMap& data) {
+        QDialog dialogo;
+        dialogo.setWindowTitle(pedido.caption);
+        auto* entrada = new QComboBox(&dialogo);
+        for (const QVariant& e : data.value(QStringLiteral("entradas")).toList()) {
+            const QVariantMap m = e.toMap();
+            entrada->addItem(m.value(QStringLiteral("descripcion")).toString(), m);
+        }
+        auto* codigo = new QSpinBox(&dialogo);
+        codigo->setRange(1, 32767);
+        codigo->setValue(data.value(QStringLiteral("codigo")).toInt());
+        QObject::connect(entrada, &QComboBox::currentIndexChanged, &dialogo, [entrada, codigo](int) {
+            codigo->setValue(entrada->currentData().toMap().value(QStringLiteral("codigo")).toInt());
+        });
+        auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+        QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+        QObject::connect(botones, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+        auto* lyt = new QFormLayout(&dialogo);
+        lyt->addRow(QStringLiteral("Definición:"), entrada);
+        lyt->addRow(QStringLiteral("Código en la empresa:"), codigo);
+        lyt->addRow(botones);
+        if (dialogo.exec() != QDialog::Accepted)
+            return int(vx::mrCancel);
+        data.insert(QStringLiteral("nombre"), entrada->currentData().toMap().value(QStringLiteral("nombre")));
+        data.insert(QStringLiteral("codigo"), codigo->value());
         return int(vx::mrOk);
     });
     vx::RegistrarDialogo(QStringLiteral("TCopiarDefinicion"), [](const vx::UiRequest& pedido, QVariantMap& data) {
