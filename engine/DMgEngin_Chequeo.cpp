@@ -111,6 +111,16 @@ private:
                                                 validas.join(QStringLiteral(", "))));
     }
 
+    // By the stored code: a row being edited may not have its type worked out yet.
+    bool Usa(TTipoInformacion tipo) const
+    {
+        for (const TGrupoMagnetico& g : D.Grupos)
+            for (const TCampoMagnetico& c : g.Campos)
+                if (TipoInformacionDe(c.TipInfo) == tipo)
+                    return true;
+        return false;
+    }
+
     void ChequearOpcionesAmpliadas()
     {
         using T = TTipoInformacion;
@@ -128,10 +138,10 @@ private:
         // A definition from the catalogue comes without the company's account: it is kept,
         // and its file cannot be written until the account is there.
         const bool cuentaVacia = D.CtaCarg.trimmed().isEmpty();
-        if ((D.UsaCodigo(T::tiCG) || D.UsaCodigo(T::tiTK)) && cuentaVacia)
+        if ((Usa(T::tiCG) || Usa(T::tiTK)) && cuentaVacia)
             Cabecera(TGravedad::Aviso, QStringLiteral("falta la cuenta de cargo de la empresa (CTA_CARG); el archivo no se "
                                                       "podrá generar hasta completarla."));
-        else if (D.UsaCodigo(T::tiTK)) {
+        else if (Usa(T::tiTK)) {
             qint64 parte = 0;
             if (!ParteTotalControl(D.CtaCarg, D.ClaCarg, parte))
                 Cabecera(TGravedad::Error,
@@ -139,7 +149,7 @@ private:
                                         "de dígitos; tiene \"%1\".")
                              .arg(D.CtaCarg.trimmed()));
         }
-        if ((D.UsaCodigo(T::tiTM) || D.UsaCodigo(T::tiMG)) && D.StrMoso.trimmed().isEmpty() &&
+        if ((Usa(T::tiTM) || Usa(T::tiMG)) && D.StrMoso.trimmed().isEmpty() &&
             D.StrModo.trimmed().isEmpty())
             Cabecera(TGravedad::Aviso, QStringLiteral("un campo escribe el texto de una moneda (TM o MG) y no hay texto "
                                                       "para PEN (STR_MOSO) ni para USD (STR_MODO); el campo queda "
