@@ -516,7 +516,7 @@ CREATE TABLE NM_CABAN (
   GEN_ATXT VARCHAR(1),
   USU_WIND VARCHAR(1),
   CAS_CONT INTEGER,
-  -- Added for the banks' own layouts; NULL keeps what a definition wrote before them.
+  -- Added for the banks' own layouts: NULL keeps what a definition wrote before them.
   STR_CTAM VARCHAR(10),
   STR_CTAI VARCHAR(10),
   STR_PASA VARCHAR(5),
