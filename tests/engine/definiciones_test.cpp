@@ -251,6 +251,29 @@ TEST_P(Definiciones, ExportarEImportarDevuelveCadaColumnaDeCadaDefinicion)
     EXPECT_EQ(almacen.LeerEmpresa(1).size(), 6);
 }
 
+// A file written before the banks' header columns existed reads as it did: those columns
+// NULL, the definition the same. Any other missing column is still refused.
+TEST_P(Definiciones, UnArchivoSinLasColumnasNuevasSeLeeIgual)
+{
+    const TRegistroDefinicion original = Demo(1, 1);
+    QJsonObject o = QJsonDocument::fromJson(DefinicionAJson(original)).object();
+    QJsonObject cabecera = o.value(QStringLiteral("cabecera")).toObject();
+    int quitadas = 0;
+    for (const TColumnaDefinicion& c : ColumnasCabecera())
+        if (c.Ampliada) {
+            EXPECT_TRUE(cabecera.value(c.Nombre).isNull()) << c.Nombre.toStdString();
+            cabecera.remove(c.Nombre);
+            ++quitadas;
+        }
+    EXPECT_EQ(quitadas, 12);
+    o.insert(QStringLiteral("cabecera"), cabecera);
+    const TRegistroDefinicion leida = DefinicionDeJson(QJsonDocument(o).toJson());
+    EXPECT_TRUE(MismosDatos(leida, original));
+    cabecera.remove(QStringLiteral("STR_CEEX"));
+    o.insert(QStringLiteral("cabecera"), cabecera);
+    EXPECT_THROW(DefinicionDeJson(QJsonDocument(o).toJson()), EDefinicionRechazada);
+}
+
 TEST_P(Definiciones, ImportadaEnOtraEmpresaEscribeLosMismosBytes)
 {
     ClonarEmpresa(3);
