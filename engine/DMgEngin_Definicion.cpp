@@ -160,14 +160,14 @@ bool TDefinicionMagnetico::TruncaImportes() const
     return RedImpo.trimmed() == QLatin1String("T");
 }
 
-double ImporteDefinicion(const TDefinicionMagnetico& definicion, double importe)
+vx::extended ImporteDefinicion(const TDefinicionMagnetico& definicion, vx::extended importe)
 {
     if (!definicion.TruncaImportes() || !std::isfinite(importe))
         return importe;
     const int decimales = qBound(0, int(definicion.CanDeci), kMaxDecimalesImporte);
     // Three more digits than kept, rounded: the binary noise of 0.29 (0.28999...) goes, a
     // real third decimal stays to be dropped.
-    QString texto = QString::number(importe, 'f', decimales + 3);
+    QString texto = QString::number(double(importe), 'f', decimales + 3);
     texto.chop(3);
     if (texto.endsWith(QLatin1Char('.')))
         texto.chop(1);

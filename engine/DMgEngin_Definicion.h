@@ -3,6 +3,8 @@
 // ORD_REGI. The run reads a definition once (LeerDefinicion) and the formatter works from this
 // value only; it never goes back to the database per field.
 
+#include "host/runtime/VxDateTime.h"
+
 #include <QList>
 #include <QString>
 
@@ -116,7 +118,7 @@ struct TDefinicionMagnetico
 // The amount as the definition pays it: cut to CAN_DECI decimals when it truncates, as it is
 // otherwise (FormatearImporte rounds it then). The cut works on the decimal digits, not on
 // the binary value: 0.29 stays 0.29.
-double ImporteDefinicion(const TDefinicionMagnetico& definicion, double importe);
+vx::extended ImporteDefinicion(const TDefinicionMagnetico& definicion, vx::extended importe);
 
 // Most decimals an amount may carry (CAN_DECI). A double holds 15 to 16 significant digits;
 // six decimals still leave nine whole digits exact, more would write digits nobody computed.
