@@ -7,6 +7,7 @@
 
 #include "engine/DMgEngin_Catalogo.h"
 #include "engine/DMgEngin_Definiciones.h"
+#include "engine/DMgEngin_VistaPrevia.h"
 #include "support/VxTestDatabase.h"
 
 #include <QDir>
@@ -262,10 +263,17 @@ TEST_P(Catalogo, CadaDefinicionEscribeElFormatoDelBanco)
 TEST_P(Catalogo, LasDefinicionesDeLaDemoSonLasDelCatalogo)
 {
     // The demo's own BCP (1) and BBVA (2) definitions, with their charge accounts.
+    // The editor's preview shows the same bytes, line ends included.
     const struct { short codigo; const char* golden; } casos[] = {{1, "bcp_haberes.txt"}, {2, "bbva_haberes.txt"}};
     for (const auto& c : casos) {
-        const QByteArray archivo = Correr(Formatos().at(c.codigo == 1 ? 0 : 2), c.codigo);
-        EXPECT_EQ(archivo, Golden(QString::fromLatin1(c.golden))) << c.golden;
+        TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+        corrida.Pedido.Empresa = kEmpresaBancos;
+        corrida.Definiciones({c.codigo});
+        corrida.Correr();
+        const QByteArray golden = Golden(QString::fromLatin1(c.golden));
+        EXPECT_EQ(corrida.Archivo(c.codigo), golden) << c.golden;
+        const TVistaPrevia vista = VistaPreviaDefinicion(corrida.Engine, corrida.Engine.Definicion(), corrida.Pedido, 0);
+        EXPECT_EQ(vista.Bytes(), golden) << c.golden;
     }
 }
 
