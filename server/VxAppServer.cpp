@@ -324,7 +324,13 @@ void TAppServer::AddMissingColumns()
                 presentes.contains(nombreColumna, Qt::CaseInsensitive))
                 continue;
             // Names and types come from the module's own schema script, never from outside.
-            Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tabla, columna));
+            // A user who may not alter the table still opens the database: what reads the
+            // column says so then.
+            try {
+                Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tabla, columna));
+            } catch (const EDatabaseError&) {
+                break;
+            }
             agregadas = true;
         }
         if (agregadas) {
