@@ -269,6 +269,7 @@ bool TDtmMgEngine::AbrirArchivoMagnetico()
     FArchivoMagneticoAbierto = false;
     if (!FPathArchivoMagnetico.isEmpty()) {
         FArchivoMagnetico->Asignar(FPathArchivoMagnetico);
+        FArchivoMagnetico->FijarFinDeLinea(FDefinicion.FinDeLinea(), FDefinicion.SaltoFinal());
         FArchivoMagneticoAbierto = true;
     }
     return FArchivoMagneticoAbierto;

@@ -430,6 +430,11 @@ int TDriverBatch::CrearBaseDatos()
     if (!FOpciones.Silencioso)
         Linea(QStringLiteral("Base de datos creada%1: %2")
                   .arg(FOpciones.Demo ? QStringLiteral(" con la empresa de demostración") : QString(), FServidor->Address()));
+    if (!FOpciones.Silencioso)
+        Linea(FOpciones.Demo ? QStringLiteral("La empresa 5 trae las definiciones de BCP y BBVA del catálogo de "
+                                              "definiciones (vexora-batch definitions catalog).")
+                             : QStringLiteral("Definiciones listas para BCP, BBVA, AFPnet y otros bancos: vexora-batch "
+                                              "definitions catalog; se traen con definitions import --catalog NOMBRE."));
     return sbSinErrores;
 }
 
