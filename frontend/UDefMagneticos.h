@@ -24,6 +24,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TDtmMgEngine;
@@ -104,6 +105,7 @@ public:
     bool HayCambios() const;
 
     // --- Controls ------------------------------------------------------------------------
+    QTabWidget* Pestanas = nullptr;            // "Cabecera" and "Campos por registro"
     QTableWidget* GrdDefiniciones = nullptr;
     QPushButton* BtnNueva = nullptr;
     QPushButton* BtnCopiar = nullptr;

@@ -10,6 +10,7 @@
 #include "host/ui/Ugnproce_Forma.h"
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -80,6 +81,11 @@ public:
 
     QString CodProg() const;
     QString CodUsua() const;
+
+    // Opens each window this one opens (editor, progress, SUNAT parameters and validation,
+    // report preview, the side dialogs) at pTamano and names every control that does not fit,
+    // as "window title: control". The host's check calls it by name.
+    Q_INVOKABLE QStringList ComprobarVentanas(QSize pTamano);
 
     // Kind code of the chosen file kind: "BAN", "AFC", "AFP" or "SUNAT" (kept in the
     // generation parameters module, where the employee query reads it).

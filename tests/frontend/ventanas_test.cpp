@@ -1,0 +1,73 @@
+// The windows on the smallest screen the product supports: the main window and every window
+// it opens, at 1024x768 offscreen, with each control inside its window and given the room it
+// asks for.
+#include "support/VentanaPrueba.h"
+
+#include "frontend/UNmPemag.h"
+#include "host/ui/VxVentanas.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+class Ventanas : public VentanaPrincipalTest
+{
+};
+
+TEST_P(Ventanas, CadaVentanaCabeEn1024x768)
+{
+    const QStringList principal = vx::ComprobarVentana(Ventana(), vx::kPantallaMinima);
+    EXPECT_TRUE(principal.isEmpty()) << principal.join(QLatin1Char('\n')).toStdString();
+    const QStringList otras = Ventana().ComprobarVentanas(vx::kPantallaMinima);
+    EXPECT_TRUE(otras.isEmpty()) << otras.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(Ventanas, UnaPantallaPequenaNombraLasVentanasQueNoCaben)
+{
+    const QStringList otras = Ventana().ComprobarVentanas(QSize(560, 420));
+    ASSERT_FALSE(otras.isEmpty());
+    EXPECT_TRUE(otras.filter(QStringLiteral("Definiciones de Magnéticos: ")).size() > 0)
+        << otras.join(QLatin1Char('\n')).toStdString();
+}
+
+VX_INSTANTIATE_ENGINES(Ventanas);
+
+TEST(ComprobarVentana, NombraLaVentanaQueNoCabeYElControlQueElLayoutAprieta)
+{
+    struct Caso
+    {
+        int anchoEtiqueta;     // minimum width of the label
+        int altoBoton;         // fixed-by-hand height of the button (no layout over it)
+        QStringList esperados; // what the check names
+    };
+    const QList<Caso> casos = {
+        {0, 40, {}},
+        {1500, 40, {QStringLiteral("Prueba: la ventana pide")}},
+        {0, 4, {QStringLiteral("Prueba: BtnAceptar (QPushButton)")}},
+    };
+    for (const Caso& caso : casos) {
+        QWidget ventana;
+        ventana.setWindowTitle(QStringLiteral("Prueba"));
+        auto* lyt = new QVBoxLayout(&ventana);
+        auto* etiqueta = new QLabel(QStringLiteral("una etiqueta"), &ventana);
+        etiqueta->setObjectName(QStringLiteral("LblAncha"));
+        etiqueta->setMinimumWidth(caso.anchoEtiqueta);
+        lyt->addWidget(etiqueta);
+        auto* panel = new QWidget(&ventana);
+        panel->setMinimumSize(140, 40);
+        lyt->addWidget(panel);
+        auto* boton = new QPushButton(QStringLiteral("Aceptar"), panel);
+        boton->setObjectName(QStringLiteral("BtnAceptar"));
+        boton->setGeometry(0, 0, 120, caso.altoBoton);
+        const QStringList cortados = vx::ComprobarVentana(ventana);
+        const QString texto = cortados.join(QLatin1Char('\n'));
+        EXPECT_EQ(cortados.size(), caso.esperados.size()) << caso.anchoEtiqueta << " " << texto.toStdString();
+        for (const QString& esperado : caso.esperados)
+            EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << " in " << texto.toStdString();
+    }
+}
+
+} // namespace
