@@ -47,6 +47,11 @@ QString TextoFecha(const TField* campo)
     return vx::FormatDateTime(vx::FormatSettings().ShortDateFormat, campo->AsDateTime());
 }
 
+// Why Accept is greyed in the data view.
+const QString kPorQueAceptarNo =
+    QStringLiteral("Consulte la selección de empleados: \"Ver Selección\" (Aceptar toma todos los empleados "
+                   "de la selección si no se consultó ninguno)");
+
 QLineEdit* EdicionFecha(QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -126,6 +131,7 @@ void TFrmNmPemag::CrearControles()
         });
     });
     connect(BitBtnAcepta, &QPushButton::clicked, this, [this] { Ejecutar([this] { BitBtnAceptaClick(this); }); });
+    BitBtnAcepta->installEventFilter(this);
     resize(980, 720);
 }
 
@@ -227,6 +233,15 @@ QWidget* TFrmNmPemag::CrearPanelParametros()
         edit->installEventFilter(this);
     }
     lytFechas->setColumnStretch(3, 1);
+    // A start chosen in the calendar proposes the end of its month: the end is cleared
+    // first, and the start's check fills it.
+    VxFecInic->AlElegir = [this](const QDate& fecha) {
+        CampoParametroParaEditar(QStringLiteral("fec_fina"))->Clear();
+        CampoParametroParaEditar(QStringLiteral("fec_inic"))->SetAsDateTime(vx::FromQDate(fecha));
+        MostrarParametros();
+        FDtFechaInicial = vx::FromQDate(fecha);
+        FDtFechaFinal = vx::EncodeDate(fecha.year(), fecha.month(), fecha.daysInMonth());
+    };
     connect(EdtFecInic, &QLineEdit::editingFinished, this, [this] { Ejecutar([this] { EdtFecInicExit(this); }); });
     connect(EdtFecFina, &QLineEdit::editingFinished, this, [this] { Ejecutar([this] { EdtFecFinaExit(this); }); });
     connect(EdtFecApli, &QLineEdit::editingFinished, this, [this] { Ejecutar([this] { EdtFecApliExit(this); }); });
@@ -417,6 +432,8 @@ void TFrmNmPemag::FormCreate(QObject* Sender)
 
 void TFrmNmPemag::FormClose(QObject* Sender, TCloseAction& Action)
 {
+    if (FBoRecordarValores && FListCode)
+        GuardarValoresSinFallar();
     delete FListCode;
     FListCode = nullptr;
     if (DtmMgEngine && DtmMgEngine->FLstMagneticos == &FLstMagneticosPropia)
@@ -544,11 +561,19 @@ bool TFrmNmPemag::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == chkTodos && event->type() == QEvent::MouseButtonPress)
         chkTodosMouseDown();
+    if (watched == BitBtnAcepta && event->type() == QEvent::EnabledChange)
+        BitBtnAcepta->setToolTip(BitBtnAcepta->isEnabled() ? QString() : kPorQueAceptarNo);
     if (event->type() == QEvent::KeyPress
         && (watched == EdtFecInic || watched == EdtFecFina || watched == EdtFecApli)) {
-        const QString texto = static_cast<QKeyEvent*>(event)->text();
-        // Keys without a character (arrows, delete) move or erase: they stay.
-        if (!texto.isEmpty() && texto.at(0) != QChar(0x7f) && !TeclaFechaPermitida(texto.at(0)))
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const QString texto = tecla->text();
+        // Keys without a character (arrows, delete) move or erase, and the editing
+        // shortcuts (select all, copy, cut, paste, undo) work as in any edit: they stay. A
+        // pasted text that is not a date is refused on leaving the edit.
+        const bool atajo = tecla->modifiers().testFlag(Qt::ControlModifier)
+                           || tecla->matches(QKeySequence::Paste) || tecla->matches(QKeySequence::Copy)
+                           || tecla->matches(QKeySequence::Cut) || tecla->matches(QKeySequence::SelectAll);
+        if (!atajo && !texto.isEmpty() && texto.at(0) != QChar(0x7f) && !TeclaFechaPermitida(texto.at(0)))
             return true;
     }
     return TFrmFormaProcesos::eventFilter(watched, event);

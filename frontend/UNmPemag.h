@@ -38,6 +38,20 @@ class TVxCmbCodigo;
 class TVxFecha;
 class TVxRadioGroup;
 
+// What the user typed into the main window, by code and text (the controls' own words).
+struct TValoresVentana
+{
+    QString Empresa;
+    int Tipo = -1;            // RGTipoMagnetico's item
+    int Proceso = -1;         // RdGrpProcesoSunat's item
+    QStringList Marcados;     // codes of the ticked items
+    QString Inicial, Final, Abono;
+    int Fuente = -1;          // RGFuenteDatos's item
+    QString Nominas;          // "S"/"N" per payroll box, in CasillasNomina's order
+    QString Secuencia;
+    QString Grupo;            // prototype-group code
+};
+
 class TFrmNmPemag : public TFrmFormaProcesos
 {
     Q_OBJECT
@@ -86,6 +100,17 @@ public:
     // report preview, the side dialogs) at pTamano and names every control that does not fit,
     // as "window title: control". The host's check calls it by name.
     Q_INVOKABLE QStringList ComprobarVentanas(QSize pTamano);
+
+    // --- What the user typed ----------------------------------------------------------------
+    TValoresVentana TomarValores() const;
+    void DevolverValores(const TValoresVentana& pValores);
+    // The file under the root that remembers the last values between sessions.
+    static QString ArchivoValores();
+    void GuardarValores() const;
+    void GuardarValoresSinFallar() const;   // a file that cannot be written is only reported
+    // Brings back the values of the last session (the window shown on a desk does it once;
+    // from then on it writes them back after each run and on close).
+    void RecordarValores();
 
     // Kind code of the chosen file kind: "BAN", "AFC", "AFP" or "SUNAT" (kept in the
     // generation parameters module, where the employee query reads it).
@@ -217,6 +242,8 @@ private:
     TResultadoCorrida FResultado;
 
     bool FBoClickConRaton = false;
+    bool FBoRecordarValores = false;  // a window on a desk: its values are remembered
+    void showEvent(QShowEvent* event) override;
     bool FBoMostrando = false;        // controls being filled from the row: no write-back
     QHash<QString, QVariantList> FCacheLocalizacion; // "Localizacion" answers by place
     QStringList FLstMagneticosPropia; // the engine's list when it has none of its own

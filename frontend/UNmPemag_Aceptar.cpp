@@ -11,6 +11,7 @@
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDataSource.h"
 #include "host/ui/VxControles.h"
+#include "host/ui/VxDBQbe.h"
 #include "library/UGnLibre.h"
 #include "sunat/DMgSunat.h"
 
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
 
 namespace {
 
@@ -52,6 +54,10 @@ void TFrmNmPemag::BitBtnAceptaClick(QObject*)
     });
 
     SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
+    // Accept after "Ver Selección" with no query made: the selection of the kind as it
+    // stands, every employee it lists.
+    if (!empleados.Active() && SpdBtnVerSeleccion->isChecked() && VXDBQbe1->isEnabled())
+        VXDBQbe1->Ejecutar();
     if (!empleados.Active() || empleados.IsEmpty()) {
         vx::MessageDlg(QStringLiteral("Debe Seleccionar Empleados Antes de Continuar"), vx::MsgKind::Warning, vx::mbOK);
         return;
@@ -208,7 +214,12 @@ void TFrmNmPemag::TerminarGeneracion()
         BtnRegistro->setEnabled(true);
         BtnNoIncluidos->setEnabled(true);
     }
+    // The window is ready for the next run with what the user typed for this one.
+    const TValoresVentana valores = TomarValores();
     RGTipoMagneticoClick(this);
+    DevolverValores(valores);
+    if (FBoRecordarValores)
+        GuardarValoresSinFallar();
     QApplication::restoreOverrideCursor();
     FBoErrorGeneracion = false;
 }

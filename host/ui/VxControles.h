@@ -33,6 +33,8 @@ public:
     // Writes the date into the bound field (the dataset goes into edit when needed).
     void AsignarFecha(const QDate& fecha);
     void Click();
+    // When set, what a date chosen in the calendar does instead of AsignarFecha.
+    std::function<void(const QDate&)> AlElegir;
 };
 
 // Combo whose items each carry a code: Codigos() is parallel to the items.

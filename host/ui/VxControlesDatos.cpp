@@ -47,8 +47,13 @@ void TVxFecha::Click()
     pedido.kind = QStringLiteral("TVxFecha");
     pedido.caption = QStringLiteral("Calendario");
     pedido.data = datos;
-    if (vx::Ui().ShowDialog(pedido, datos) == vx::mrOk)
-        AsignarFecha(datos.value(QStringLiteral("fecha")).toDate());
+    if (vx::Ui().ShowDialog(pedido, datos) == vx::mrOk) {
+        const QDate fecha = datos.value(QStringLiteral("fecha")).toDate();
+        if (AlElegir && fecha.isValid())
+            AlElegir(fecha);
+        else
+            AsignarFecha(fecha);
+    }
 }
 
 // --- TVexoraDBgrid ----------------------------------------------------------------------------

@@ -293,7 +293,7 @@ TEST_P(Ventanas, AceptarSinEmpleadosSoloAvisa)
     Marcar({"1"});
     Ventana().ChkNomNorm->setChecked(true);
     Periodo("01/11/2026", "30/11/2026", "30/11/2026");
-    Ventana().SpdBtnVerSeleccionClick(); // the query by example never ran: nothing selected
+    // In the data view there is no selection to take.
     Ui().asked.clear();
     Ventana().BitBtnAceptaClick();
     ASSERT_EQ(Ui().asked.size(), 1);
@@ -322,9 +322,10 @@ TEST_P(Ventanas, UnaGeneracionLimpiaDeshabilitaErroresYHabilitaLoDemas)
     EXPECT_FALSE(Ventana().BtnErrores->isEnabled());
     for (QPushButton* b : {Ventana().BtnMagnetico, Ventana().BtnListado, Ventana().BtnRegistro, Ventana().BtnNoIncluidos})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
-    // The window is back at its start: no ticks, no payroll box.
-    EXPECT_TRUE(Ventana().ItemsMarcados().isEmpty());
-    EXPECT_FALSE(Ventana().ChkNomNorm->isChecked());
+    // Ready for the next run with what was typed for this one.
+    EXPECT_EQ(Ventana().ItemsMarcados(), QList<int>{int(Ventana().FListCode->indexOf("1"))});
+    EXPECT_TRUE(Ventana().ChkNomNorm->isChecked());
+    EXPECT_EQ(Ventana().EdtFecInic->text(), QStringLiteral("01/11/2026"));
     EXPECT_TRUE(QFileInfo::exists(Raiz() + "/Ruda/nm/wrk/AURORA_PEN.TXT"));
 }
 
@@ -519,7 +520,8 @@ TEST_P(Ventanas, VerDatosDevuelveLaEdicionDeParametros)
     EXPECT_FALSE(Ventana().BitBtnAcepta->isEnabled());
     for (QPushButton* b : {Ventana().BtnErrores, Ventana().BtnNoIncluidos, Ventana().BtnRegistro})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_TRUE(Ventana().ItemsMarcados().isEmpty()); // the kind handler ran: a fresh list
+    // The kind handler ran, and what was typed is back.
+    EXPECT_EQ(Ventana().ItemsMarcados(), QList<int>{int(Ventana().FListCode->indexOf("1"))});
 }
 
 TEST_P(Ventanas, UnaFechaMalEscritaSeDeshaceConSuMensaje)
