@@ -54,6 +54,9 @@ public:
     void MensajeDelProceso(const QString& Value) override;
     void UltimoError(const QString& Value) override;
     void Finalizar() override;
+    // After Finalizar, how the work ended: a run that was not stopped counts every item to
+    // its end; the bar turns green when it went well, red when not.
+    void Concluir(bool pBoExito);
     bool ContinuarProceso() const override { return FContinuarProceso; }
     // The "Detener Proceso" button.
     void DetenerProceso() override;
@@ -148,6 +151,9 @@ public:
     void MensajeDelProceso(const QString& Value) override;
     void UltimoError(const QString& Value) override;
     void Finalizar() override;
+    // After Finalizar, how the work ended: a run that was not stopped counts every item to
+    // its end; the bar turns green when it went well, red when not.
+    void Concluir(bool pBoExito);
 
 private:
     void Escribir(const QString& linea);

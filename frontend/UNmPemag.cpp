@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QSplitter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -344,7 +345,14 @@ QWidget* TFrmNmPemag::CrearPanelSeleccion()
                                  QStringLiteral("cod_niv6"), QStringLiteral("cod_niv7"), QStringLiteral("rmt_nive"),
                                  QStringLiteral("cla_cuen"), QStringLiteral("nro_cuen")});
     DBGrdSeleccion->SetDataSource(DtsEmpleados);
-    layout->addWidget(DBGrdSeleccion, 1);
+    // The last run's summary shares the room with the grid.
+    auto* division = new QSplitter(Qt::Vertical, panel);
+    division->setChildrenCollapsible(false);
+    division->addWidget(DBGrdSeleccion);
+    division->addWidget(CrearPanelResumen(division));
+    division->setStretchFactor(0, 3);
+    division->setStretchFactor(1, 2);
+    layout->addWidget(division, 1);
     connect(DtsEmpleados, &SDataSource::DataChange, this, [this](TField* campo) {
         if (!campo)
             ActualizarTitulo();

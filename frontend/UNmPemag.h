@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTableWidget;
 class QToolButton;
 class QWidget;
 class SClientDataSet;
@@ -100,6 +101,25 @@ public:
     // report preview, the side dialogs) at pTamano and names every control that does not fit,
     // as "window title: control". The host's check calls it by name.
     Q_INVOKABLE QStringList ComprobarVentanas(QSize pTamano);
+
+    // --- The end of a run ---------------------------------------------------------------------
+    // One row per file (name, real path, lines, "included de selected" employees, state),
+    // then one per finding of the validation.
+    static QList<QStringList> FilasResumen(const TResultadoCorrida& pResultado);
+    // The counts under the rows, and where the listing went.
+    static QString TextoResumen(const TResultadoCorrida& pResultado);
+    // The folder of the run's files (of the first one written; else the kind's work folder).
+    QString CarpetaResultado() const;
+    void AbrirCarpetaClick();
+    // How "Abrir carpeta" opens a folder (the desktop's open action); tests replace it.
+    std::function<bool(const QString& pStCarpeta)> AbrirCarpeta;
+    QGroupBox* GrpResumen = nullptr;               // " Resultado de la generación "
+    QTableWidget* GrdResumen = nullptr;
+    QLabel* LblResumen = nullptr;
+    QPushButton* BtnAbrirCarpeta = nullptr;
+    QPushButton* BtnVerErrores = nullptr;
+    // The progress window of the last run, left open for the user to read and close.
+    TFrmInfoP50* FrmInfoTerminado() const;
 
     // --- What the user typed ----------------------------------------------------------------
     TValoresVentana TomarValores() const;
@@ -212,6 +232,8 @@ private:
     QWidget* CrearPanelParametros();
     QWidget* CrearPanelSeleccion();
     QWidget* CrearPanelResultados();
+    QWidget* CrearPanelResumen(QWidget* pPadre);
+    void MostrarResumen();
     void ConectarDatasets();
 
     // Parameter row <-> controls.
@@ -242,7 +264,8 @@ private:
     TResultadoCorrida FResultado;
 
     bool FBoClickConRaton = false;
-    bool FBoRecordarValores = false;  // a window on a desk: its values are remembered
+    bool FBoRecordarValores = false;
+    std::unique_ptr<TFrmInfoP50> FFrmInfoTerminado;  // a window on a desk: its values are remembered
     void showEvent(QShowEvent* event) override;
     bool FBoMostrando = false;        // controls being filled from the row: no write-back
     QHash<QString, QVariantList> FCacheLocalizacion; // "Localizacion" answers by place

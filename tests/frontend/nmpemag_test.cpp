@@ -477,7 +477,8 @@ TEST_P(Ventanas, MagneticoMuestraLosArchivosDeLaCorrida)
     EXPECT_EQ(visor.kind, QStringLiteral("TFrmVerMagnetico"));
     const QVariantList filas = visor.data.value("filas").toList();
     ASSERT_EQ(filas.size(), 1);
-    EXPECT_EQ(filas.first().toMap().value("dir_fisi").toString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\PACIFICO.TXT"));
+    // Where the file is on this machine, as the SUNAT files are shown.
+    EXPECT_EQ(filas.first().toMap().value("dir_fisi").toString(), Raiz() + QStringLiteral("/Ruda/nm/wrk/PACIFICO.TXT"));
     EXPECT_EQ(visor.data.value("ruta").toString(), DtmMgEngine->FPathArchivoMagnetico);
 }
 
