@@ -53,5 +53,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 # The Qt libraries the binaries link come from dpkg-shlibdeps; what Qt opens as plugins at
 # run time (SQL drivers, window platforms) and the font the windows use it cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
 include(CPack)
