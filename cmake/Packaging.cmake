@@ -34,7 +34,7 @@ add_custom_target(vx_man ALL DEPENDS ${VX_PAGINAS_MAN})
 install(FILES ${VX_PAGINAS_MAN} DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vexora.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vexora.svg DESTINATION share/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/vexora-batch.md
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/vexora-batch.md ${PROJECT_SOURCE_DIR}/docs/ayuda.html
         DESTINATION share/doc/vexora)
 
 set(CPACK_GENERATOR DEB)

@@ -11,6 +11,7 @@
 #include "server/VxAppServer.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -251,6 +253,8 @@ void TFrmDefMagneticos::CrearControles()
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(division, 1);
     todo->addLayout(pie);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 QWidget* TFrmDefMagneticos::CrearPanelLista()
@@ -573,6 +577,17 @@ QWidget* TFrmDefMagneticos::CrearPanelVistaPrevia()
     LblVistaPrevia->setTextFormat(Qt::PlainText);
     lyt->addWidget(LblVistaPrevia);
     return panel;
+}
+
+void TFrmDefMagneticos::closeEvent(QCloseEvent* event)
+{
+    bool cerrar = true;
+    if (!Ejecutar([&] { cerrar = ConfirmarDescarte(); }))
+        cerrar = false;
+    if (cerrar)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool TFrmDefMagneticos::Ejecutar(const std::function<void()>& accion)

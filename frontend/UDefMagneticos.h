@@ -169,6 +169,11 @@ public:
     // The dialogs this window asks through the seam, for the windowed seam.
     static void RegistrarDialogos();
 
+protected:
+    // Every close (the window's button, Alt+F4, Escape, the main window closing) asks
+    // before unsaved changes are discarded.
+    void closeEvent(QCloseEvent* event) override;
+
 signals:
     // A definition of the company was saved, deleted, copied or imported: whoever lists
     // them (the main window) reads them again.

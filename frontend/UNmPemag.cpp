@@ -3,6 +3,7 @@
 #include "frontend/UNmPemag.h"
 #include "frontend/UDefMagneticos.h"
 #include "frontend/UFmtFech.h"
+#include "frontend/UAyuda.h"
 
 #include "engine/DMgEngin.h"
 #include "sunat/DMgSunat.h"
@@ -17,6 +18,8 @@
 #include "host/ui/VxControles.h"
 #include "host/ui/VxDBQbe.h"
 #include "library/UGnLibre.h"
+#include "server/VxAppServer.h"
+#include "host/runtime/VxPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSplitter>
 #include <QPushButton>
 #include <QToolButton>
@@ -131,6 +135,29 @@ void TFrmNmPemag::CrearControles()
             ventana->show();
         });
     });
+    definiciones->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    MnuPrepararPagina->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    QAction* carpeta = MnuArchivo->addAction(QStringLiteral("Abrir carpeta de archivos"));
+    carpeta->setObjectName(QStringLiteral("MnuAbrirCarpeta"));
+    carpeta->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(carpeta, &QAction::triggered, this, [this] { Ejecutar([this] { AbrirCarpetaClick(); }); });
+    MnuArchivo->addSeparator();
+    QAction* salir = MnuArchivo->addAction(QStringLiteral("Salir"));
+    salir->setObjectName(QStringLiteral("MnuSalir"));
+    salir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The frame the host put the window in closes with it.
+    connect(salir, &QAction::triggered, this, [this] {
+        if (CerrarEditores())
+            window()->close();
+    });
+    QMenu* ayuda = menuBar()->addMenu(QStringLiteral("Ay&uda"));
+    QAction* paginaAyuda = ayuda->addAction(QStringLiteral("Ayuda"));
+    paginaAyuda->setObjectName(QStringLiteral("MnuAyuda"));
+    paginaAyuda->setShortcut(QKeySequence::HelpContents);
+    connect(paginaAyuda, &QAction::triggered, this, [this] { Ejecutar([] { MostrarAyuda(); }); });
+    QAction* acercaDe = ayuda->addAction(QStringLiteral("Acerca de..."));
+    acercaDe->setObjectName(QStringLiteral("MnuAcercaDe"));
+    connect(acercaDe, &QAction::triggered, this, [this] { Ejecutar([this] { MnuAcercaDeClick(); }); });
     connect(BitBtnAcepta, &QPushButton::clicked, this, [this] { Ejecutar([this] { BitBtnAceptaClick(this); }); });
     BitBtnAcepta->installEventFilter(this);
     resize(980, 720);
@@ -438,8 +465,21 @@ void TFrmNmPemag::FormCreate(QObject* Sender)
         DtmMgEngine->FLstMagneticos = &FLstMagneticosPropia;
 }
 
+bool TFrmNmPemag::CerrarEditores()
+{
+    for (TFrmDefMagneticos* editor : findChildren<TFrmDefMagneticos*>())
+        if (!editor->close())
+            return false;
+    return true;
+}
+
 void TFrmNmPemag::FormClose(QObject* Sender, TCloseAction& Action)
 {
+    // An editor with unsaved changes asks first; kept, it keeps this window open too.
+    if (!CerrarEditores()) {
+        Action = caNone;
+        return;
+    }
     if (FBoRecordarValores && FListCode)
         GuardarValoresSinFallar();
     delete FListCode;
@@ -644,6 +684,13 @@ void TFrmNmPemag::EdtFecApliExit(QObject*)
 void TFrmNmPemag::BtnFormatoFechaClick(QObject*)
 {
     MostrarFormatoFechaServidor(this);
+}
+
+void TFrmNmPemag::MnuAcercaDeClick()
+{
+    vx::TAppServer* servidor = DCOMCnction ? DCOMCnction->AppServer() : nullptr;
+    vx::MessageDlg(TextoAcercaDe(servidor ? servidor->Address() : QStringLiteral("(sin conexión)"), vx::RootFolder()),
+                   vx::MsgKind::Information, vx::mbOK);
 }
 
 void TFrmNmPemag::MnuPrepararPaginaClick(QObject*)

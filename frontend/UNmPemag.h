@@ -82,6 +82,10 @@ public:
     void BtnNoIncluidosClick(QObject* Sender = nullptr);
     void BtnRegistroClick(QObject* Sender = nullptr);
     void MnuPrepararPaginaClick(QObject* Sender = nullptr);
+    void MnuAcercaDeClick();   // "Ayuda" -> "Acerca de...": version, database, root
+    // Closes the definition editors (each asks about its unsaved changes); false when one
+    // was kept open.
+    bool CerrarEditores();
     void BtnFormatoFechaClick(QObject* Sender = nullptr);
     void EdtFecInicExit(QObject* Sender = nullptr);
     void EdtFecFinaExit(QObject* Sender = nullptr);

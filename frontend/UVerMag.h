@@ -35,6 +35,7 @@ public:
     QTableWidget* GrdMagneticos = nullptr;   // "Lista de Magnéticos"
     QPlainTextEdit* MemMagnetico = nullptr;  // "Archivo Magnetico"
     QPushButton* BtnEditar = nullptr;        // "Editar"
+    QPushButton* BtnCerrar = nullptr;        // "&Cerrar"
 
 protected:
     void showEvent(QShowEvent* event) override;
