@@ -33,6 +33,8 @@
 #include <QShortcut>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStylePainter>
+#include <QAbstractItemView>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -75,6 +77,25 @@ QString DescripcionCodigo(const QString& codigo)
             return QString::fromUtf8(e.Descripcion);
     return codigo.isEmpty() ? QString() : QStringLiteral("fuera del catálogo: el campo queda solo con relleno");
 }
+
+// The value code of a field row: closed it shows the code (the column stays narrow), its
+// list shows each code with its description.
+class TCmbCodigoCampo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionComboBox opcion;
+        initStyleOption(&opcion);
+        opcion.currentText = currentData().toString();
+        p.drawComplexControl(QStyle::CC_ComboBox, opcion);
+        p.drawControl(QStyle::CE_ComboBoxLabel, opcion);
+    }
+};
 
 QFont FuenteFija()
 {
@@ -1165,12 +1186,17 @@ void TFrmDefMagneticos::LlenarGrilla()
         poner(ccValorFijo, TextoDe(f, "VAL_FIJO"), codigo == QLatin1String("VF"));
         poner(ccEncierro, TextoDe(f, "CAR_ENCI"), true);
 
-        auto* cmbCodigo = new QComboBox(GrdCampos);
+        auto* cmbCodigo = new TCmbCodigoCampo(GrdCampos);
+        cmbCodigo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cmbCodigo->setMinimumContentsLength(3);
         for (const TEntradaCatalogoTipInfo& e : CatalogoTipInfo())
-            cmbCodigo->addItem(QString::fromLatin1(e.Codigo), QString::fromLatin1(e.Codigo));
+            cmbCodigo->addItem(QStringLiteral("%1 - %2").arg(QString::fromLatin1(e.Codigo), QString::fromUtf8(e.Descripcion)),
+                               QString::fromLatin1(e.Codigo));
         SeleccionarDato(cmbCodigo, codigo, QStringLiteral("%1"));
         for (int k = 0; k < cmbCodigo->count(); ++k)
             cmbCodigo->setItemData(k, DescripcionCodigo(cmbCodigo->itemData(k).toString()), Qt::ToolTipRole);
+        cmbCodigo->setToolTip(DescripcionCodigo(codigo));
+        cmbCodigo->view()->setMinimumWidth(cmbCodigo->view()->sizeHintForColumn(0) + 24);
         connect(cmbCodigo, &QComboBox::currentIndexChanged, this, [this, cmbCodigo, r](int) {
             if (!FMostrando)
                 Ejecutar([&] { AsignarCampo(r, QStringLiteral("TIP_INFO"), cmbCodigo->currentData()); });

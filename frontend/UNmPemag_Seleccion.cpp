@@ -95,6 +95,8 @@ void TFrmNmPemag::SpdBtnVerSeleccionClick(QObject*)
     VXDBQbe1->Orden = TDtmNmGenmg::OrdenEmpleados();
     VXDBQbe1->Inicializar(gBoUsuaAudi);
     VXDBQbe1->OnDespuesDeAbrir = [this](SClientDataSet* ds) {
+        TDtmNmGenmg::EtiquetasEmpleados(*ds);
+        DBGrdSeleccion->Refrescar();
         ComprobarLugares(*ds);
         ActualizarTitulo();
     };

@@ -4,6 +4,11 @@
 #include "support/VentanaPrueba.h"
 
 #include "frontend/UNmPemag.h"
+#include "host/ui/VxControles.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QFontMetrics>
 #include "host/ui/VxVentanas.h"
 
 #include <QApplication>
@@ -31,6 +36,32 @@ TEST_P(Ventanas, UnaPantallaPequenaNombraLasVentanasQueNoCaben)
     ASSERT_FALSE(otras.isEmpty());
     EXPECT_TRUE(otras.filter(QStringLiteral("Definiciones de Magnéticos: ")).size() > 0)
         << otras.join(QLatin1Char('\n')).toStdString();
+}
+
+// The employee grid speaks words, and its columns are as wide as the rows in view.
+TEST_P(Ventanas, LaGrillaDeEmpleadosTieneTitulosEnPalabrasYAnchosQueCaben)
+{
+    Ventana().resize(vx::kPantallaMinima);
+    Ventana().show();
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "28/11/2026");
+    SeleccionarTodos();
+    QApplication::processEvents();
+    QAbstractItemModel* modelo = Ventana().DBGrdSeleccion->model();
+    ASSERT_GT(modelo->rowCount(), 0);
+    const QFontMetrics medida(Ventana().DBGrdSeleccion->font());
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        const QString titulo = modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_FALSE(titulo.contains(QLatin1Char('_'))) << titulo.toStdString();
+        EXPECT_NE(titulo, titulo.toLower()) << titulo.toStdString(); // a word, not a column name
+        const int ancho = Ventana().DBGrdSeleccion->columnWidth(c);
+        for (int f = 0; f < std::min(modelo->rowCount(), 10); ++f) {
+            const QString texto = modelo->index(f, c).data().toString();
+            EXPECT_GE(ancho, medida.horizontalAdvance(texto)) << titulo.toStdString() << ": " << texto.toStdString();
+        }
+    }
 }
 
 VX_INSTANTIATE_ENGINES(Ventanas);
