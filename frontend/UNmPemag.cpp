@@ -52,6 +52,12 @@ QString TextoFecha(const TField* campo)
     return vx::FormatDateTime(vx::FormatSettings().ShortDateFormat, campo->AsDateTime());
 }
 
+const QString kGuiaSinEmpresas = QStringLiteral(
+    "La base de datos no tiene empresas. Para conocer el programa cree la empresa de demostración "
+    "(vexora-batch init-db --demo, con la misma carpeta raíz) y vuelva a abrirlo; para una empresa propia, "
+    "regístrela en la base y traiga las definiciones de sus bancos del catálogo de definiciones "
+    "(Archivo, Definiciones de Magnéticos). F1 abre la ayuda.");
+
 // Why Accept is greyed in the data view.
 const QString kPorQueAceptarNo =
     QStringLiteral("Consulte la selección de empleados: \"Ver Selección\" (Aceptar toma todos los empleados "
@@ -104,6 +110,15 @@ void TFrmNmPemag::SoltarModulos()
 
 void TFrmNmPemag::CrearControles()
 {
+    // A database without companies (a first start with an empty one) says where to begin.
+    LblGuia = new QLabel(kGuiaSinEmpresas, PnlProceso);
+    LblGuia->setObjectName(QStringLiteral("LblGuia"));
+    LblGuia->setWordWrap(true);
+    LblGuia->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LblGuia->setFrameShape(QFrame::StyledPanel);
+    LblGuia->setMargin(6);
+    LblGuia->hide();
+    LytProceso->addWidget(LblGuia);
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(CrearPanelTipo(), 1);
     arriba->addWidget(CrearPanelParametros(), 1);
@@ -460,6 +475,7 @@ void TFrmNmPemag::FormCreate(QObject* Sender)
     for (QPushButton* b : {BtnErrores, BtnMagnetico, BtnListado, BtnNoIncluidos, BtnRegistro})
         b->setEnabled(false);
     LfAsignarRptPreview({DtmGnLibre});
+    LblGuia->setVisible(cmbEmpresa->count() == 0);
     DtmMgEngine->FStActUsua = gStCodiUsua;
     if (!DtmMgEngine->FLstMagneticos)
         DtmMgEngine->FLstMagneticos = &FLstMagneticosPropia;

@@ -195,6 +195,7 @@ public:
     QPushButton* BtnNoIncluidos = nullptr;
     QPushButton* BtnRegistro = nullptr;
     QAction* MnuPrepararPagina = nullptr;
+    QLabel* LblGuia = nullptr;                     // where to begin, on a database without companies
 
     // The eight payroll boxes with their fields of the parameter row, in field order
     // nom_norm, nom_extr, nom_adic, nom_cesa, nom_prim, nom_prix, nom_vaca, nom_defi.

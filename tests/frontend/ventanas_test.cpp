@@ -64,6 +64,16 @@ TEST_P(Ventanas, LaGrillaDeEmpleadosTieneTitulosEnPalabrasYAnchosQueCaben)
     }
 }
 
+TEST_P(Ventanas, UnaBaseSinEmpresasDiceComoEmpezar)
+{
+    EXPECT_FALSE(Ventana().LblGuia->isVisibleTo(&Ventana()));
+    Server().Execute("DELETE FROM GN_EMPRE");
+    Ventana().FormCreate(nullptr);
+    ASSERT_TRUE(Ventana().LblGuia->isVisibleTo(&Ventana()));
+    for (const char* texto : {"empresa de demostración", "init-db --demo", "catálogo de definiciones"})
+        EXPECT_TRUE(Ventana().LblGuia->text().contains(QString::fromUtf8(texto))) << texto;
+}
+
 VX_INSTANTIATE_ENGINES(Ventanas);
 
 TEST(ComprobarVentana, NombraLaVentanaQueNoCabeYElControlQueElLayoutAprieta)
