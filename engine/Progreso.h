@@ -93,8 +93,8 @@ public:
     QString Caption = QStringLiteral("Información del Proceso");
     QString NombreItem;              // item being processed
     QString Mensaje;                 // "Mensaje del Proceso:"
-    QString TextoUltimoError;        // "Ultimo Error:"
-    QString UltimoTiempo = QStringLiteral("00m:00s:00ms");      // "Ultimo tiempo Registrado:"
+    QString TextoUltimoError;        // "Último Error:"
+    QString UltimoTiempo = QStringLiteral("00m:00s:00ms");      // "Último tiempo Registrado:"
     QString TiempoTranscurrido = QStringLiteral("0h:00m:00s");  // "Tiempo Transcurrido:"
     int BarraMaximo = 0;
     int BarraPosicion = 0;

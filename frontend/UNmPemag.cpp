@@ -661,7 +661,7 @@ void TFrmNmPemag::AsignarFechaDesdeEdicion(QLineEdit* pEdit, const QString& pStC
     vx::TDateTime fecha = 0;
     if (!vx::TryStrToDate(texto, fecha)) {
         pEdit->setText(TextoFecha(actual));
-        throw vx::EVxError(QStringLiteral("Formato de fecha no valido"));
+        throw vx::EVxError(QStringLiteral("Formato de fecha no válido"));
     }
     if (pDestino)
         *pDestino = fecha;

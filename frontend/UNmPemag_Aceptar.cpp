@@ -31,7 +31,7 @@ vx::TDateTime FechaDelPeriodo(const QLineEdit* pEdit)
 {
     vx::TDateTime fecha = 0;
     if (!vx::TryStrToDate(pEdit->text().trimmed(), fecha))
-        throw vx::EVxError(QStringLiteral("Tipo de dato no corresponde a una fecha valida"));
+        throw vx::EVxError(QStringLiteral("Tipo de dato no corresponde a una fecha válida"));
     return fecha;
 }
 

@@ -80,7 +80,7 @@ TFrmParametrosSunat::TFrmParametrosSunat(SClientDataSet& pCatalogo, SClientDataS
     : QDialog(parent), FCatalogo(pCatalogo), FPropa(pPropa), FEmpresa(pEmpresa), FOpciones(pOpciones)
 {
     setObjectName(QStringLiteral("FrmParametrosSunat"));
-    setWindowTitle(QStringLiteral("Parametros SUNAT"));
+    setWindowTitle(QStringLiteral("Parámetros SUNAT"));
     // Title bar only: no system menu, no minimise, maximise or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 

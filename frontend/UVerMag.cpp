@@ -30,7 +30,7 @@ TFrmVerMagnetico::TFrmVerMagnetico(const QVariantList& filas, const QString& rut
 
     auto* grpLista = new QGroupBox(QStringLiteral("Lista de Magnéticos"), this);
     GrdMagneticos = new QTableWidget(int(filas.size()), 2, grpLista);
-    GrdMagneticos->setHorizontalHeaderLabels({QStringLiteral("Magnetico"), QStringLiteral("Ruta Física")});
+    GrdMagneticos->setHorizontalHeaderLabels({QStringLiteral("Magnético"), QStringLiteral("Ruta Física")});
     GrdMagneticos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdMagneticos->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdMagneticos->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -50,7 +50,7 @@ TFrmVerMagnetico::TFrmVerMagnetico(const QVariantList& filas, const QString& rut
     });
     (new QVBoxLayout(grpLista))->addWidget(GrdMagneticos);
 
-    auto* grpArchivo = new QGroupBox(QStringLiteral("Archivo Magnetico"), this);
+    auto* grpArchivo = new QGroupBox(QStringLiteral("Archivo Magnético"), this);
     MemMagnetico = new QPlainTextEdit(grpArchivo);
     MemMagnetico->setReadOnly(true);
     MemMagnetico->setLineWrapMode(QPlainTextEdit::NoWrap);

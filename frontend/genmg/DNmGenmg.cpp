@@ -276,7 +276,7 @@ void TDtmNmGenmg::AbrirConsultaCabeceraGenmg()
             if (TField* f = ds->FindField(L("dir_fisi")))
                 f->DisplayLabel = QStringLiteral("Ruta Física");
             if (TField* f = ds->FindField(L("nom_magn")))
-                f->DisplayLabel = QStringLiteral("Magnetico");
+                f->DisplayLabel = QStringLiteral("Magnético");
         }
         ds->EmptyDataSet();
     }

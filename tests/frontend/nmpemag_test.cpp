@@ -146,8 +146,8 @@ TEST_P(Ventanas, VerSeleccionSinMagneticoNiNominaVuelveAVerDatos)
         QString mensaje;
     };
     const Caso casos[] = {
-        {"NingunMagnetico", {}, true, "No Existe Selección de Magneticos para proceso!!!!"},
-        {"NingunaNomina", {"1"}, false, "Debe Seleccionar Al Menos Un Tipo de Nómina!!!"},
+        {"NingunMagnetico", {}, true, "No Existe Selección de Magnéticos para proceso."},
+        {"NingunaNomina", {"1"}, false, "Debe Seleccionar Al Menos Un Tipo de Nómina."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -532,7 +532,7 @@ TEST_P(Ventanas, UnaFechaMalEscritaSeDeshaceConSuMensaje)
     Ventana().EdtFecInic->setText("31/02/2026");
     Ui().asked.clear();
     EXPECT_FALSE(Ventana().Ejecutar([&] { Ventana().EdtFecInicExit(); }));
-    EXPECT_EQ(Ui().messageTexts(), QStringList{"Formato de fecha no valido"});
+    EXPECT_EQ(Ui().messageTexts(), QStringList{"Formato de fecha no válido"});
     EXPECT_EQ(Ventana().EdtFecInic->text(), QStringLiteral("01/11/2026"));
     EXPECT_EQ(DtmNmGenmg->QryNmPemag1->FieldByName("fec_inic")->AsDateTime(), vx::EncodeDate(2026, 11, 1));
     EXPECT_EQ(Ventana().FDtFechaInicial, vx::EncodeDate(2026, 11, 1));
