@@ -49,7 +49,7 @@ QString TFrmNmPemag::TextoResumen(const TResultadoCorrida& pResultado)
         incluidos += a.Producido ? int(a.Incluidos.size()) : 0;
         noIncluidos += int(a.NoIncluidos.size() + a.Omitidos.size());
     }
-    QString texto = QStringLiteral("Archivos escritos: %1 de %2. Empleados en los archivos: %3; no incluidos: %4.")
+    QString texto = QStringLiteral("Archivos escritos: %1 de %2. Empleados en los archivos: %3; fuera de ellos: %4.")
                         .arg(escritos)
                         .arg(pResultado.Archivos.size())
                         .arg(incluidos)

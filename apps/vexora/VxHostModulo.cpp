@@ -182,6 +182,9 @@ int Comprobar(QMainWindow& marco, const QString& carpetaImagenes)
     salida << "Controles que no caben: " << (cortados.isEmpty() ? QStringLiteral("ninguno") : cortados.join(", "))
            << Qt::endl;
     if (!carpetaImagenes.isEmpty()) {
+        // The pictures are drawn at the size of a common laptop screen.
+        marco.resize(1280, 800);
+        QCoreApplication::processEvents();
         const QString ruta = QDir(carpetaImagenes).filePath(QStringLiteral("ventana.png"));
         if (!marco.grab().save(ruta, "PNG")) {
             QTextStream(stderr) << "No se pudo escribir " << ruta << Qt::endl;

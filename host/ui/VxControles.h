@@ -82,6 +82,9 @@ public:
     // Follows the dataset (after open, filter, post): the rows are counted again and read
     // when shown.
     void Refrescar();
+protected:
+    // Shown, the columns take the width of their titles and of the rows in view.
+    void showEvent(QShowEvent* event) override;
 private:
     SDataSource* FDataSource = nullptr;
     QStringList FCampos;

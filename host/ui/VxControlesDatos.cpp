@@ -195,6 +195,12 @@ void TVexoraDBgrid::SetColumnas(const QStringList& campos, const QStringList& ti
     Refrescar();
 }
 
+void TVexoraDBgrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    resizeColumnsToContents();
+}
+
 void TVexoraDBgrid::Refrescar()
 {
     // New columns or rows: the widths follow the titles and the rows in view (a hidden grid

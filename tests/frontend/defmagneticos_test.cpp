@@ -276,7 +276,7 @@ TEST_P(DefMagneticos, ImagenDelEditorConSuVistaPrevia)
     Periodo(e);
     e.MostrarGrupo(2);
     e.SeleccionarFila(3);
-    e.resize(1280, 900);
+    e.resize(1280, 800);
     e.show();
     ASSERT_FALSE(e.LineasVistaPrevia().isEmpty());
     EXPECT_EQ(e.ColumnasMarcadas().size(), e.LineasVistaPrevia().size() - 2);
