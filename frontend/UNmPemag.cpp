@@ -119,11 +119,19 @@ void TFrmNmPemag::CrearControles()
     LblGuia->setMargin(6);
     LblGuia->hide();
     LytProceso->addWidget(LblGuia);
-    auto* arriba = new QHBoxLayout;
+    // The parameters over the employees, the boundary movable: on a small screen the grid
+    // and the run's summary can take the room the parameters do not need.
+    auto* parametros = new QWidget(PnlProceso);
+    auto* arriba = new QHBoxLayout(parametros);
+    arriba->setContentsMargins(0, 0, 0, 0);
     arriba->addWidget(CrearPanelTipo(), 1);
     arriba->addWidget(CrearPanelParametros(), 1);
-    LytProceso->addLayout(arriba);
-    LytProceso->addWidget(CrearPanelSeleccion(), 1);
+    auto* division = new QSplitter(Qt::Vertical, PnlProceso);
+    division->setChildrenCollapsible(false);
+    division->addWidget(parametros);
+    division->addWidget(CrearPanelSeleccion());
+    division->setStretchFactor(1, 1);
+    LytProceso->addWidget(division, 1);
     LytProceso->addWidget(CrearPanelResultados());
 
     MnuPrepararPagina = MnuArchivo->addAction(QStringLiteral("Preparar Página"));
@@ -336,13 +344,13 @@ QWidget* TFrmNmPemag::CrearPanelParametros()
     lytSecuencia->addWidget(lblSecuencia);
     lytSecuencia->addWidget(EdtSecEmpl);
     lytSecuencia->addStretch();
-    layout->addLayout(lytSecuencia);
 
     BtnFormatoFecha = new QPushButton(QStringLiteral("Formato de Fecha para el servidor..."), panel);
     BtnFormatoFecha->setObjectName(QStringLiteral("BtnFormatoFecha"));
     connect(BtnFormatoFecha, &QPushButton::clicked, this,
             [this] { Ejecutar([this] { BtnFormatoFechaClick(this); }); });
-    layout->addWidget(BtnFormatoFecha, 0, Qt::AlignLeft);
+    lytSecuencia->addWidget(BtnFormatoFecha);
+    layout->addLayout(lytSecuencia);
     layout->addStretch();
     return panel;
 }

@@ -1,6 +1,8 @@
 #include "host/ui/VxVentanas.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QGroupBox>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -20,7 +22,18 @@ bool PantallaReal()
 
 QString Nombre(const QWidget& control)
 {
-    const QString nombre = control.objectName().isEmpty() ? QStringLiteral("(sin nombre)") : control.objectName();
+    // A control without a name is named by what it shows.
+    QString texto;
+    if (const auto* etiqueta = qobject_cast<const QLabel*>(&control))
+        texto = etiqueta->text();
+    else if (const auto* boton = qobject_cast<const QAbstractButton*>(&control))
+        texto = boton->text();
+    else if (const auto* grupo = qobject_cast<const QGroupBox*>(&control))
+        texto = grupo->title();
+    texto = texto.simplified().left(40);
+    const QString nombre = !control.objectName().isEmpty() ? control.objectName()
+                           : texto.isEmpty()               ? QStringLiteral("(sin nombre)")
+                                                           : QStringLiteral("\"%1\"").arg(texto);
     return QStringLiteral("%1 (%2)").arg(nombre, QString::fromLatin1(control.metaObject()->className()));
 }
 
@@ -38,7 +51,8 @@ QStringList ControlesQueNoCaben(const QWidget& pVentana)
     QStringList cortados;
     const QRect dentro = pVentana.rect();
     for (const QWidget* control : pVentana.findChildren<QWidget*>()) {
-        if (!control->isVisibleTo(&pVentana) || control->isWindow())
+        // A window of its own (a dialog the window owns) is checked on its own.
+        if (!control->isVisibleTo(&pVentana) || control->isWindow() || control->window() != pVentana.window())
             continue;
         // Qt's own parts of a control (a spin box's edit, a tab bar's scroll buttons) are
         // laid out by the control.

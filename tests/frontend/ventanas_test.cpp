@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include "host/ui/VxVentanas.h"
 
 #include <QApplication>
@@ -28,6 +29,16 @@ TEST_P(Ventanas, CadaVentanaCabeEn1024x768)
     EXPECT_TRUE(principal.isEmpty()) << principal.join(QLatin1Char('\n')).toStdString();
     const QStringList otras = Ventana().ComprobarVentanas(vx::kPantallaMinima);
     EXPECT_TRUE(otras.isEmpty()) << otras.join(QLatin1Char('\n')).toStdString();
+    // After a run too, with its summary under the grid.
+    ElegirTipo(0);
+    Marcar({"1", "3"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "28/11/2026");
+    SeleccionarTodos();
+    Ventana().BitBtnAceptaClick();
+    ASSERT_TRUE(Ventana().GrpResumen->isVisibleTo(&Ventana()));
+    const QStringList despues = vx::ComprobarVentana(Ventana(), vx::kPantallaMinima);
+    EXPECT_TRUE(despues.isEmpty()) << despues.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(Ventanas, UnaPantallaPequenaNombraLasVentanasQueNoCaben)
