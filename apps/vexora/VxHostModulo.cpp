@@ -55,6 +55,27 @@ private:
     TModuloCargado& m_modulo;
 };
 
+// Closing the frame asks the module's window first: it may keep itself open (an editor
+// with unsaved changes whose user chose to keep them), and then the frame stays too.
+class CierrePorElModulo : public QObject
+{
+public:
+    CierrePorElModulo(QWidget* marco, QWidget* ventana) : QObject(marco), m_ventana(ventana) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Close && m_ventana && m_ventana->isVisible() && !m_ventana->close()) {
+            evento->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_ventana;
+};
+
 } // namespace
 
 TModuloCargado::~TModuloCargado()
@@ -141,6 +162,7 @@ void Enmarcar(QMainWindow& marco, QWidget* ventana, TModuloCargado& modulo)
         tamano = tamano.boundedTo(pantalla->availableSize());
     marco.resize(tamano);
     area->installEventFilter(new ReenvioTamano(area, modulo));
+    marco.installEventFilter(new CierrePorElModulo(&marco, ventana));
 }
 
 QStringList ControlesQueNoCaben(const QMainWindow& marco)
