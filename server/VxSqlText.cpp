@@ -13,6 +13,9 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <dlfcn.h>
+#include <libpq-fe.h>
+#include <QSqlDriver>
+#include <QTimeZone>
 
 namespace vx {
 
@@ -847,6 +850,332 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
     for (int i : std::as_const(fromValues))
         columns[i].type = DatasetType(kinds[i].Type(QMetaType::Type(record.field(i).metaType().id())));
     receiver.End(columns, fromValues);
+}
+
+namespace {
+
+// Type numbers of PostgreSQL's built-in types (pg_type), as the driver sorts them.
+enum PgType : Oid {
+    kPgBool = 16, kPgBytea = 17, kPgInt8 = 20, kPgInt2 = 21, kPgInt4 = 23, kPgRegproc = 24, kPgOid = 26,
+    kPgXid = 28, kPgCid = 29, kPgFloat4 = 700, kPgFloat8 = 701, kPgAbstime = 702, kPgReltime = 703,
+    kPgDate = 1082, kPgTime = 1083, kPgTimestamp = 1114, kPgTimestampTz = 1184, kPgTimeTz = 1266,
+    kPgNumeric = 1700
+};
+
+// The type the driver gives a column of `oid`; UnknownType for the kinds read here only
+// through the driver (bytes, times of day, the old time kinds, unsigned numbers).
+QMetaType::Type PgColumnType(Oid oid)
+{
+    switch (oid) {
+    case kPgBool: return QMetaType::Bool;
+    case kPgInt8: return QMetaType::LongLong;
+    case kPgInt2:
+    case kPgInt4: return QMetaType::Int;
+    case kPgFloat4:
+    case kPgFloat8:
+    case kPgNumeric: return QMetaType::Double;
+    case kPgDate: return QMetaType::QDate;
+    case kPgTimestamp:
+    case kPgTimestampTz: return QMetaType::QDateTime;
+    case kPgBytea:
+    case kPgRegproc:
+    case kPgOid:
+    case kPgXid:
+    case kPgCid:
+    case kPgAbstime:
+    case kPgReltime:
+    case kPgTime:
+    case kPgTimeTz: return QMetaType::UnknownType;
+    default: return QMetaType::QString;
+    }
+}
+
+// A column's width as the driver reports it (varchar's declared length, numeric's precision).
+int PgColumnSize(const PGresult* r, int i)
+{
+    int length = PQfsize(r, i);
+    const int modifier = PQfmod(r, i);
+    constexpr int kHeader = 4; // the length word PostgreSQL counts in a type's modifier
+    switch (PQftype(r, i)) {
+    case kPgTimestamp:
+    case kPgTimestampTz: break;
+    case kPgNumeric:
+        if (modifier != -1)
+            length = modifier >> 16;
+        break;
+    default:
+        if (length == -1 && modifier >= kHeader)
+            length = modifier - kHeader;
+    }
+    return qMax(0, length);
+}
+
+// A value's text as the driver turns it into its column's kind (`kind` from PgColumnType).
+QVariant PgValue(const char* text, int length, QMetaType::Type kind)
+{
+    switch (kind) {
+    case QMetaType::Bool: return QVariant(text[0] == 't');
+    case QMetaType::Int: return QVariant(int(std::strtol(text, nullptr, 10)));
+    case QMetaType::LongLong: return QVariant(QByteArrayView(text, length).toLongLong());
+    case QMetaType::Double: {
+        bool ok = false;
+        const double d = QByteArrayView(text, length).toDouble(&ok);
+        if (ok)
+            return QVariant(d);
+        if (qstricmp(text, "NaN") == 0)
+            return QVariant(qQNaN());
+        if (qstricmp(text, "Infinity") == 0)
+            return QVariant(qInf());
+        if (qstricmp(text, "-Infinity") == 0)
+            return QVariant(-qInf());
+        return QVariant();
+    }
+    case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        // A time with zone ("+09", "-05") becomes this process's local time.
+        const QDateTime dt = QDateTime::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+        return QVariant(dt.isValid() ? dt.toLocalTime() : dt);
+    }
+    default: return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+// The text PostgreSQL reads a bound value from, as the driver would send it: the value is
+// coerced to the marker's type `oid` as the driver's literal is. False for a value sent
+// alike only through the driver.
+bool PgParameterText(const QSqlDriver& driver, const QVariant& value, Oid oid, const QByteArray& sessionZone,
+                     QByteArray& text)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: text = value.toString().toUtf8(); return true;
+    case QMetaType::QDate: text = value.toDate().toString(Qt::ISODate).toLatin1(); return true;
+    case QMetaType::Bool: text = value.toBool() ? "t" : "f"; return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double: {
+        // The driver writes a number as a bare literal; a quoted one (not a number) it
+        // writes otherwise.
+        QSqlField field(QString(), value.metaType());
+        field.setValue(value);
+        text = driver.formatValue(field).toLatin1();
+        return !text.isEmpty() && !text.contains('\'');
+    }
+    case QMetaType::QDateTime: {
+        // The driver sends an instant (a time with zone): the server turns it into the
+        // marker's date or time in the session's zone, which is this process's own when the
+        // server knows it.
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return false;
+        if (oid == kPgTimestampTz) {
+            text = dt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toLatin1();
+            return true;
+        }
+        if ((oid != kPgTimestamp && oid != kPgDate) || sessionZone != QTimeZone::systemTimeZoneId())
+            return false;
+        const QDateTime local = dt.toLocalTime();
+        text = oid == kPgDate ? local.date().toString(Qt::ISODate).toLatin1()
+                              : local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// "?" markers outside quotes and comments become $1, $2...: the driver's numbering.
+QByteArray PgNumberedMarkers(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int next = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            const qsizetype end = close < 0 ? n : close + 1;
+            out += QStringView(sql).mid(i, end - i);
+            i = end - 1;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++next);
+        } else {
+            out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
+// Frees a libpq result on every way out.
+struct PgResult
+{
+    PGresult* r = nullptr;
+    explicit PgResult(PGresult* result = nullptr) : r(result) {}
+    ~PgResult() { PQclear(r); }
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+    void Reset(PGresult* result)
+    {
+        PQclear(r);
+        r = result;
+    }
+};
+
+QString PgError(PGconn* conn, const PGresult* r)
+{
+    const char* message = r ? PQresultErrorMessage(r) : nullptr;
+    if (!message || !*message)
+        message = PQerrorMessage(conn);
+    return QString::fromUtf8(message).trimmed();
+}
+
+} // namespace
+
+bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QVariantList& values,
+                RowReceiver& receiver)
+{
+    const QSqlDriver* driver = db.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return false;
+    // The driver leaves the end of its last statement's results unread; it drops them itself
+    // before it sends the next one, and so does this.
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        while (PGresult* r = PQgetResult(conn))
+            PQclear(r);
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
+        return false;
+
+    const QByteArray sql = PgNumberedMarkers(statement.sql);
+    const int nParams = int(values.size());
+    PgResult prepared(PQprepare(conn, "", sql.constData(), nParams, nullptr));
+    if (PQresultStatus(prepared.r) != PGRES_COMMAND_OK)
+        throw EDatabaseError(PgError(conn, prepared.r));
+    PgResult described(PQdescribePrepared(conn, ""));
+    if (PQresultStatus(described.r) != PGRES_COMMAND_OK)
+        throw EDatabaseError(PgError(conn, described.r));
+    const PGresult* shape = described.r;
+    const int count = PQnfields(shape);
+    std::vector<QMetaType::Type> kinds(count);
+    QList<ColumnInfo> columns;
+    for (int i = 0; i < count; ++i) {
+        kinds[i] = PgColumnType(PQftype(shape, i));
+        if (kinds[i] == QMetaType::UnknownType)
+            return false;
+        ColumnInfo column;
+        column.name = QString::fromUtf8(PQfname(shape, i));
+        if (column.name == column.name.toLower())
+            column.name = column.name.toUpper();
+        column.type = DatasetType(kinds[i]);
+        column.size = PgColumnSize(shape, i);
+        columns << column;
+    }
+    if (PQnparams(shape) != nParams)
+        return false;
+    const QByteArray zone = PQparameterStatus(conn, "TimeZone");
+    std::vector<QByteArray> texts(nParams);
+    std::vector<const char*> pointers(nParams, nullptr);
+    for (int i = 0; i < nParams; ++i) {
+        if (values[i].isNull())
+            continue;
+        if (!PgParameterText(*driver, values[i], PQparamtype(shape, i), zone, texts[i]))
+            return false;
+        pointers[i] = texts[i].constData();
+    }
+
+    if (!PQsendQueryPrepared(conn, "", nParams, pointers.data(), nullptr, nullptr, 0))
+        throw EDatabaseError(PgError(conn, nullptr));
+    // Whatever happens in between, the connection is left with no result pending.
+    struct Drain
+    {
+        PGconn* conn;
+        ~Drain()
+        {
+            while (PGresult* r = PQgetResult(conn))
+                PQclear(r);
+        }
+    } drain{conn};
+    if (!PQsetSingleRowMode(conn))
+        throw EDatabaseError(PgError(conn, nullptr));
+
+    PgResult row(PQgetResult(conn));
+    const auto failed = [&](const PGresult* r) {
+        const ExecStatusType status = PQresultStatus(r);
+        return status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK;
+    };
+    if (failed(row.r))
+        throw EDatabaseError(PgError(conn, row.r));
+    receiver.Begin(columns);
+    const bool asCells = receiver.TakesCells();
+    std::vector<ColumnPool> pools(count);
+    std::vector<QVariant> own(count);
+    std::vector<ReadCell> cells(count);
+    QVariantList list;
+    while (PQresultStatus(row.r) == PGRES_SINGLE_TUPLE) {
+        for (int i = 0; i < count; ++i) {
+            ReadCell& cell = cells[i];
+            if (PQgetisnull(row.r, 0, i)) {
+                cell = {nullptr, 0};
+                continue;
+            }
+            const char* text = PQgetvalue(row.r, 0, i);
+            const int length = PQgetlength(row.r, 0, i);
+            const QMetaType::Type type = columns[i].type;
+            ColumnPool& pool = pools[i];
+            const QByteArrayView bytes(text, length);
+            if (pool.active)
+                if (const PoolEntry* seen = pool.FindText(bytes)) {
+                    cell = {const_cast<QVariant*>(&seen->value), seen->entry};
+                    continue;
+                }
+            QVariant value = ConvertRead(PgValue(text, length, kinds[i]), type);
+            if (value.isNull()) {
+                cell = {nullptr, 0};
+                continue;
+            }
+            // Dates and codes repeat; numbers and names mostly do not and stop being kept.
+            const bool date = type == QMetaType::QDateTime;
+            if (pool.active && date && pool.texts.size() >= 4096)
+                pool.ClearTexts();
+            else if (pool.active && !date && pool.MostlyDistinct(pool.texts.size()))
+                pool.Stop();
+            if (!pool.active) {
+                own[i] = std::move(value);
+                cell = {&own[i], 0};
+                continue;
+            }
+            PoolEntry* entry = pool.InsertText(QByteArray(text, length), std::move(value));
+            cell = {&entry->value, entry->entry};
+        }
+        if (asCells) {
+            receiver.Cells(cells.data());
+        } else {
+            if (list.size() != count)
+                list = QVariantList(count);
+            QVariant* out = list.data();
+            for (int i = 0; i < count; ++i) {
+                const ReadCell& cell = cells[i];
+                if (!cell.value)
+                    out[i] = QVariant();
+                else if (cell.entry)
+                    out[i] = *cell.value;
+                else
+                    out[i] = std::move(*cell.value);
+            }
+            receiver.Row(std::move(list));
+        }
+        row.Reset(PQgetResult(conn));
+        if (failed(row.r))
+            throw EDatabaseError(PgError(conn, row.r));
+    }
+    receiver.End(columns, {});
+    return true;
 }
 
 } // namespace vx
