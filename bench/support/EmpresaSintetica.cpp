@@ -117,8 +117,11 @@ void CrearEmpleado(TAppServer& s, const TEmpresaSintetica& e, int i)
                           {"S", i % e.Sucursales},
                           {"K", i % 4 == 0 ? QStringLiteral("CORRIENTE") : QStringLiteral("AHORROS")},
                           {"N", QStringLiteral("19%1").arg(i, 12, 10, QLatin1Char('0'))}}));
-    const double sueldo = 1500 + (i % 50) * 37.25;
-    const struct { int conc; double valor; } filas[] = {{1, sueldo}, {2, 102.5}, {10, sueldo * 0.13}};
+    // Amounts in whole cents, as the NUMERIC(18,2) columns hold them: the 13 % contribution
+    // rounded half away from zero, so that every engine stores the same value.
+    const qint64 sueldo = 150000 + (i % 50) * 3725;
+    const qint64 aporte = (sueldo * 13 + 50) / 100;
+    const struct { int conc; double valor; } filas[] = {{1, sueldo / 100.0}, {2, 102.5}, {10, aporte / 100.0}};
     for (const auto& f : filas)
         s.Execute(QStringLiteral("INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, FEC_ACUM, TIP_NOMI, "
                                  "COD_CONC, VAL_ACUM) VALUES (:E, :C, '1', :F, 'N', :K, :V)"),
