@@ -949,7 +949,9 @@ bool PgParameterText(const QSqlDriver& driver, const QVariant& value, Oid oid, c
     switch (value.typeId()) {
     case QMetaType::QString: text = value.toString().toUtf8(); return true;
     case QMetaType::QDate: text = value.toDate().toString(Qt::ISODate).toLatin1(); return true;
-    case QMetaType::Bool: text = value.toBool() ? "t" : "f"; return true;
+    case QMetaType::Bool: // the driver's TRUE/FALSE read as text would be "true"/"false"
+        text = value.toBool() ? "t" : "f";
+        return oid == kPgBool;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -1009,6 +1011,20 @@ QByteArray PgNumberedMarkers(const QString& sql)
     return out.toUtf8();
 }
 
+// True when the statement's first word (past blanks and opening brackets) is SELECT or VALUES.
+bool PgPlainQuery(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && (sql[i].isSpace() || sql[i] == u'('))
+        ++i;
+    qsizetype end = i;
+    while (end < sql.size() && sql[end].isLetter())
+        ++end;
+    const QStringView word = QStringView(sql).mid(i, end - i);
+    return word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
+           word.compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0;
+}
+
 // Frees a libpq result on every way out.
 struct PgResult
 {
@@ -1052,6 +1068,10 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
     if (PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
         return false;
 
+    // A cursor takes a plain query; anything else (a WITH that may change data, a command)
+    // goes through the driver.
+    if (!PgPlainQuery(statement.sql))
+        return false;
     const QByteArray sql = PgNumberedMarkers(statement.sql);
     const int nParams = int(values.size());
     PgResult prepared(PQprepare(conn, "", sql.constData(), nParams, nullptr));
@@ -1089,48 +1109,80 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
         pointers[i] = texts[i].constData();
     }
 
-    if (!PQsendQueryPrepared(conn, "", nParams, pointers.data(), nullptr, nullptr, 0))
-        throw EDatabaseError(PgError(conn, nullptr));
-    // Whatever happens in between, the connection is left with no result pending.
-    struct Drain
+    // The rows come by the thousand from a cursor, the next thousand asked for before the
+    // ones in hand are handed over (the server reads on meanwhile): one result per row, as
+    // libpq's single-row mode makes, costs more than the values themselves. A cursor lives in
+    // a transaction: outside the caller's one, the reading has its own.
+    std::vector<Oid> types(nParams);
+    for (int i = 0; i < nParams; ++i)
+        types[i] = PQparamtype(shape, i);
+    const auto run = [conn](const char* command) {
+        PgResult r(PQexec(conn, command));
+        if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
+            throw EDatabaseError(PgError(conn, r.r));
+    };
+    struct Transaction
     {
         PGconn* conn;
-        ~Drain()
+        bool own;
+        bool done = false;
+        ~Transaction()
         {
             while (PGresult* r = PQgetResult(conn))
                 PQclear(r);
+            if (done)
+                return;
+            // A failed reading leaves no cursor open and takes its own transaction back.
+            const char* command = own ? "ROLLBACK" : PQtransactionStatus(conn) == PQTRANS_INTRANS ? "CLOSE vx_lectura" : nullptr;
+            if (command)
+                PQclear(PQexec(conn, command));
         }
-    } drain{conn};
-    if (!PQsetSingleRowMode(conn))
-        throw EDatabaseError(PgError(conn, nullptr));
-
-    PgResult row(PQgetResult(conn));
-    const auto failed = [&](const PGresult* r) {
-        const ExecStatusType status = PQresultStatus(r);
-        return status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK;
+    } transaction{conn, PQtransactionStatus(conn) == PQTRANS_IDLE};
+    if (transaction.own)
+        run("BEGIN");
+    {
+        const QByteArray declare = QByteArrayLiteral("DECLARE vx_lectura NO SCROLL CURSOR FOR ") + sql;
+        PgResult declared(PQexecParams(conn, declare.constData(), nParams, types.data(), pointers.data(), nullptr,
+                                       nullptr, 0));
+        if (PQresultStatus(declared.r) != PGRES_COMMAND_OK)
+            throw EDatabaseError(PgError(conn, declared.r));
+    }
+    constexpr int kLote = 1000;
+    const auto ask = [conn] {
+        if (!PQsendQuery(conn, "FETCH 1000 FROM vx_lectura"))
+            throw EDatabaseError(PgError(conn, nullptr));
     };
-    if (failed(row.r))
-        throw EDatabaseError(PgError(conn, row.r));
+    const auto take = [conn](PgResult& batch) {
+        batch.Reset(PQgetResult(conn));
+        while (PGresult* r = PQgetResult(conn))
+            PQclear(r);
+        if (PQresultStatus(batch.r) != PGRES_TUPLES_OK)
+            throw EDatabaseError(PgError(conn, batch.r));
+    };
+    PgResult batch;
+    ask();
+    take(batch);
     receiver.Begin(columns);
     const bool asCells = receiver.TakesCells();
     std::vector<ColumnPool> pools(count);
     std::vector<QVariant> own(count);
     std::vector<ReadCell> cells(count);
     QVariantList list;
-    while (PQresultStatus(row.r) == PGRES_SINGLE_TUPLE) {
+    // Row r of the batch as cells: a repeated text is the pool's value (numbered), another
+    // one made in `own`.
+    const auto readRow = [&](const PGresult* result, int r) {
         for (int i = 0; i < count; ++i) {
             ReadCell& cell = cells[i];
-            if (PQgetisnull(row.r, 0, i)) {
+            if (PQgetisnull(result, r, i)) {
                 cell = {nullptr, 0};
                 continue;
             }
-            const char* text = PQgetvalue(row.r, 0, i);
-            const int length = PQgetlength(row.r, 0, i);
+            const char* text = PQgetvalue(result, r, i);
+            const int length = PQgetlength(result, r, i);
             const QMetaType::Type type = columns[i].type;
             ColumnPool& pool = pools[i];
-            const QByteArrayView bytes(text, length);
             if (pool.active)
-                if (const PoolEntry* seen = pool.FindText(bytes)) {
+                if (const PoolEntry* seen = pool.FindText(QByteArrayView(text, length))) {
                     cell = {const_cast<QVariant*>(&seen->value), seen->entry};
                     continue;
                 }
@@ -1153,9 +1205,18 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
             PoolEntry* entry = pool.InsertText(QByteArray(text, length), std::move(value));
             cell = {&entry->value, entry->entry};
         }
-        if (asCells) {
-            receiver.Cells(cells.data());
-        } else {
+    };
+    for (;;) {
+        const int rows = PQntuples(batch.r);
+        const bool more = rows == kLote;
+        if (more)
+            ask();
+        for (int r = 0; r < rows; ++r) {
+            readRow(batch.r, r);
+            if (asCells) {
+                receiver.Cells(cells.data());
+                continue;
+            }
             if (list.size() != count)
                 list = QVariantList(count);
             QVariant* out = list.data();
@@ -1170,10 +1231,12 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
             }
             receiver.Row(std::move(list));
         }
-        row.Reset(PQgetResult(conn));
-        if (failed(row.r))
-            throw EDatabaseError(PgError(conn, row.r));
+        if (!more)
+            break;
+        take(batch);
     }
+    run(transaction.own ? "COMMIT" : "CLOSE vx_lectura");
+    transaction.done = true;
     receiver.End(columns, {});
     return true;
 }

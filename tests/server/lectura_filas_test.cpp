@@ -345,6 +345,25 @@ void MismosValoresQueElConductor(TAppServer& servidor)
         EXPECT_EQ(tipadas[r][23].toInt(), tarde[r]) << r;
     }
 
+    // A reading that fails leaves the server working, outside a transaction and inside one
+    // (which the failure spoils on PostgreSQL, as it would through the driver).
+    const QString falla = QStringLiteral("SELECT N, {IF PG}10 / (N - 3){FI}"
+                                         "{IF SQLITE}abs(-9223372036854775805 - N){FI} AS V FROM TT_TIPOS ORDER BY N");
+    {
+        Registro leido;
+        EXPECT_THROW(servidor.Query(falla, {}, leido), EDatabaseError);
+        EXPECT_FALSE(leido.pasos.contains(QStringLiteral("fin")));
+        Registro otra;
+        servidor.Query(QStringLiteral("SELECT N FROM TT_TIPOS ORDER BY N"), {}, otra);
+        EXPECT_EQ(otra.filas.size(), 4);
+    }
+    {
+        UnitOfWork trabajo(servidor);
+        Registro leido;
+        EXPECT_THROW(servidor.Query(falla, {}, leido), EDatabaseError);
+    }
+    EXPECT_EQ(servidor.Query(QStringLiteral("SELECT COUNT(*) FROM TT_TIPOS")).rows.value(0).value(0).toInt(), 4);
+
     // A kind only the driver reads (a time of day) still streams the driver's values.
     const QString horas = QStringLiteral("SELECT N, {IF PG}CAST(H AS TIME){FI}{IF SQLITE}time(H){FI} AS HORA"
                                          " FROM TT_TIPOS ORDER BY N");
