@@ -1,6 +1,7 @@
 // The synthetic company with what a T-REGISTRO run needs, written into a SQLite file:
 //
 //   sunat_registro_bench --base FILE N     N employees; FILE is replaced
+//   sunat_registro_bench --base postgresql://USER@/DB?host=DIR N   into an empty database
 //   vexora-batch --db sqlite:FILE run --kind SUNAT --process T --items all
 //                --from 2024-03-01 --to 2024-03-31
 //
@@ -31,11 +32,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "número de empleados no válido: %s\n", argv[3]);
         return 2;
     }
-    QFile::remove(archivo);
+    const bool postgres = archivo.startsWith(QLatin1String("postgresql:"));
+    if (!postgres)
+        QFile::remove(archivo);
     QElapsedTimer reloj;
     reloj.start();
     vx::TAppServer servidor;
-    servidor.Open(QStringLiteral("sqlite:") + archivo);
+    servidor.Open(postgres ? archivo : QStringLiteral("sqlite:") + archivo);
     servidor.CreateSchema();
     vx::bench::TEmpresaSintetica empresa;
     empresa.Empleados = empleados;
