@@ -523,8 +523,8 @@ QVariantList MarkerValues(const QStringList& names, const SqlParams& params, con
 
 void TAppServer::Query(const QString& sql, const SqlParams& params, RowReceiver& receiver)
 {
-    // PostgreSQL's rows are read straight from libpq as they arrive: Qt's driver would make
-    // a variant of every value and hand them over one call at a time.
+    // PostgreSQL's rows are read with libpq itself, a thousand at a time: Qt's driver would
+    // take them one result per row and make a variant of every value.
     if (d->dialect && d->dialect->QtDriver() == QLatin1String("QPSQL")) {
         if (d->reading)
             throw EDatabaseError(QStringLiteral("No se puede ejecutar una sentencia mientras se leen las filas de otra."));

@@ -28,11 +28,12 @@ QVariant BindableValue(const QVariant& value, QMetaType::Type type, const SqlDia
 RowSet ReadRows(QSqlQuery& query, const SqlDialect& dialect);
 // The same rows, each handed to the receiver as it is read.
 void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver);
-// The same rows of a PostgreSQL query run through libpq on the connection of `db`, streamed
-// as they come, with the columns and values ReadRows makes of Qt's driver. `values` are the
-// statement's values by position of its markers, as BindableValue makes them. False, with
-// nothing run, when a column or value is of a kind only the driver reads or sends alike.
-// EDatabaseError with the server's text on failure.
+// The same rows of a PostgreSQL query run through libpq on the connection of `db` (a cursor
+// read a thousand rows at a time), with the columns and values ReadRows makes of Qt's
+// driver. `values` are the statement's values by position of its markers, as BindableValue
+// makes them. False, with the statement only described, when it is not a plain query or a
+// column or value is of a kind only the driver reads or sends alike. EDatabaseError with
+// the server's text on failure.
 bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QVariantList& values,
                 RowReceiver& receiver);
 
