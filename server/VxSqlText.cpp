@@ -854,6 +854,63 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
 
 namespace {
 
+// The libpq entry points the rows are read with, from the library Qt's driver loaded (a
+// program that never opens PostgreSQL loads none of it).
+#define VX_LIBPQ_FUNCTIONS(X) \
+    X(PQclear) \
+    X(PQdescribePrepared) \
+    X(PQerrorMessage) \
+    X(PQexec) \
+    X(PQexecParams) \
+    X(PQfmod) \
+    X(PQfname) \
+    X(PQfsize) \
+    X(PQftype) \
+    X(PQgetResult) \
+    X(PQgetisnull) \
+    X(PQgetlength) \
+    X(PQgetvalue) \
+    X(PQisBusy) \
+    X(PQnfields) \
+    X(PQnparams) \
+    X(PQntuples) \
+    X(PQparameterStatus) \
+    X(PQparamtype) \
+    X(PQprepare) \
+    X(PQresultErrorMessage) \
+    X(PQresultStatus) \
+    X(PQsendQuery) \
+    X(PQstatus) \
+    X(PQtransactionStatus)
+
+struct TLibPq
+{
+#define VX_LIBPQ_MEMBER(f) decltype(&::f) f = nullptr;
+    VX_LIBPQ_FUNCTIONS(VX_LIBPQ_MEMBER)
+#undef VX_LIBPQ_MEMBER
+    bool complete = false;
+};
+
+// Null when the library is not loaded or lacks an entry point.
+const TLibPq* LibPq()
+{
+    static const TLibPq api = [] {
+        TLibPq a;
+        void* lib = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib)
+            return a;
+        bool all = true;
+#define VX_LIBPQ_LOAD(f) \
+    a.f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)); \
+    all = all && a.f;
+        VX_LIBPQ_FUNCTIONS(VX_LIBPQ_LOAD)
+#undef VX_LIBPQ_LOAD
+        a.complete = all;
+        return a;
+    }();
+    return api.complete ? &api : nullptr;
+}
+
 // Type numbers of PostgreSQL's built-in types (pg_type), as the driver sorts them.
 enum PgType : Oid {
     kPgBool = 16, kPgBytea = 17, kPgInt8 = 20, kPgInt2 = 21, kPgInt4 = 23, kPgRegproc = 24, kPgOid = 26,
@@ -893,10 +950,10 @@ QMetaType::Type PgColumnType(Oid oid)
 // A column's width as the driver reports it (varchar's declared length, numeric's precision).
 int PgColumnSize(const PGresult* r, int i)
 {
-    int length = PQfsize(r, i);
-    const int modifier = PQfmod(r, i);
+    int length = LibPq()->PQfsize(r, i);
+    const int modifier = LibPq()->PQfmod(r, i);
     constexpr int kHeader = 4; // the length word PostgreSQL counts in a type's modifier
-    switch (PQftype(r, i)) {
+    switch (LibPq()->PQftype(r, i)) {
     case kPgTimestamp:
     case kPgTimestampTz: break;
     case kPgNumeric:
@@ -1030,21 +1087,26 @@ struct PgResult
 {
     PGresult* r = nullptr;
     explicit PgResult(PGresult* result = nullptr) : r(result) {}
-    ~PgResult() { PQclear(r); }
+    ~PgResult()
+    {
+        if (r)
+            LibPq()->PQclear(r);
+    }
     PgResult(const PgResult&) = delete;
     PgResult& operator=(const PgResult&) = delete;
     void Reset(PGresult* result)
     {
-        PQclear(r);
+        if (r)
+            LibPq()->PQclear(r);
         r = result;
     }
 };
 
 QString PgError(PGconn* conn, const PGresult* r)
 {
-    const char* message = r ? PQresultErrorMessage(r) : nullptr;
+    const char* message = r ? LibPq()->PQresultErrorMessage(r) : nullptr;
     if (!message || !*message)
-        message = PQerrorMessage(conn);
+        message = LibPq()->PQerrorMessage(conn);
     return QString::fromUtf8(message).trimmed();
 }
 
@@ -1053,19 +1115,22 @@ QString PgError(PGconn* conn, const PGresult* r)
 bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QVariantList& values,
                 RowReceiver& receiver)
 {
+    if (!LibPq())
+        return false;
+    const TLibPq& pq = *LibPq();
     const QSqlDriver* driver = db.driver();
     const QVariant handle = driver ? driver->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
         return false;
     PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-    if (!conn || PQstatus(conn) != CONNECTION_OK)
+    if (!conn || pq.PQstatus(conn) != CONNECTION_OK)
         return false;
     // The driver leaves the end of its last statement's results unread; it drops them itself
     // before it sends the next one, and so does this.
-    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
-        while (PGresult* r = PQgetResult(conn))
-            PQclear(r);
-    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE || PQisBusy(conn))
+    if (pq.PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        while (PGresult* r = pq.PQgetResult(conn))
+            pq.PQclear(r);
+    if (pq.PQtransactionStatus(conn) == PQTRANS_ACTIVE || pq.PQisBusy(conn))
         return false;
 
     // A cursor takes a plain query; anything else (a WITH that may change data, a command)
@@ -1074,37 +1139,37 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
         return false;
     const QByteArray sql = PgNumberedMarkers(statement.sql);
     const int nParams = int(values.size());
-    PgResult prepared(PQprepare(conn, "", sql.constData(), nParams, nullptr));
-    if (PQresultStatus(prepared.r) != PGRES_COMMAND_OK)
+    PgResult prepared(pq.PQprepare(conn, "", sql.constData(), nParams, nullptr));
+    if (pq.PQresultStatus(prepared.r) != PGRES_COMMAND_OK)
         throw EDatabaseError(PgError(conn, prepared.r));
-    PgResult described(PQdescribePrepared(conn, ""));
-    if (PQresultStatus(described.r) != PGRES_COMMAND_OK)
+    PgResult described(pq.PQdescribePrepared(conn, ""));
+    if (pq.PQresultStatus(described.r) != PGRES_COMMAND_OK)
         throw EDatabaseError(PgError(conn, described.r));
     const PGresult* shape = described.r;
-    const int count = PQnfields(shape);
+    const int count = pq.PQnfields(shape);
     std::vector<QMetaType::Type> kinds(count);
     QList<ColumnInfo> columns;
     for (int i = 0; i < count; ++i) {
-        kinds[i] = PgColumnType(PQftype(shape, i));
+        kinds[i] = PgColumnType(pq.PQftype(shape, i));
         if (kinds[i] == QMetaType::UnknownType)
             return false;
         ColumnInfo column;
-        column.name = QString::fromUtf8(PQfname(shape, i));
+        column.name = QString::fromUtf8(pq.PQfname(shape, i));
         if (column.name == column.name.toLower())
             column.name = column.name.toUpper();
         column.type = DatasetType(kinds[i]);
         column.size = PgColumnSize(shape, i);
         columns << column;
     }
-    if (PQnparams(shape) != nParams)
+    if (pq.PQnparams(shape) != nParams)
         return false;
-    const QByteArray zone = PQparameterStatus(conn, "TimeZone");
+    const QByteArray zone = pq.PQparameterStatus(conn, "TimeZone");
     std::vector<QByteArray> texts(nParams);
     std::vector<const char*> pointers(nParams, nullptr);
     for (int i = 0; i < nParams; ++i) {
         if (values[i].isNull())
             continue;
-        if (!PgParameterText(*driver, values[i], PQparamtype(shape, i), zone, texts[i]))
+        if (!PgParameterText(*driver, values[i], pq.PQparamtype(shape, i), zone, texts[i]))
             return false;
         pointers[i] = texts[i].constData();
     }
@@ -1115,48 +1180,49 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
     // a transaction: outside the caller's one, the reading has its own.
     std::vector<Oid> types(nParams);
     for (int i = 0; i < nParams; ++i)
-        types[i] = PQparamtype(shape, i);
-    const auto run = [conn](const char* command) {
-        PgResult r(PQexec(conn, command));
-        if (PQresultStatus(r.r) != PGRES_COMMAND_OK)
+        types[i] = pq.PQparamtype(shape, i);
+    const auto run = [conn, &pq](const char* command) {
+        PgResult r(pq.PQexec(conn, command));
+        if (pq.PQresultStatus(r.r) != PGRES_COMMAND_OK)
             throw EDatabaseError(PgError(conn, r.r));
     };
     struct Transaction
     {
+        const TLibPq& pq;
         PGconn* conn;
         bool own;
         bool done = false;
         ~Transaction()
         {
-            while (PGresult* r = PQgetResult(conn))
-                PQclear(r);
+            while (PGresult* r = pq.PQgetResult(conn))
+                pq.PQclear(r);
             if (done)
                 return;
             // A failed reading leaves no cursor open and takes its own transaction back.
-            const char* command = own ? "ROLLBACK" : PQtransactionStatus(conn) == PQTRANS_INTRANS ? "CLOSE vx_lectura" : nullptr;
+            const char* command = own ? "ROLLBACK" : pq.PQtransactionStatus(conn) == PQTRANS_INTRANS ? "CLOSE vx_lectura" : nullptr;
             if (command)
-                PQclear(PQexec(conn, command));
+                pq.PQclear(pq.PQexec(conn, command));
         }
-    } transaction{conn, PQtransactionStatus(conn) == PQTRANS_IDLE};
+    } transaction{pq, conn, pq.PQtransactionStatus(conn) == PQTRANS_IDLE};
     if (transaction.own)
         run("BEGIN");
     {
         const QByteArray declare = QByteArrayLiteral("DECLARE vx_lectura NO SCROLL CURSOR FOR ") + sql;
-        PgResult declared(PQexecParams(conn, declare.constData(), nParams, types.data(), pointers.data(), nullptr,
+        PgResult declared(pq.PQexecParams(conn, declare.constData(), nParams, types.data(), pointers.data(), nullptr,
                                        nullptr, 0));
-        if (PQresultStatus(declared.r) != PGRES_COMMAND_OK)
+        if (pq.PQresultStatus(declared.r) != PGRES_COMMAND_OK)
             throw EDatabaseError(PgError(conn, declared.r));
     }
     constexpr int kLote = 1000;
-    const auto ask = [conn] {
-        if (!PQsendQuery(conn, "FETCH 1000 FROM vx_lectura"))
+    const auto ask = [conn, &pq] {
+        if (!pq.PQsendQuery(conn, "FETCH 1000 FROM vx_lectura"))
             throw EDatabaseError(PgError(conn, nullptr));
     };
-    const auto take = [conn](PgResult& batch) {
-        batch.Reset(PQgetResult(conn));
-        while (PGresult* r = PQgetResult(conn))
-            PQclear(r);
-        if (PQresultStatus(batch.r) != PGRES_TUPLES_OK)
+    const auto take = [conn, &pq](PgResult& batch) {
+        batch.Reset(pq.PQgetResult(conn));
+        while (PGresult* r = pq.PQgetResult(conn))
+            pq.PQclear(r);
+        if (pq.PQresultStatus(batch.r) != PGRES_TUPLES_OK)
             throw EDatabaseError(PgError(conn, batch.r));
     };
     PgResult batch;
@@ -1173,12 +1239,12 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
     const auto readRow = [&](const PGresult* result, int r) {
         for (int i = 0; i < count; ++i) {
             ReadCell& cell = cells[i];
-            if (PQgetisnull(result, r, i)) {
+            if (pq.PQgetisnull(result, r, i)) {
                 cell = {nullptr, 0};
                 continue;
             }
-            const char* text = PQgetvalue(result, r, i);
-            const int length = PQgetlength(result, r, i);
+            const char* text = pq.PQgetvalue(result, r, i);
+            const int length = pq.PQgetlength(result, r, i);
             const QMetaType::Type type = columns[i].type;
             ColumnPool& pool = pools[i];
             if (pool.active)
@@ -1207,7 +1273,7 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
         }
     };
     for (;;) {
-        const int rows = PQntuples(batch.r);
+        const int rows = pq.PQntuples(batch.r);
         const bool more = rows == kLote;
         if (more)
             ask();
