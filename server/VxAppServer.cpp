@@ -382,6 +382,7 @@ void TAppServer::Close()
     if (!d->dialect)
         return;
     d->prepared.clear();
+    d->pgStatements = {};
     d->direct.reset();
     d->tableColumns.clear();
     {
@@ -523,8 +524,8 @@ QVariantList MarkerValues(const QStringList& names, const SqlParams& params, con
 
 void TAppServer::Query(const QString& sql, const SqlParams& params, RowReceiver& receiver)
 {
-    // PostgreSQL's rows are read with libpq itself, a thousand at a time: Qt's driver would
-    // take them one result per row and make a variant of every value.
+    // PostgreSQL's rows are read with libpq itself: Qt's driver would make a variant of every
+    // value and hand them over one call at a time.
     if (d->dialect && d->dialect->QtDriver() == QLatin1String("QPSQL")) {
         if (d->reading)
             throw EDatabaseError(QStringLiteral("No se puede ejecutar una sentencia mientras se leen las filas de otra."));
@@ -537,7 +538,7 @@ void TAppServer::Query(const QString& sql, const SqlParams& params, RowReceiver&
         } done{d->reading};
         d->reading = true;
         try {
-            if (ReadPgRows(d->Db(), positional, values, receiver))
+            if (ReadPgRows(d->Db(), d->pgStatements, positional, values, receiver))
                 return;
         } catch (const EDatabaseError& e) {
             throw EDatabaseError(d->Clean(e.message()));

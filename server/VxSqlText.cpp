@@ -860,8 +860,6 @@ namespace {
     X(PQclear) \
     X(PQdescribePrepared) \
     X(PQerrorMessage) \
-    X(PQexec) \
-    X(PQexecParams) \
     X(PQfmod) \
     X(PQfname) \
     X(PQfsize) \
@@ -873,13 +871,13 @@ namespace {
     X(PQisBusy) \
     X(PQnfields) \
     X(PQnparams) \
-    X(PQntuples) \
     X(PQparameterStatus) \
     X(PQparamtype) \
     X(PQprepare) \
     X(PQresultErrorMessage) \
     X(PQresultStatus) \
-    X(PQsendQuery) \
+    X(PQsendQueryPrepared) \
+    X(PQsetSingleRowMode) \
     X(PQstatus) \
     X(PQtransactionStatus)
 
@@ -1112,8 +1110,16 @@ QString PgError(PGconn* conn, const PGresult* r)
 
 } // namespace
 
-bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QVariantList& values,
-                RowReceiver& receiver)
+struct PgStatement
+{
+    QByteArray name; // empty: read only through the driver
+    std::vector<QMetaType::Type> kinds;
+    QList<ColumnInfo> columns;
+    std::vector<Oid> params;
+};
+
+bool ReadPgRows(const QSqlDatabase& db, PgStatements& kept, const PositionalSql& statement,
+                const QVariantList& values, RowReceiver& receiver)
 {
     if (!LibPq())
         return false;
@@ -1133,35 +1139,49 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
     if (pq.PQtransactionStatus(conn) == PQTRANS_ACTIVE || pq.PQisBusy(conn))
         return false;
 
-    // A cursor takes a plain query; anything else (a WITH that may change data, a command)
-    // goes through the driver.
+    // A plain query; anything else (a WITH that may change data, a command) goes through the
+    // driver.
     if (!PgPlainQuery(statement.sql))
         return false;
     const QByteArray sql = PgNumberedMarkers(statement.sql);
     const int nParams = int(values.size());
-    PgResult prepared(pq.PQprepare(conn, "", sql.constData(), nParams, nullptr));
-    if (pq.PQresultStatus(prepared.r) != PGRES_COMMAND_OK)
-        throw EDatabaseError(PgError(conn, prepared.r));
-    PgResult described(pq.PQdescribePrepared(conn, ""));
-    if (pq.PQresultStatus(described.r) != PGRES_COMMAND_OK)
-        throw EDatabaseError(PgError(conn, described.r));
-    const PGresult* shape = described.r;
-    const int count = pq.PQnfields(shape);
-    std::vector<QMetaType::Type> kinds(count);
-    QList<ColumnInfo> columns;
-    for (int i = 0; i < count; ++i) {
-        kinds[i] = PgColumnType(pq.PQftype(shape, i));
-        if (kinds[i] == QMetaType::UnknownType)
-            return false;
-        ColumnInfo column;
-        column.name = QString::fromUtf8(pq.PQfname(shape, i));
-        if (column.name == column.name.toLower())
-            column.name = column.name.toUpper();
-        column.type = DatasetType(kinds[i]);
-        column.size = PgColumnSize(shape, i);
-        columns << column;
+    // Each text is prepared and described once per connection under a name of its own, as
+    // the driver keeps its statements: a reading is then one round trip to the server.
+    std::shared_ptr<PgStatement> entry = kept.byText.value(sql);
+    if (!entry) {
+        if (kept.byText.size() > 200)
+            kept.byText.clear(); // the server keeps the dropped ones until the connection ends
+        auto made = std::make_shared<PgStatement>();
+        const QByteArray name = QByteArrayLiteral("vx_filas_") + QByteArray::number(++kept.named);
+        PgResult prepared(pq.PQprepare(conn, name.constData(), sql.constData(), nParams, nullptr));
+        if (pq.PQresultStatus(prepared.r) != PGRES_COMMAND_OK)
+            throw EDatabaseError(PgError(conn, prepared.r));
+        PgResult described(pq.PQdescribePrepared(conn, name.constData()));
+        if (pq.PQresultStatus(described.r) != PGRES_COMMAND_OK)
+            throw EDatabaseError(PgError(conn, described.r));
+        const PGresult* shape = described.r;
+        const int count = pq.PQnfields(shape);
+        bool readable = pq.PQnparams(shape) == nParams;
+        for (int i = 0; i < count && readable; ++i) {
+            const QMetaType::Type kind = PgColumnType(pq.PQftype(shape, i));
+            readable = kind != QMetaType::UnknownType;
+            ColumnInfo column;
+            column.name = QString::fromUtf8(pq.PQfname(shape, i));
+            if (column.name == column.name.toLower())
+                column.name = column.name.toUpper();
+            column.type = DatasetType(kind);
+            column.size = PgColumnSize(shape, i);
+            made->kinds.push_back(kind);
+            made->columns << column;
+        }
+        for (int i = 0; i < nParams && readable; ++i)
+            made->params.push_back(pq.PQparamtype(shape, i));
+        if (readable)
+            made->name = name;
+        kept.byText.insert(sql, made);
+        entry = made;
     }
-    if (pq.PQnparams(shape) != nParams)
+    if (entry->name.isEmpty())
         return false;
     const QByteArray zone = pq.PQparameterStatus(conn, "TimeZone");
     std::vector<QByteArray> texts(nParams);
@@ -1169,82 +1189,53 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
     for (int i = 0; i < nParams; ++i) {
         if (values[i].isNull())
             continue;
-        if (!PgParameterText(*driver, values[i], pq.PQparamtype(shape, i), zone, texts[i]))
+        if (!PgParameterText(*driver, values[i], entry->params[size_t(i)], zone, texts[i]))
             return false;
         pointers[i] = texts[i].constData();
     }
 
-    // The rows come by the thousand from a cursor, the next thousand asked for before the
-    // ones in hand are handed over (the server reads on meanwhile): one result per row, as
-    // libpq's single-row mode makes, costs more than the values themselves. A cursor lives in
-    // a transaction: outside the caller's one, the reading has its own.
-    std::vector<Oid> types(nParams);
-    for (int i = 0; i < nParams; ++i)
-        types[i] = pq.PQparamtype(shape, i);
-    const auto run = [conn, &pq](const char* command) {
-        PgResult r(pq.PQexec(conn, command));
-        if (pq.PQresultStatus(r.r) != PGRES_COMMAND_OK)
-            throw EDatabaseError(PgError(conn, r.r));
-    };
-    struct Transaction
+    if (!pq.PQsendQueryPrepared(conn, entry->name.constData(), nParams, pointers.data(), nullptr, nullptr, 0))
+        throw EDatabaseError(PgError(conn, nullptr));
+    // Whatever happens in between, the connection is left with no result pending.
+    struct Drain
     {
         const TLibPq& pq;
         PGconn* conn;
-        bool own;
-        bool done = false;
-        ~Transaction()
+        ~Drain()
         {
             while (PGresult* r = pq.PQgetResult(conn))
                 pq.PQclear(r);
-            if (done)
-                return;
-            // A failed reading leaves no cursor open and takes its own transaction back.
-            const char* command = own ? "ROLLBACK" : pq.PQtransactionStatus(conn) == PQTRANS_INTRANS ? "CLOSE vx_lectura" : nullptr;
-            if (command)
-                pq.PQclear(pq.PQexec(conn, command));
         }
-    } transaction{pq, conn, pq.PQtransactionStatus(conn) == PQTRANS_IDLE};
-    if (transaction.own)
-        run("BEGIN");
-    {
-        const QByteArray declare = QByteArrayLiteral("DECLARE vx_lectura NO SCROLL CURSOR FOR ") + sql;
-        PgResult declared(pq.PQexecParams(conn, declare.constData(), nParams, types.data(), pointers.data(), nullptr,
-                                       nullptr, 0));
-        if (pq.PQresultStatus(declared.r) != PGRES_COMMAND_OK)
-            throw EDatabaseError(PgError(conn, declared.r));
-    }
-    constexpr int kLote = 1000;
-    const auto ask = [conn, &pq] {
-        if (!pq.PQsendQuery(conn, "FETCH 1000 FROM vx_lectura"))
-            throw EDatabaseError(PgError(conn, nullptr));
+    } drain{pq, conn};
+    // The rows one result each, as they come: the server goes on producing them meanwhile.
+    if (!pq.PQsetSingleRowMode(conn))
+        throw EDatabaseError(PgError(conn, nullptr));
+
+    PgResult row(pq.PQgetResult(conn));
+    const auto failed = [&pq](const PGresult* r) {
+        const ExecStatusType status = pq.PQresultStatus(r);
+        return status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK;
     };
-    const auto take = [conn, &pq](PgResult& batch) {
-        batch.Reset(pq.PQgetResult(conn));
-        while (PGresult* r = pq.PQgetResult(conn))
-            pq.PQclear(r);
-        if (pq.PQresultStatus(batch.r) != PGRES_TUPLES_OK)
-            throw EDatabaseError(PgError(conn, batch.r));
-    };
-    PgResult batch;
-    ask();
-    take(batch);
+    if (failed(row.r))
+        throw EDatabaseError(PgError(conn, row.r));
+    const QList<ColumnInfo>& columns = entry->columns;
+    const std::vector<QMetaType::Type>& kinds = entry->kinds;
+    const int count = int(columns.size());
     receiver.Begin(columns);
     const bool asCells = receiver.TakesCells();
     std::vector<ColumnPool> pools(count);
     std::vector<QVariant> own(count);
     std::vector<ReadCell> cells(count);
     QVariantList list;
-    // Row r of the batch as cells: a repeated text is the pool's value (numbered), another
-    // one made in `own`.
-    const auto readRow = [&](const PGresult* result, int r) {
+    while (pq.PQresultStatus(row.r) == PGRES_SINGLE_TUPLE) {
         for (int i = 0; i < count; ++i) {
             ReadCell& cell = cells[i];
-            if (pq.PQgetisnull(result, r, i)) {
+            if (pq.PQgetisnull(row.r, 0, i)) {
                 cell = {nullptr, 0};
                 continue;
             }
-            const char* text = pq.PQgetvalue(result, r, i);
-            const int length = pq.PQgetlength(result, r, i);
+            const char* text = pq.PQgetvalue(row.r, 0, i);
+            const int length = pq.PQgetlength(row.r, 0, i);
             const QMetaType::Type type = columns[i].type;
             ColumnPool& pool = pools[i];
             if (pool.active)
@@ -1271,18 +1262,9 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
             PoolEntry* entry = pool.InsertText(QByteArray(text, length), std::move(value));
             cell = {&entry->value, entry->entry};
         }
-    };
-    for (;;) {
-        const int rows = pq.PQntuples(batch.r);
-        const bool more = rows == kLote;
-        if (more)
-            ask();
-        for (int r = 0; r < rows; ++r) {
-            readRow(batch.r, r);
-            if (asCells) {
-                receiver.Cells(cells.data());
-                continue;
-            }
+        if (asCells) {
+            receiver.Cells(cells.data());
+        } else {
             if (list.size() != count)
                 list = QVariantList(count);
             QVariant* out = list.data();
@@ -1297,12 +1279,10 @@ bool ReadPgRows(const QSqlDatabase& db, const PositionalSql& statement, const QV
             }
             receiver.Row(std::move(list));
         }
-        if (!more)
-            break;
-        take(batch);
+        row.Reset(pq.PQgetResult(conn));
+        if (failed(row.r))
+            throw EDatabaseError(PgError(conn, row.r));
     }
-    run(transaction.own ? "COMMIT" : "CLOSE vx_lectura");
-    transaction.done = true;
     receiver.End(columns, {});
     return true;
 }
