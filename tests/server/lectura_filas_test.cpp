@@ -421,6 +421,29 @@ TEST_P(LecturaFilasTest, StreamedRowsHoldTheDriversValuesOfEveryKind)
     }
 }
 
+// A statement read again after a script changed its table reads the table as it now is.
+TEST_P(LecturaFilasTest, StatementReadAgainAfterAScriptSeesTheNewColumns)
+{
+    const QString sql = QStringLiteral("SELECT * FROM TT_CAMBIA ORDER BY 1");
+    Server().RunScript(QStringLiteral("CREATE TABLE TT_CAMBIA (N INTEGER, T VARCHAR(5));\n"
+                                      "INSERT INTO TT_CAMBIA VALUES (1, 'A');\n"));
+    Registro antes;
+    Server().Query(sql, {}, antes);
+    ASSERT_EQ(antes.fin.size(), 2);
+    Server().RunScript(QStringLiteral("DROP TABLE TT_CAMBIA;\n"
+                                      "CREATE TABLE TT_CAMBIA (F DATE, N NUMERIC(18,2), T VARCHAR(9));\n"
+                                      "INSERT INTO TT_CAMBIA VALUES ('2024-03-04', 2.5, 'B');\n"));
+    Registro despues;
+    Server().Query(sql, {}, despues);
+    const RowSet entero = Server().Query(sql);
+    ASSERT_EQ(despues.fin.size(), 3);
+    EXPECT_EQ(despues.fin[0].type, QMetaType::QDateTime);
+    EXPECT_EQ(despues.fin[1].type, QMetaType::Double);
+    EXPECT_EQ(despues.fin[2].size, entero.columns[2].size);
+    EXPECT_EQ(despues.Tipadas(), entero.rows);
+    EXPECT_EQ(despues.Tipadas().value(0).value(1).toDouble(), 2.5);
+}
+
 } // namespace
 
 VX_INSTANTIATE_ENGINES(LecturaFilasTest);
