@@ -1147,8 +1147,8 @@ bool ReadPgRows(const QSqlDatabase& db, PgStatements& kept, const PositionalSql&
     const int nParams = int(values.size());
     // Each text is prepared and described once per connection under a name of its own, as
     // the driver keeps its statements: a reading is then one round trip to the server.
-    std::shared_ptr<PgStatement> entry = kept.byText.value(sql);
-    if (!entry) {
+    std::shared_ptr<PgStatement> shape = kept.byText.value(sql);
+    if (!shape) {
         if (kept.byText.size() > 200)
             kept.byText.clear(); // the server keeps the dropped ones until the connection ends
         auto made = std::make_shared<PgStatement>();
@@ -1159,29 +1159,29 @@ bool ReadPgRows(const QSqlDatabase& db, PgStatements& kept, const PositionalSql&
         PgResult described(pq.PQdescribePrepared(conn, name.constData()));
         if (pq.PQresultStatus(described.r) != PGRES_COMMAND_OK)
             throw EDatabaseError(PgError(conn, described.r));
-        const PGresult* shape = described.r;
-        const int count = pq.PQnfields(shape);
-        bool readable = pq.PQnparams(shape) == nParams;
+        const PGresult* description = described.r;
+        const int count = pq.PQnfields(description);
+        bool readable = pq.PQnparams(description) == nParams;
         for (int i = 0; i < count && readable; ++i) {
-            const QMetaType::Type kind = PgColumnType(pq.PQftype(shape, i));
+            const QMetaType::Type kind = PgColumnType(pq.PQftype(description, i));
             readable = kind != QMetaType::UnknownType;
             ColumnInfo column;
-            column.name = QString::fromUtf8(pq.PQfname(shape, i));
+            column.name = QString::fromUtf8(pq.PQfname(description, i));
             if (column.name == column.name.toLower())
                 column.name = column.name.toUpper();
             column.type = DatasetType(kind);
-            column.size = PgColumnSize(shape, i);
+            column.size = PgColumnSize(description, i);
             made->kinds.push_back(kind);
             made->columns << column;
         }
         for (int i = 0; i < nParams && readable; ++i)
-            made->params.push_back(pq.PQparamtype(shape, i));
+            made->params.push_back(pq.PQparamtype(description, i));
         if (readable)
             made->name = name;
         kept.byText.insert(sql, made);
-        entry = made;
+        shape = made;
     }
-    if (entry->name.isEmpty())
+    if (shape->name.isEmpty())
         return false;
     const QByteArray zone = pq.PQparameterStatus(conn, "TimeZone");
     std::vector<QByteArray> texts(nParams);
@@ -1189,12 +1189,12 @@ bool ReadPgRows(const QSqlDatabase& db, PgStatements& kept, const PositionalSql&
     for (int i = 0; i < nParams; ++i) {
         if (values[i].isNull())
             continue;
-        if (!PgParameterText(*driver, values[i], entry->params[size_t(i)], zone, texts[i]))
+        if (!PgParameterText(*driver, values[i], shape->params[size_t(i)], zone, texts[i]))
             return false;
         pointers[i] = texts[i].constData();
     }
 
-    if (!pq.PQsendQueryPrepared(conn, entry->name.constData(), nParams, pointers.data(), nullptr, nullptr, 0))
+    if (!pq.PQsendQueryPrepared(conn, shape->name.constData(), nParams, pointers.data(), nullptr, nullptr, 0))
         throw EDatabaseError(PgError(conn, nullptr));
     // Whatever happens in between, the connection is left with no result pending.
     struct Drain
@@ -1218,8 +1218,8 @@ bool ReadPgRows(const QSqlDatabase& db, PgStatements& kept, const PositionalSql&
     };
     if (failed(row.r))
         throw EDatabaseError(PgError(conn, row.r));
-    const QList<ColumnInfo>& columns = entry->columns;
-    const std::vector<QMetaType::Type>& kinds = entry->kinds;
+    const QList<ColumnInfo>& columns = shape->columns;
+    const std::vector<QMetaType::Type>& kinds = shape->kinds;
     const int count = int(columns.size());
     receiver.Begin(columns);
     const bool asCells = receiver.TakesCells();
