@@ -526,3 +526,18 @@ QString TDtmMgSunat::CodigoEmpleadoTexto()
     return QString::number(
         std::llround(double(CampoEmpleado(&TCamposEmpleado::CodEmpl, QStringLiteral("cod_empl"))->AsFloat())));
 }
+
+QHash<qint64, QStringList> TDtmMgSunat::ContratosPorTrabajador(const QString& pStFiltro)
+{
+    QHash<qint64, QStringList> contratos;
+    SClientDataSet& s = Empleados();
+    s.SetFilter(pStFiltro);
+    s.SetFiltered(true);
+    for (s.First(); !s.Eof(); s.Next()) {
+        QStringList& lista = contratos[std::llround(double(s.FieldByName(QStringLiteral("cod_empl"))->AsFloat()))];
+        const QString contrato = s.FieldByName(QStringLiteral("nro_cont"))->AsString();
+        if (!lista.contains(contrato))
+            lista << contrato;
+    }
+    return contratos;
+}

@@ -60,6 +60,7 @@ TEstructuraSunat Plame(int numero, const char* extension, const char* filtro)
 struct TFilaHistoria
 {
     bool Hay = false;
+    bool SoloBorrar = false;   // another contract of a worker declared at its first one
     int Numero = 0;
     QStringList Columnas;
     QVariantList Valores;
@@ -70,7 +71,7 @@ void HistoriaPlame(const TFilaPendiente& fila, int numero, QStringList columnas,
 {
     columnas << QStringLiteral("TIP_REGI") << QStringLiteral("TIP_PLAN");
     valores << numero << QStringLiteral("N");
-    *fila = TFilaHistoria{true, numero, columnas, valores};
+    *fila = TFilaHistoria{true, false, numero, columnas, valores};
 }
 
 // The structure's per-worker pieces: the line callback starts with no row pending.
@@ -82,6 +83,8 @@ void ConHistoria(TDtmMgSunat& s, TEstructuraSunat& e, std::function<QStringList(
         return lineas(fila);
     };
     e.Historia = [&s, fila](bool activa) {
+        if (activa && fila->SoloBorrar)
+            s.Historia.BorrarNmHiass(fila->Numero);
         if (!activa || !fila->Hay)
             return;
         s.Historia.BorrarNmHiass(fila->Numero);
@@ -214,10 +217,17 @@ void Estructura25(TDtmMgSunat& s)
 //   | APO_VSEA, one digit, empty when absent       (history IND_AVSA)
 //   | APO_FDSA, one digit, empty when absent       (history IND_AFDS)
 //   | "1" when DOM_ICIL is "S", else "2"           (history DOM_ICIL) |
+// The conditions are the person's: one line per worker, from its first selected contract.
 void Estructura26(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(26, ".toc", "COD_EMPL > 0 ");
-    ConHistoria(s, e, [&s](const TFilaPendiente& fila) {
+    auto contratos = std::make_shared<TPrimerContrato>(s, e.Filtro);
+    ConHistoria(s, e, [&s, contratos](const TFilaPendiente& fila) {
+        if (!contratos->EsPrimero()) {
+            fila->SoloBorrar = contratos->Declarado();
+            fila->Numero = 26;
+            return QStringList();
+        }
         SClientDataSet& p = s.ParametrosTrabajador();
         // "Asegura tu Pensión" is no longer collected (R.S. 223-2017/SUNAT): SUNAT takes only 0.
         const QString pension = QStringLiteral("0");
@@ -232,6 +242,7 @@ void Estructura26(TDtmMgSunat& s)
                       {QStringLiteral("IND_AAPE"), QStringLiteral("IND_AVSA"), QStringLiteral("IND_AFDS"),
                        QStringLiteral("DOM_ICIL")},
                       {pension, vida, fondo, domicilio});
+        contratos->Declarar();
         return QStringList{linea};
     });
     s.EjecutarEstructura(e);

@@ -353,7 +353,7 @@ QString Vinculo(SDataSet& f)
 //   | 5 IND_PAIS (Tabla 26) of PAI_EXPE | 6 FEC_NACI dd/mm/yyyy | 7-8 SepararApellido(APE_FAMI,
 //   1 and 2) | 9 NOM_FAMI | 10 SEX_FAMI: "M" 1, else 2, null " " | 11 TIP_RELA: C 02, O 03,
 //   R 04, H 05 or 06 (06 only with DOC_ACRE 04: a child of age without it is not declared and
-//   is listed as left out) | 12 DOC_ACRE two digits (Tabla 27) | 13 NRO_DOVI
+//   is listed as left out; so is a partner, 03, without DOC_ACRE 08, 09 or 11) | 12 DOC_ACRE two digits (Tabla 27) | 13 NRO_DOVI
 //   | 14 for "R": FEC_NACI mmyyyy
 //   | 15-27 first address (TIV_DIR1 .. REF_DIR1 of d) | 28 DTO_DSU1, MPI_DSU1, LOC_DSU1 two
 //   digits each (Tabla 28)
@@ -374,21 +374,12 @@ void Estructura13(TDtmMgSunat& s)
     e.Extension = QStringLiteral("_ALTA.TXT");
     e.Filtro = QStringLiteral("COD_EMPL > 0 ");
 
-    // The first selected contract of each worker, in the order the frame walks them.
-    QHash<qint64, QString> primerContrato;
-    SClientDataSet& seleccion = s.Empleados();
-    seleccion.SetFilter(e.Filtro);
-    seleccion.SetFiltered(true);
-    for (seleccion.First(); !seleccion.Eof(); seleccion.Next()) {
-        const qint64 codigo = CodigoEmpleado(s);
-        if (!primerContrato.contains(codigo))
-            primerContrato.insert(codigo, seleccion.FieldByName(QStringLiteral("nro_cont"))->AsString());
-    }
+    const QHash<qint64, QStringList> contratos = s.ContratosPorTrabajador(e.Filtro);
 
-    e.Lineas = [&s, &familia, &parametros, &primerContrato] {
+    e.Lineas = [&s, &familia, &parametros, &contratos] {
         SClientDataSet& t = s.Empleados();
         const qint64 codigo = CodigoEmpleado(s);
-        if (primerContrato.value(codigo) != t.FieldByName(QStringLiteral("nro_cont"))->AsString())
+        if (contratos.value(codigo).value(0) != t.FieldByName(QStringLiteral("nro_cont"))->AsString())
             return QStringList();
         const bool ingreso = s.IngresoEnPeriodo();
         const QString inicio = Identificacion(s);
@@ -411,6 +402,14 @@ void Estructura13(TDtmMgSunat& s)
             if (vinculo == QLatin1String("06") && acredita != QLatin1String("04")) {
                 s.AnotarNoIncluido(QStringLiteral("El hijo %1, mayor de 18 años, no se declara: no tiene el documento "
                                                   "de incapacidad permanente (DOC_ACRE 04).")
+                                       .arg(fami));
+                continue;
+            }
+            // A partner's bond is proven only by the documents 08, 09 or 11 of Tabla 27.
+            if (vinculo == QLatin1String("03") && acredita != QLatin1String("08") && acredita != QLatin1String("09") &&
+                acredita != QLatin1String("11")) {
+                s.AnotarNoIncluido(QStringLiteral("La concubina(o) %1 no se declara: el documento que acredita el "
+                                                  "vínculo (DOC_ACRE) debe ser 08, 09 u 11.")
                                        .arg(fami));
                 continue;
             }

@@ -122,8 +122,9 @@ const TEstructuraDemo kEstructuras[] = {
      {Falta(22)}},
     {25, ".tas", "estructura25.tas", {"IND_SCTR", "TAS_APOR"}, 2,
      {"46501278|1|1|0.95", "46712039|1|1|1.53"}, {Falta(25)}},
-    {26, ".toc", "estructura26.toc", {"IND_AAPE", "IND_AVSA", "IND_AFDS", "DOM_ICIL"}, 43,
-     {"1234567|1|0|0|0|1", "40123876|1|0|0|0|2", "41827365|1|0|0|0|1", "41520367|1|0|0|0|1"}, {Falta(26)}},
+    {26, ".toc", "estructura26.toc", {"IND_AAPE", "IND_AVSA", "IND_AFDS", "DOM_ICIL"}, 42,
+     {"1234567|1|0|0|0|1", "40123876|1|0|0|0|2", "41827365|1|0|0|0|1", "41520367|1|0|0|0|1", "42567893|1|0|0|0|1"},
+     {Falta(26)}},
     {27, ".poc", "estructura27.poc", {"IND_AAPE"}, 2, {"72345610|1|1", "72456187|1|0"}, {}},
     {28, ".sec", "estructura28.sec", {"NUM_SEMA", "ACT_PESQ", "CAR_DESE"}, 1, {"44876509|1|49|1|6"}, {Falta(28)}},
 };
@@ -414,7 +415,7 @@ TEST_P(Plame2, FilaDeHistoriaRechazadaConElPrefijoDeSuEstructura)
         qint64 rechazado;
         int otras;   // rows of the other workers
     } casos[] = {{21, ".for", 72345610, 1}, {22, ".pte", 44876509, 4}, {25, ".tas", 46712039, 1},
-                 {26, ".toc", 40123876, 42},  {27, ".poc", 72456187, 1}, {28, ".sec", 44876509, 0}};
+                 {26, ".toc", 40123876, 41},  {27, ".poc", 72456187, 1}, {28, ".sec", 44876509, 0}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.numero);
         Server().Execute(QStringLiteral("DELETE FROM PRUEBA_RECHAZO"));

@@ -169,7 +169,7 @@ TEST_P(PlameTrabajador, LaHistoriaDeLaEmpresaDemo)
     EXPECT_TRUE(horas.contains(QStringLiteral("45236781|0|0|0|0")));
     EXPECT_EQ(Historia("NM_HIASS", 20, {"TIP_CEMI", "SER_CEMI", "NUM_CEMI", "MON_TOTS", "FEC_EMIS", "FEC_PAGO",
                                         "IND_RECC", "IND_RRPE", "IMP_ARPE"}),
-              QStringList({"41827365|R|E001|00000123|3500|2026-11-28|2026-11-30|1|0|280"}));
+              QStringList({"41827365|R|E001|00000123|3500|2026-11-28|2026-11-30|1|3|0"}));
     // Structure 15: the suspensions with their full dates and commercial days; the summary
     // row for every worker processed, not for the contract of type "S".
     EXPECT_EQ(Historia("NM_DHSDN", 15, {"TIP_SURL", "NUM_DISU", "FEC_INIS", "FEC_FINS"}),
@@ -213,25 +213,44 @@ TEST_P(PlameTrabajador, PrestadoresDomicilioYApellidos)
         const char* apellidos;
         QVariant domicilio;
         QVariant convenio;
+        QVariant ruc;
+        QString documento, numero;   // empty: the provider is refused, with the reason
         QString primero, segundo, codigo, conv;
     } casos[] = {
         // Names trimmed, never padded: no field begins or ends with a blank.
-        {"SILVA ORTIZ", "N", "1", "SILVA", "ORTIZ", "2", "1"},
-        {"SILVA ORTIZ", "S", "0", "SILVA", "ORTIZ", "1", "0"},
-        {"SILVA ORTIZ", QVariant(), QVariant(), "SILVA", "ORTIZ", "2", ""},
+        {"SILVA ORTIZ", "N", "1", QVariant(), "01", "40123876", "SILVA", "ORTIZ", "2", "1"},
+        // A domiciled provider is declared by its RUC (document 06), as in ".4ta".
+        {"SILVA ORTIZ", "S", "0", "10401238761", "06", "10401238761", "SILVA", "ORTIZ", "1", "0"},
+        {"SILVA ORTIZ", "S", "0", QVariant(), "", "", "", "", "", ""},
+        {"SILVA ORTIZ", "S", "0", "1040123876A", "", "", "", "", "", ""},
+        {"SILVA ORTIZ", QVariant(), QVariant(), QVariant(), "01", "40123876", "SILVA", "ORTIZ", "2", ""},
         // A first surname of 45 characters (the column holds 50 in all): its first 40 are kept.
-        {"WOLFESCHLEGELSTEINHAUSENBERGERDORFFVONALTENAB RIO", "N", "1", largo.left(40), "RIO", "2", "1"},
+        {"WOLFESCHLEGELSTEINHAUSENBERGERDORFFVONALTENAB RIO", "N", "1", QVariant(), "01", "40123876", largo.left(40),
+         "RIO", "2", "1"},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.apellidos);
+        SCOPED_TRACE(std::string(c.apellidos) + " " + c.ruc.toString().toStdString());
+        BorrarHistoria();
         Ejecutar(QStringLiteral("UPDATE BI_EMPLE SET APE_EMPL = :A WHERE COD_EMPR = 1 AND COD_EMPL = 40123876"),
                  {SqlParam{"A", QMetaType::QString, QString::fromLatin1(c.apellidos)}});
-        Ejecutar(QStringLiteral("UPDATE NM_PESUN SET DOM_ICIL = :D, CON_DOTR = :C WHERE COD_EMPR = 1 AND COD_EMPL = 40123876"),
-                 {SqlParam{"D", QMetaType::QString, c.domicilio}, SqlParam{"C", QMetaType::QString, c.convenio}});
+        Ejecutar(QStringLiteral("UPDATE NM_PESUN SET DOM_ICIL = :D, CON_DOTR = :C, RUC_TIPO = :R "
+                                "WHERE COD_EMPR = 1 AND COD_EMPL = 40123876"),
+                 {SqlParam{"D", QMetaType::QString, c.domicilio}, SqlParam{"C", QMetaType::QString, c.convenio},
+                  SqlParam{"R", QMetaType::QString, c.ruc}});
         const auto corrida = Correr({7});
-        const QStringList campos = LineaDe(*corrida, ".ps4", "40123876").split(QLatin1Char('|'));
+        const QStringList lineas = Lineas(*corrida, ".ps4").filter(QStringLiteral("|ERNESTO|"));
+        if (c.documento.isEmpty()) {
+            EXPECT_TRUE(lineas.isEmpty()) << lineas.join(' ').toStdString();
+            EXPECT_TRUE(corrida->Resultado.Errores.join(' ').contains(QStringLiteral("RUC_TIPO")))
+                << corrida->Resultado.Errores.join(' ').toStdString();
+            EXPECT_TRUE(Historia("NM_HIASS", 7, {"DOM_ILIA"}).filter(QStringLiteral("40123876|")).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(lineas.size(), 1);
+        const QStringList campos = lineas.first().split(QLatin1Char('|'));
         ASSERT_EQ(campos.size(), 8);
-        EXPECT_EQ(campos.at(0), QStringLiteral("01"));
+        EXPECT_EQ(campos.at(0), c.documento);
+        EXPECT_EQ(campos.at(1), c.numero);
         EXPECT_EQ(campos.at(2), c.primero);
         EXPECT_EQ(campos.at(3), c.segundo);
         EXPECT_EQ(campos.at(4), QStringLiteral("ERNESTO"));
@@ -259,7 +278,7 @@ TEST_P(PlameTrabajador, PrestadoresSoloContratoFConCondicionL)
                   SqlParam{"C", QMetaType::QString, QString::fromLatin1(c.condicion)}});
         const auto corrida = Correr({7});
         EXPECT_EQ(!LineaDe(*corrida, ".ps4", "40123876").isEmpty(), c.listado);
-        EXPECT_EQ(!LineaDe(*corrida, ".ps4", "43765012").isEmpty(), true);
+        EXPECT_EQ(!LineaDe(*corrida, ".ps4", "10437650123").isEmpty(), true);
         EXPECT_EQ(Historia("NM_HIASS", 7, {"DOM_ILIA"}).contains(QStringLiteral("40123876|2")), c.listado);
     }
 }
@@ -409,7 +428,7 @@ TEST_P(PlameTrabajador, ComprobantesIdentificacionDelPrestador)
             continue;
         }
         ASSERT_EQ(lineas.size(), 1);
-        EXPECT_EQ(lineas.first(), c.identificacion + "R|E001|00000123|3500|28/11/2026|30/11/2026|1|0|280|");
+        EXPECT_EQ(lineas.first(), c.identificacion + "R|E001|00000123|3500|28/11/2026|30/11/2026|1|3||");
     }
 }
 
@@ -418,7 +437,7 @@ TEST_P(PlameTrabajador, ComprobantesConValoresNulosYAnchos)
     Ejecutar(QStringLiteral("DELETE FROM NM_MAPPE WHERE COD_EMPR = 1"));
     Ejecutar(QStringLiteral("INSERT INTO NM_MAPPE (COD_EMPR, COD_EMPL, NRO_CONT, TIP_COMP, SER_COMP, NUM_COMP, MON_TOTA,"
                             " FEC_EMIS, FEC_PAGO, RET_CCAT, IND_RRPE, IMP_ARPE)"
-                            " VALUES (1, 45236781, '1', 'R', 'E1', '123', NULL, :E, NULL, NULL, NULL, NULL)"),
+                            " VALUES (1, 45236781, '1', 'R', 'E1', '123', NULL, :E, NULL, NULL, '3', NULL)"),
              {SqlParam{"E", QMetaType::QDate, QDate(2026, 11, 2)}});
     Ejecutar(QStringLiteral("INSERT INTO NM_MAPPE (COD_EMPR, COD_EMPL, NRO_CONT, TIP_COMP, SER_COMP, NUM_COMP, MON_TOTA,"
                             " FEC_EMIS, FEC_PAGO, RET_CCAT, IND_RRPE, IMP_ARPE)"
@@ -427,11 +446,38 @@ TEST_P(PlameTrabajador, ComprobantesConValoresNulosYAnchos)
     const auto corrida = Correr({20});
     EXPECT_EQ(Lineas(*corrida, ".4ta"),
               QStringList({"01|44120358|N|E002|00000045|1234567.89|09/11/2026|09/11/2026|0|1|12.5|",
-                           "01|45236781|R|00E1|00000123|0|02/11/2026||0||0|"}));
+                           "01|45236781|R|00E1|00000123|0|02/11/2026||0|3||"}));
     EXPECT_EQ(Historia("NM_HIASS", 20, {"TIP_CEMI", "SER_CEMI", "NUM_CEMI", "MON_TOTS", "FEC_EMIS", "FEC_PAGO",
                                         "IND_RECC", "IND_RRPE", "IMP_ARPE"}),
               QStringList({"44120358|N|E002|00000045|1234567.89|2026-11-09|2026-11-09|0|1|12.5",
-                           "45236781|R|00E1|00000123|0|2026-11-02|~|0|~|0"}));
+                           "45236781|R|00E1|00000123|0|2026-11-02|~|0|3|0"}));
+}
+
+// Field 10 holds SUNAT's indicator (1 ONP, 2 SPP, 3 none); the amount only with 1 or 2.
+TEST_P(PlameTrabajador, ComprobantesIndicadorDeRetencionPensionaria)
+{
+    const struct
+    {
+        QVariant indicador;
+        QString campos;   // fields 10 and 11; empty: the provider is refused, with the reason
+    } casos[] = {{"1", "1|280|"}, {"2", "2|280|"}, {"3", "3||"}, {"0", ""}, {"4", ""}, {QVariant(), ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.indicador.toString().toStdString());
+        BorrarHistoria();
+        Ejecutar(QStringLiteral("UPDATE NM_MAPPE SET IND_RRPE = :I, IMP_ARPE = 280 WHERE COD_EMPR = 1 AND COD_EMPL = 41827365"),
+                 {SqlParam{"I", QMetaType::QString, c.indicador}});
+        const auto corrida = Correr({20});
+        const QStringList lineas = Lineas(*corrida, ".4ta");
+        if (c.campos.isEmpty()) {
+            EXPECT_TRUE(lineas.isEmpty()) << lineas.join(' ').toStdString();
+            EXPECT_TRUE(corrida->Resultado.Errores.join(' ').contains(QStringLiteral("IND_RRPE")))
+                << corrida->Resultado.Errores.join(' ').toStdString();
+            EXPECT_TRUE(Historia("NM_HIASS", 20, {"IND_RRPE"}).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(lineas.size(), 1);
+        EXPECT_EQ(lineas.first().section(QLatin1Char('|'), 9), c.campos);
+    }
 }
 
 VX_INSTANTIATE_ENGINES(PlameTrabajador);
