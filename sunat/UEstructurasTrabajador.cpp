@@ -263,6 +263,9 @@ void Estructura04(TDtmMgSunat& s)
 //   | 15 PER_REMU | 16 SUE_BASI "0.00" (0 when null) | 17 ind_acti: A and R 1, I 0, else
 //   EPS_SITU (0 or 1) | 18 QUI_EXON yes/no | 19 SIT_ESPT | 20 TIP_PAGO | 21 CAT_OCEM
 //   | 22 CON_DOTR | 23 RUC_TIPO (11 digits or empty) |
+// A field SUNAT leaves out for the worker's type (TIP_TRAB) is empty: 4, 10, 14, 15 and 20
+// for 23, 66, 71, 73; 5 also for 77; 6 for 23, 66, 71; 7 for 66; 9 for 88, 98; 21 (the
+// category the type already says) for 19-21, 23, 66, 71, 88-91, 98.
 void Estructura05(TDtmMgSunat& s)
 {
     TEstructuraSunat e = TRegistro(5, ".tra", "COD_EMPL > 0 ");
@@ -313,6 +316,15 @@ void Estructura05(TDtmMgSunat& s)
         if (!ruc.isEmpty() && ruc.size() != 11)
             throw vx::EVxError(QStringLiteral("El RUC \"%1\" (RUC_TIPO) no tiene 11 dígitos.").arg(ruc));
         campos << ruc;
+        // What SUNAT's structure leaves out for the worker's type goes empty.
+        static const QList<QPair<QList<int>, QList<int>>> kNoVan = {
+            {{4, 10, 14, 15, 20}, {23, 66, 71, 73}}, {{5}, {23, 66, 71, 73, 77}}, {{6}, {23, 66, 71}}, {{7}, {66}},
+            {{9}, {88, 98}},                         {{21}, {19, 20, 21, 23, 66, 71, 88, 89, 90, 91, 98}}};
+        const int tipo = Nulo(p, "TIP_TRAB") ? -1 : p.FieldByName(QStringLiteral("TIP_TRAB"))->AsInteger();
+        for (const auto& [numeros, tipos] : kNoVan)
+            if (tipos.contains(tipo))
+                for (int n : numeros)
+                    campos[n - 4].clear();
         const QString linea = Linea(inicio, campos, kCamposTra);
         declarados.insert(CodigoEmpleado(s));
         return QStringList{linea};

@@ -370,6 +370,8 @@ TEST_P(Trabajador, DatosLaborales)
         {"categoría ' 3'", "NM_PESUN", "CAT_OCEM", " 3", 21, "03"},
         {"convenio nulo", "NM_PESUN", "CON_DOTR", Nulo(), 22, ""},
     };
+    // A worker type for which SUNAT's structure takes every field.
+    Fijar("NM_PESUN", "TIP_TRAB", kRocio, 27);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         Fijar(c.tabla, c.columna, kRocio, c.valor, " AND NRO_CONT = '1'");
@@ -377,6 +379,33 @@ TEST_P(Trabajador, DatosLaborales)
         ASSERT_FALSE(linea.isEmpty());
         EXPECT_EQ(Campo(linea, c.campo), c.esperado);
         EXPECT_EQ(linea.count('|'), 23);
+    }
+}
+
+// ".tra": a field SUNAT's structure leaves out for the worker's type is empty; the others are
+// as for a type that takes them all.
+TEST_P(Trabajador, DatosLaboralesQueNoVanParaElTipoDeTrabajador)
+{
+    Fijar("NM_PESUN", "TIP_TRAB", kRocio, 27);
+    const QByteArray todos = LineaDe(Correr(5), kRocio);
+    for (int n : {4, 5, 6, 7, 9, 10, 14, 15, 20, 21})
+        ASSERT_FALSE(Campo(todos, n).isEmpty()) << n << " " << todos.toStdString();
+    const struct
+    {
+        int tipo;
+        QList<int> vacios;
+    } casos[] = {
+        {21, {21}}, {20, {21}}, {19, {21}}, {91, {21}}, {98, {9, 21}}, {88, {9, 21}}, {77, {5}},
+        {73, {4, 5, 10, 14, 15, 20}}, {23, {4, 5, 6, 10, 14, 15, 20, 21}}, {66, {4, 5, 6, 7, 10, 14, 15, 20, 21}},
+        {67, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        Fijar("NM_PESUN", "TIP_TRAB", kRocio, c.tipo);
+        const QByteArray linea = LineaDe(Correr(5), kRocio);
+        ASSERT_EQ(linea.count('|'), 23) << linea.toStdString();
+        for (int n = 1; n <= 23; ++n)
+            EXPECT_EQ(Campo(linea, n), c.vacios.contains(n) ? QByteArray() : Campo(todos, n)) << "campo " << n;
     }
 }
 
