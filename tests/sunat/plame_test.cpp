@@ -364,6 +364,53 @@ TEST_P(PlameTrabajador, MinutosMayoresA59PasanAHoras)
     }
 }
 
+// A worker with two contracts is one line (SUNAT refuses a repeated person): the hours of
+// both, under the first contract, whose history row is the line's; the second contract's
+// row of an earlier run goes.
+TEST_P(PlameTrabajador, DosContratosUnaLineaConLasHorasDeAmbos)
+{
+    constexpr qint64 kDos = 42567893;
+    Ejecutar(QStringLiteral("DELETE FROM NM_MAHPE WHERE COD_EMPR = 1 AND COD_EMPL = :E"), {SqlParam{"E", QMetaType::LongLong, kDos}});
+    const struct
+    {
+        const char* contrato;
+        const char* tipo;
+        int horas, minutos;
+    } filas[] = {{"1", "O", 100, 40}, {"2", "O", 20, 30}, {"2", "S", 3, 0}};
+    for (const auto& f : filas)
+        Ejecutar(QStringLiteral("INSERT INTO NM_MAHPE (COD_EMPR, COD_EMPL, NRO_CONT, FEC_HORA, TIP_HORA, NUM_HORA, NUM_MINU)"
+                                " VALUES (1, :E, :C, :F, :T, :H, :M)"),
+                 {SqlParam{"E", QMetaType::LongLong, kDos}, SqlParam{"C", QMetaType::QString, QString::fromLatin1(f.contrato)},
+                  SqlParam{"F", QMetaType::QDate, QDate(2026, 11, 10)}, SqlParam{"T", QMetaType::QString, QString::fromLatin1(f.tipo)},
+                  SqlParam{"H", QMetaType::Int, f.horas}, SqlParam{"M", QMetaType::Int, f.minutos}});
+    const auto filasHistoria = [&] {
+        const vx::RowSet r = Server().Query(
+            QStringLiteral("SELECT NRO_CONT, HOR_ORTR, MIN_ORTR, HOR_SOTR, MIN_SOTR FROM NM_HIASS WHERE COD_EMPR = 1"
+                           " AND COD_EMPL = :E AND TIP_REGI = 14 ORDER BY NRO_CONT"),
+            {SqlParam{"E", QMetaType::LongLong, kDos}});
+        QStringList l;
+        for (const QVariantList& f : r.rows) {
+            QStringList partes;
+            for (const QVariant& v : f)
+                partes << v.toString();
+            l << partes.join(QLatin1Char('|'));
+        }
+        return l;
+    };
+    // An earlier run of the period left a row for the second contract too.
+    Correr({14});
+    Ejecutar(QStringLiteral("INSERT INTO NM_HIASS (COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC, FEC_FINA, TIP_REGI, TIP_PLAN,"
+                            " HOR_ORTR, MIN_ORTR, HOR_SOTR, MIN_SOTR) SELECT COD_EMPR, COD_EMPL, '2', FEC_INIC, FEC_FINA,"
+                            " TIP_REGI, TIP_PLAN, 1, 1, 1, 1 FROM NM_HIASS WHERE COD_EMPR = 1 AND COD_EMPL = :E"
+                            " AND NRO_CONT = '1' AND TIP_REGI = 14"),
+             {SqlParam{"E", QMetaType::LongLong, kDos}});
+    ASSERT_EQ(filasHistoria().size(), 2);
+    const auto corrida = Correr({14});
+    EXPECT_EQ(Lineas(*corrida, ".jor").filter(QStringLiteral("|42567893|")),
+              QStringList{QStringLiteral("01|42567893|121|10|3|0|")});
+    EXPECT_EQ(filasHistoria(), QStringList{QStringLiteral("1|121|10|3|0")});
+}
+
 // --- 15 ".snl" -----------------------------------------------------------------------------------
 
 TEST_P(PlameTrabajador, SuspensionesSaltanElContratoSYRespetanElInterruptor)
