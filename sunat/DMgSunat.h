@@ -236,6 +236,10 @@ private:
     };
     TCamposEmpleado FCampos;
     bool FCamposVigentes = false;
+    // The keys SUNAT takes once per file (those the check knows), and the contract that
+    // wrote each in the current file.
+    QList<QList<int>> FClavesUnicas;
+    QHash<QString, QString> FClavesEscritas;
     TField* CampoEmpleado(TField* TCamposEmpleado::*pCampo, const QString& pStNombre);
 };
 

@@ -134,8 +134,14 @@ void Estructura07(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(7, ".ps4", "COD_EMPL > 0 AND TIP_CONT = 'F' AND TIP_CNFJ = 'L'");
     auto historia = std::make_shared<QVariantList>();
-    e.Lineas = [&s, historia] {
+    // A provider is declared once, from its first contract; a later one's row of the period goes.
+    auto contratos = std::make_shared<TPrimerContrato>(s, e.Filtro);
+    auto otroContrato = std::make_shared<bool>(false);
+    e.Lineas = [&s, historia, contratos, otroContrato] {
         historia->clear();
+        *otroContrato = contratos->Declarado();
+        if (*otroContrato)
+            return QStringList();
         SClientDataSet& emp = s.Empleados();
         SClientDataSet& par = s.ParametrosTrabajador();
         const QString apellidos = Escrito(emp, "ape_empl");
@@ -150,9 +156,12 @@ void Estructura07(TDtmMgSunat& s)
         const QString convenio = TDtmMgSunat::CodigoSunat(Escrito(par, "CON_DOTR"), 1, QStringLiteral("CON_DOTR"));
         linea += convenio + QLatin1Char('|');
         *historia = {domicilio, convenio, 7, kPlan};
+        contratos->Declarar();
         return QStringList{linea};
     };
-    e.Historia = [&s, historia](bool activa) {
+    e.Historia = [&s, historia, otroContrato](bool activa) {
+        if (activa && *otroContrato)
+            s.Historia.BorrarNmHiass(7);
         if (!activa || historia->isEmpty())
             return;
         s.Historia.BorrarNmHiass(7);

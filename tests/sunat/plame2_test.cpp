@@ -436,6 +436,59 @@ TEST_P(Plame2, FilaDeHistoriaRechazadaConElPrefijoDeSuEstructura)
     }
 }
 
+// A worker with two contracts is one line: the person's conditions come from the first
+// contract, and the history row is that line's; an amount of each contract (".for") that
+// the structure cannot add up keeps the second contract out, with the reason.
+TEST_P(Plame2, DosContratosUnaLineaPorPersona)
+{
+    constexpr qint64 kDos = 42567893;
+    const struct
+    {
+        int numero;
+        const char* extension;
+        const char* columna;   // set on both contracts (nullptr: nothing to set)
+        QVariant valor;
+        QString historia;      // column of the history row
+        bool segundoFuera;     // the second contract reported as not included
+    } casos[] = {
+        {28, ".sec", "TIP_TRAB", 36, QStringLiteral("CAR_DESE"), false},
+        {27, ".poc", nullptr, QVariant(), QStringLiteral("IND_AAPE"), false},
+        {26, ".toc", "APO_VSEA", "1", QStringLiteral("IND_AVSA"), false},
+        {21, ".for", "PER_FORM", "S", QStringLiteral("MON_PAGA"), true},
+    };
+    const QString fuera = QStringLiteral("<b>42567893:</b>  Estructura %1: Ya está declarado en el archivo (contrato 1): "
+                                         "el SUNAT no admite dos líneas de la misma persona y clave.");
+    Server().Execute(QStringLiteral("UPDATE NM_PESUN SET CAR_DESE = '6' WHERE COD_EMPR = 1 AND COD_EMPL = :E"),
+                     {SqlParam{"E", QMetaType::LongLong, kDos}});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.extension);
+        SinHistoria();
+        // ".poc" is for the contracts of type "P", the others for "F".
+        Server().Execute(QStringLiteral("UPDATE NM_CONTR SET TIP_CONT = :T WHERE COD_EMPR = 1 AND COD_EMPL = :E"),
+                         {SqlParam{"T", QMetaType::QString, c.numero == 27 ? QStringLiteral("P") : QStringLiteral("F")},
+                          SqlParam{"E", QMetaType::LongLong, kDos}});
+        if (c.columna)
+            Server().Execute(QStringLiteral("UPDATE NM_PESUN SET %1 = :V WHERE COD_EMPR = 1 AND COD_EMPL = :E")
+                                 .arg(QString::fromLatin1(c.columna)),
+                             {SqlParam{"V", QMetaType::Type(c.valor.metaType().id()), c.valor},
+                              SqlParam{"E", QMetaType::LongLong, kDos}});
+        TCorridaSunat corrida(Server());
+        corrida.Pedido.Sunat.Provision = 2;
+        corrida.Estructuras({c.numero});
+        corrida.Correr();
+        const QByteArray archivo = corrida.Archivo(Nombre(QString::fromLatin1(c.extension)));
+        int lineas = 0;
+        for (const QByteArray& l : archivo.split('\n'))
+            lineas += l.split('|').value(1) == QByteArray::number(kDos) ? 1 : 0;
+        EXPECT_EQ(lineas, 1) << archivo.toStdString();
+        EXPECT_EQ(corrida.Resultado.Errores.contains(fuera.arg(c.numero)), c.segundoFuera)
+            << corrida.Resultado.Errores.join('\n').toStdString();
+        const QStringList filas = Historia(c.numero, {c.historia}).filter(QStringLiteral("42567893|"));
+        ASSERT_EQ(filas.size(), 1) << filas.join(' ').toStdString();
+        EXPECT_TRUE(filas.first().startsWith(QStringLiteral("42567893|1|"))) << filas.first().toStdString();
+    }
+}
+
 VX_INSTANTIATE_ENGINES(Plame2);
 
 } // namespace
