@@ -126,6 +126,7 @@ QString IdentificacionPrestador(TDtmMgSunat& s, bool prestador)
 }
 
 // --- 7 ".ps4": service providers' identification -----------------------------------------------
+// The provider as in ".4ta" (a domiciled one by its RUC, document "06"), once per person.
 // Fields after the identification: first surname, second surname (SepararApellido of
 // ape_empl) and nom_empl, each trimmed and cut at 40; the domicile code ("1" when the worker
 // parameters' DOM_ICIL is "S", else "2"; history DOM_ILIA); CON_DOTR of the worker
@@ -364,7 +365,8 @@ void Estructura15(TDtmMgSunat& s)
 // COD_EMPL) to 15; any other type by IdentificacionTrabajador. Then TIP_COMP, SER_COMP and
 // NUM_COMP at SUNAT's widths 1, 4 and 8 (series and number filled with zeros; longer is an
 // error), MON_TOTA with a units digit (12 integer digits at most), FEC_EMIS, FEC_PAGO,
-// "1"/"0" from RET_CCAT, IND_RRPE, IMP_ARPE with a units digit (empty for indicator 3). History TIP_CEMI, SER_CEMI, NUM_CEMI, MON_TOTS,
+// "1"/"0" from RET_CCAT, IND_RRPE (SUNAT's 1, 2 or 3; anything else is the worker's error), IMP_ARPE
+// with a units digit (empty for indicator 3). History TIP_CEMI, SER_CEMI, NUM_CEMI, MON_TOTS,
 // FEC_EMIS, FEC_PAGO, IND_RECC, IND_RRPE, IMP_ARPE: the same values.
 // A receipt's text at its width; one longer than SUNAT's field is the worker's error.
 QString Comprobante(SDataSet& ds, const char* campo, int ancho, QChar relleno)
