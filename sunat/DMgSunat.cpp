@@ -352,6 +352,12 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
     try {
         archivo.Asignar(ruta);
         archivo.Reescribir();
+        FClavesUnicas.clear();
+        FClavesEscritas.clear();
+        if (const TReglasEstructura* reglas = ReglasDeArchivo(nombre))
+            for (const TUnicidadSunat& u : reglas->Unicas)
+                if (u.Maximo == 1)
+                    FClavesUnicas << u.Campos;
         Registrar(e.Registro, nombre);
         PrepararDatosSunat(e.AbrirParametros);
         if (e.Preparar)
@@ -449,8 +455,27 @@ void TDtmMgSunat::ProcesarTrabajador(const TEstructuraSunat& e, TArchivoTexto& a
         const int campos = e.Campos > 0 ? e.Campos : CamposEstructura(e.Numero, e.Extension);
         for (const QString& linea : lineas)
             VerificarLinea(linea, campos);
+        // SUNAT takes a person (or a person's key) once per file: a line that repeats one
+        // already written keeps this contract out, with the reason, never a refused file.
+        QStringList claves;
+        for (const QString& linea : lineas) {
+            const QStringList valores = linea.split(QLatin1Char('|'));
+            for (int i = 0; i < FClavesUnicas.size(); ++i) {
+                QStringList partes{QString::number(i)};
+                for (int campo : std::as_const(FClavesUnicas[i]))
+                    partes << valores.value(campo - 1);
+                const QString clave = partes.join(QLatin1Char('|'));
+                if (FClavesEscritas.contains(clave) || claves.contains(clave))
+                    throw vx::EVxError(QStringLiteral("Ya está declarado en el archivo (contrato %1): el SUNAT no admite "
+                                                      "dos líneas de la misma persona y clave.")
+                                           .arg(FClavesEscritas.value(clave, h.NroCont)));
+                claves << clave;
+            }
+        }
         for (const QString& linea : lineas)
             archivo.EscribirLinea(linea);
+        for (const QString& clave : std::as_const(claves))
+            FClavesEscritas.insert(clave, h.NroCont);
         escrito = !lineas.isEmpty();
         if (escrito)
             resultado.Incluidos.append(EmpleadoActual());
@@ -525,4 +550,19 @@ QString TDtmMgSunat::CodigoEmpleadoTexto()
         return QStringLiteral("0");
     return QString::number(
         std::llround(double(CampoEmpleado(&TCamposEmpleado::CodEmpl, QStringLiteral("cod_empl"))->AsFloat())));
+}
+
+QHash<qint64, QStringList> TDtmMgSunat::ContratosPorTrabajador(const QString& pStFiltro)
+{
+    QHash<qint64, QStringList> contratos;
+    SClientDataSet& s = Empleados();
+    s.SetFilter(pStFiltro);
+    s.SetFiltered(true);
+    for (s.First(); !s.Eof(); s.Next()) {
+        QStringList& lista = contratos[std::llround(double(s.FieldByName(QStringLiteral("cod_empl"))->AsFloat()))];
+        const QString contrato = s.FieldByName(QStringLiteral("nro_cont"))->AsString();
+        if (!lista.contains(contrato))
+            lista << contrato;
+    }
+    return contratos;
 }

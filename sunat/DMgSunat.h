@@ -142,6 +142,9 @@ public:
     static QString TextoSinAjuste(qint16 pSmLongitud, const QString& pStCadena, QChar pChTruncamiento,
                                   QChar pChRelleno, QChar pChJustificacion);
     bool IngresoEnPeriodo();
+    // The selected contracts of each worker under a structure's filter, in the order the
+    // frame walks them: a person is declared once per file, at the first of them.
+    QHash<qint64, QStringList> ContratosPorTrabajador(const QString& pStFiltro);
     // The current worker among the file's people left out, with the reason (logged), while
     // the rest of the worker's lines are written (a dependant not declared).
     void AnotarNoIncluido(const QString& pStMotivo);
@@ -233,6 +236,10 @@ private:
     };
     TCamposEmpleado FCampos;
     bool FCamposVigentes = false;
+    // The keys SUNAT takes once per file (those the check knows), and the contract that
+    // wrote each in the current file.
+    QList<QList<int>> FClavesUnicas;
+    QHash<QString, QString> FClavesEscritas;
     TField* CampoEmpleado(TField* TCamposEmpleado::*pCampo, const QString& pStNombre);
 };
 

@@ -13,6 +13,9 @@
 #include "host/runtime/VxFormat.h"
 #include "library/UGnLibre_Utilidades.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -95,7 +98,35 @@ TEstructuraSunat Plame(int numero, const char* extension, const char* filtro)
     return e;
 }
 
+// A domiciled provider is identified by its RUC (document "06"), in ".ps4" (every line a
+// provider) as in ".4ta" (worker type 98), so that both files name the same person.
+QString IdentificacionPrestador(TDtmMgSunat& s, bool prestador)
+{
+    SClientDataSet& emp = s.Empleados();
+    SClientDataSet& par = s.ParametrosTrabajador();
+    const bool tipo98 = Entero(par, "TIP_TRAB") == QLatin1String("98");
+    const bool domiciliado = Texto(par, "DOM_ICIL") == QLatin1String("S");
+    if (!tipo98 && !(prestador && domiciliado))
+        return s.IdentificacionTrabajador();
+    const QString documento = domiciliado        ? QStringLiteral("06")
+                              : Nulo(emp, "tip_docu") ? QString()
+                                                      : s.TipoDocumentoSunat(Texto(emp, "tip_docu"));
+    QString linea = TDtmMgSunat::AjustarSunat(2, documento, QLatin1Char('0')) + QLatin1Char('|');
+    if (domiciliado) {
+        const QString ruc = Escrito(par, "RUC_TIPO").trimmed();
+        if (ruc.size() != 11 || !std::all_of(ruc.cbegin(), ruc.cend(), [](QChar c) { return c.isDigit(); }))
+            throw vx::EVxError(QStringLiteral("El RUC \"%1\" del prestador (RUC_TIPO) no tiene 11 dígitos.").arg(ruc));
+        return linea + ruc + QLatin1Char('|');
+    }
+    if (documento.isEmpty())
+        throw vx::EVxError(QStringLiteral("El prestador no tiene un tipo de documento con código SUNAT (TIP_DOCU)."));
+    TField* rel = emp.FindField(QStringLiteral("REL_EMPL"));
+    const QString numero = rel && !rel->IsNull() ? Escrito(emp, "REL_EMPL").trimmed() : Entero(emp, "COD_EMPL");
+    return linea + TDtmMgSunat::TextoSunat(numero, 15) + QLatin1Char('|');
+}
+
 // --- 7 ".ps4": service providers' identification -----------------------------------------------
+// The provider as in ".4ta" (a domiciled one by its RUC, document "06"), once per person.
 // Fields after the identification: first surname, second surname (SepararApellido of
 // ape_empl) and nom_empl, each trimmed and cut at 40; the domicile code ("1" when the worker
 // parameters' DOM_ICIL is "S", else "2"; history DOM_ILIA); CON_DOTR of the worker
@@ -104,12 +135,18 @@ void Estructura07(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(7, ".ps4", "COD_EMPL > 0 AND TIP_CONT = 'F' AND TIP_CNFJ = 'L'");
     auto historia = std::make_shared<QVariantList>();
-    e.Lineas = [&s, historia] {
+    // A provider is declared once, from its first contract; a later one's row of the period goes.
+    auto contratos = std::make_shared<TPrimerContrato>(s, e.Filtro);
+    auto otroContrato = std::make_shared<bool>(false);
+    e.Lineas = [&s, historia, contratos, otroContrato] {
         historia->clear();
+        *otroContrato = contratos->Declarado();
+        if (*otroContrato)
+            return QStringList();
         SClientDataSet& emp = s.Empleados();
         SClientDataSet& par = s.ParametrosTrabajador();
         const QString apellidos = Escrito(emp, "ape_empl");
-        QString linea = s.IdentificacionTrabajador();
+        QString linea = IdentificacionPrestador(s, true);
         linea += TDtmMgSunat::TextoSunat(SepararApellido(apellidos, 1), 40) + QLatin1Char('|');
         linea += TDtmMgSunat::TextoSunat(SepararApellido(apellidos, 2), 40) + QLatin1Char('|');
         linea += TDtmMgSunat::TextoSunat(Escrito(emp, "nom_empl"), 40) + QLatin1Char('|');
@@ -120,9 +157,12 @@ void Estructura07(TDtmMgSunat& s)
         const QString convenio = TDtmMgSunat::CodigoSunat(Escrito(par, "CON_DOTR"), 1, QStringLiteral("CON_DOTR"));
         linea += convenio + QLatin1Char('|');
         *historia = {domicilio, convenio, 7, kPlan};
+        contratos->Declarar();
         return QStringList{linea};
     };
-    e.Historia = [&s, historia](bool activa) {
+    e.Historia = [&s, historia, otroContrato](bool activa) {
+        if (activa && *otroContrato)
+            s.Historia.BorrarNmHiass(7);
         if (!activa || historia->isEmpty())
             return;
         s.Historia.BorrarNmHiass(7);
@@ -173,27 +213,37 @@ void Estructura12(TDtmMgSunat& s)
 // From SPrvdrNmMahpe (hours and minutes summed per worker, contract and hour type over the
 // period): ordinary "O" hours and minutes (history HOR_ORTR, MIN_ORTR), then overtime "S"
 // (HOR_SOTR, MIN_SOTR); minutes past 59 are carried into the hours. No row: 0 and 0.
+// One line per worker (SUNAT refuses a repeated person): at the first selected contract, the
+// hours of all of them; the history row is that line's, under that contract, and the other
+// contracts' rows of the period go.
 void Estructura14(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(14, ".jor", "COD_EMPL > 0 ");
     std::shared_ptr<SClientDataSet> mahpe = Fuente(s, "SClntNmMahpe", "SPrvdrNmMahpe");
     AbrirPeriodo(*mahpe, s);
+    auto contratos = std::make_shared<TPrimerContrato>(s, e.Filtro);
     auto historia = std::make_shared<QVariantList>();
-    e.Lineas = [&s, mahpe, historia] {
+    auto otroContrato = std::make_shared<bool>(false);   // of a worker declared at its first one
+    e.Lineas = [&s, mahpe, historia, contratos, otroContrato] {
         historia->clear();
+        *otroContrato = !contratos->EsPrimero() && contratos->Declarado();
+        if (!contratos->EsPrimero())
+            return QStringList();
         QString linea = s.IdentificacionTrabajador();
         QVariantList valores;
         for (const QString& tipo : {QStringLiteral("O"), QStringLiteral("S")}) {
             int horas = 0;
             int minutos = 0;
-            if (mahpe->Locate(QStringLiteral("COD_EMPL;NRO_CONT;TIP_HORA"),
-                              QVariantList{s.Historia.Empleado.CodEmpl, s.Historia.Empleado.NroCont, tipo})) {
-                horas = mahpe->FieldByName(QStringLiteral("NUM_HORA"))->AsInteger();
-                minutos = mahpe->FieldByName(QStringLiteral("NUM_MINU"))->AsInteger();
-                if (minutos > 59) {
-                    horas += minutos / 60;
-                    minutos %= 60;
+            for (const QString& contrato : contratos->Contratos()) {
+                if (mahpe->Locate(QStringLiteral("COD_EMPL;NRO_CONT;TIP_HORA"),
+                                  QVariantList{s.Historia.Empleado.CodEmpl, contrato, tipo})) {
+                    horas += mahpe->FieldByName(QStringLiteral("NUM_HORA"))->AsInteger();
+                    minutos += mahpe->FieldByName(QStringLiteral("NUM_MINU"))->AsInteger();
                 }
+            }
+            if (minutos > 59) {
+                horas += minutos / 60;
+                minutos %= 60;
             }
             // SUNAT takes 0 to 360 hours and 0 to 59 minutes: more is the worker's error.
             if (horas < 0 || horas > 360 || minutos < 0)
@@ -206,9 +256,12 @@ void Estructura14(TDtmMgSunat& s)
             valores << horas << minutos;
         }
         *historia = valores << 14 << kPlan;
+        contratos->Declarar();
         return QStringList{linea};
     };
-    e.Historia = [&s, historia](bool activa) {
+    e.Historia = [&s, historia, otroContrato](bool activa) {
+        if (activa && *otroContrato)
+            s.Historia.BorrarNmHiass(14);
         if (!activa || historia->isEmpty())
             return;
         s.Historia.BorrarNmHiass(14);
@@ -312,7 +365,8 @@ void Estructura15(TDtmMgSunat& s)
 // COD_EMPL) to 15; any other type by IdentificacionTrabajador. Then TIP_COMP, SER_COMP and
 // NUM_COMP at SUNAT's widths 1, 4 and 8 (series and number filled with zeros; longer is an
 // error), MON_TOTA with a units digit (12 integer digits at most), FEC_EMIS, FEC_PAGO,
-// "1"/"0" from RET_CCAT, IND_RRPE, IMP_ARPE with a units digit (empty for indicator 3). History TIP_CEMI, SER_CEMI, NUM_CEMI, MON_TOTS,
+// "1"/"0" from RET_CCAT, IND_RRPE (SUNAT's 1, 2 or 3; anything else is the worker's error), IMP_ARPE
+// with a units digit (empty for indicator 3). History TIP_CEMI, SER_CEMI, NUM_CEMI, MON_TOTS,
 // FEC_EMIS, FEC_PAGO, IND_RECC, IND_RRPE, IMP_ARPE: the same values.
 // A receipt's text at its width; one longer than SUNAT's field is the worker's error.
 QString Comprobante(SDataSet& ds, const char* campo, int ancho, QChar relleno)
@@ -325,30 +379,6 @@ QString Comprobante(SDataSet& ds, const char* campo, int ancho, QChar relleno)
                                .arg(QString::fromLatin1(campo), valor)
                                .arg(ancho));
     return valor.isEmpty() ? valor : TDtmMgSunat::AjustarSunat(qint16(ancho), valor, relleno);
-}
-
-QString IdentificacionPrestador(TDtmMgSunat& s)
-{
-    SClientDataSet& emp = s.Empleados();
-    SClientDataSet& par = s.ParametrosTrabajador();
-    if (Entero(par, "TIP_TRAB") != QLatin1String("98"))
-        return s.IdentificacionTrabajador();
-    const bool domiciliado = Texto(par, "DOM_ICIL") == QLatin1String("S");
-    const QString documento = domiciliado        ? QStringLiteral("06")
-                              : Nulo(emp, "tip_docu") ? QString()
-                                                      : s.TipoDocumentoSunat(Texto(emp, "tip_docu"));
-    QString linea = TDtmMgSunat::AjustarSunat(2, documento, QLatin1Char('0')) + QLatin1Char('|');
-    if (domiciliado) {
-        const QString ruc = Escrito(par, "RUC_TIPO").trimmed();
-        if (ruc.size() != 11)
-            throw vx::EVxError(QStringLiteral("El RUC \"%1\" del prestador (RUC_TIPO) no tiene 11 dígitos.").arg(ruc));
-        return linea + ruc + QLatin1Char('|');
-    }
-    if (documento.isEmpty())
-        throw vx::EVxError(QStringLiteral("El prestador no tiene un tipo de documento con código SUNAT (TIP_DOCU)."));
-    TField* rel = emp.FindField(QStringLiteral("REL_EMPL"));
-    const QString numero = rel && !rel->IsNull() ? Escrito(emp, "REL_EMPL").trimmed() : Entero(emp, "COD_EMPL");
-    return linea + TDtmMgSunat::TextoSunat(numero, 15) + QLatin1Char('|');
 }
 
 void Estructura20(TDtmMgSunat& s)
@@ -374,7 +404,13 @@ void Estructura20(TDtmMgSunat& s)
                                           QLatin1Char('0'));
         TField* rrpe = r.FieldByName(QStringLiteral("IND_RRPE"));
         const QString indicadorAporte = Escrito(r, "IND_RRPE").trimmed();
-        QString linea = IdentificacionPrestador(s);
+        // SUNAT's indicator: 1 ONP, 2 SPP, 3 without retention; anything else is refused.
+        if (indicadorAporte != QLatin1String("1") && indicadorAporte != QLatin1String("2") &&
+            indicadorAporte != QLatin1String("3"))
+            throw vx::EVxError(QStringLiteral("El indicador de retención al régimen pensionario (IND_RRPE) \"%1\" "
+                                              "no es del SUNAT (1 ONP, 2 SPP, 3 sin retención).")
+                                   .arg(indicadorAporte));
+        QString linea = IdentificacionPrestador(s, false);
         linea += tipo + QLatin1Char('|') + serie + QLatin1Char('|') + numero + QLatin1Char('|');
         linea += TDtmMgSunat::MontoSunat(total, 12, QStringLiteral("MON_TOTA"), 0) + QLatin1Char('|');
         linea += TDtmMgSunat::FormatearFechaSunat(emision->IsNull() ? 0 : emision->AsDateTime()) + QLatin1Char('|');

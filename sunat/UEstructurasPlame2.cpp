@@ -60,6 +60,7 @@ TEstructuraSunat Plame(int numero, const char* extension, const char* filtro)
 struct TFilaHistoria
 {
     bool Hay = false;
+    bool SoloBorrar = false;   // another contract of a worker declared at its first one
     int Numero = 0;
     QStringList Columnas;
     QVariantList Valores;
@@ -70,18 +71,34 @@ void HistoriaPlame(const TFilaPendiente& fila, int numero, QStringList columnas,
 {
     columnas << QStringLiteral("TIP_REGI") << QStringLiteral("TIP_PLAN");
     valores << numero << QStringLiteral("N");
-    *fila = TFilaHistoria{true, numero, columnas, valores};
+    *fila = TFilaHistoria{true, false, numero, columnas, valores};
 }
 
-// The structure's per-worker pieces: the line callback starts with no row pending.
-void ConHistoria(TDtmMgSunat& s, TEstructuraSunat& e, std::function<QStringList(const TFilaPendiente&)> lineas)
+// The structure's per-worker pieces: the line callback starts with no row pending. With
+// `porPersona` the line holds the person's conditions: it is written once, from the first
+// selected contract that gives one, and the later contracts' rows of the period go.
+void ConHistoria(TDtmMgSunat& s, TEstructuraSunat& e, std::function<QStringList(const TFilaPendiente&)> lineas,
+                 bool porPersona = false)
 {
     auto fila = std::make_shared<TFilaHistoria>();
-    e.Lineas = [fila, lineas = std::move(lineas)] {
+    std::shared_ptr<TPrimerContrato> contratos;
+    if (porPersona)
+        contratos = std::make_shared<TPrimerContrato>(s, e.Filtro);
+    e.Lineas = [fila, lineas = std::move(lineas), contratos, numero = e.Numero] {
         *fila = TFilaHistoria();
-        return lineas(fila);
+        if (contratos && contratos->Declarado()) {
+            fila->SoloBorrar = true;
+            fila->Numero = numero;
+            return QStringList();
+        }
+        QStringList l = lineas(fila);
+        if (contratos && !l.isEmpty())
+            contratos->Declarar();
+        return l;
     };
     e.Historia = [&s, fila](bool activa) {
+        if (activa && fila->SoloBorrar)
+            s.Historia.BorrarNmHiass(fila->Numero);
         if (!activa || !fila->Hay)
             return;
         s.Historia.BorrarNmHiass(fila->Numero);
@@ -167,7 +184,7 @@ void Estructura22(TDtmMgSunat& s)
 }
 
 // ---------------------------------------------------------------- 25 ".tas"
-// SCTR rates of the workers who joined in the period (IngresoEnPeriodo).
+// SCTR rates of the workers who joined in the period (IngresoEnPeriodo), once per person.
 //   identification
 //   | IND_SCTR of the parameters fitted to 1 with " " (" " when null)
 //   | TAR_ATEP of the contract's work centre, "0.00"; for a work centre not found, TAS_SCTR
@@ -203,7 +220,7 @@ void Estructura25(TDtmMgSunat& s)
         linea += QLatin1Char('|');
         HistoriaPlame(fila, 25, {QStringLiteral("IND_SCTR"), QStringLiteral("TAS_APOR")}, {indicador, tasa});
         return QStringList{linea};
-    });
+    }, true);
     s.EjecutarEstructura(e);
 }
 
@@ -214,6 +231,7 @@ void Estructura25(TDtmMgSunat& s)
 //   | APO_VSEA, one digit, empty when absent       (history IND_AVSA)
 //   | APO_FDSA, one digit, empty when absent       (history IND_AFDS)
 //   | "1" when DOM_ICIL is "S", else "2"           (history DOM_ICIL) |
+// The conditions are the person's: one line per worker, from its first selected contract.
 void Estructura26(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(26, ".toc", "COD_EMPL > 0 ");
@@ -233,13 +251,13 @@ void Estructura26(TDtmMgSunat& s)
                        QStringLiteral("DOM_ICIL")},
                       {pension, vida, fondo, domicilio});
         return QStringList{linea};
-    });
+    }, true);
     s.EjecutarEstructura(e);
 }
 
 // ---------------------------------------------------------------- 27 ".poc"
-// Trainees' pension plan: the contracts of type "P"; "1" when the contract has an account
-// of entity type "CPP" (the company's accounts, read once), else "0".
+// Trainees' pension plan: the contracts of type "P" (once per person); "1" when the contract
+// has an account of entity type "CPP" (the company's accounts, read once), else "0".
 //   identification | the indicator | history IND_AAPE = the indicator
 void Estructura27(TDtmMgSunat& s)
 {
@@ -256,12 +274,13 @@ void Estructura27(TDtmMgSunat& s)
         const QString linea = s.IdentificacionTrabajador() + indicador + QLatin1Char('|');
         HistoriaPlame(fila, 27, {QStringLiteral("IND_AAPE")}, {indicador});
         return QStringList{linea};
-    });
+    }, true);
     s.EjecutarEstructura(e);
 }
 
 // ---------------------------------------------------------------- 28 ".sec"
-// Fishing workers (TIP_TRAB 36, 39, 25 or 66) of contracts of type "F". The payroll keeps no
+// Fishing workers (TIP_TRAB 36, 39, 25 or 66) of contracts of type "F", once per person (the
+// week is the period's, whatever the contract). The payroll keeps no
 // contributory weeks: the week is the one that holds the period's last day (ISO number,
 // 1 to 53), with fishing activity "1" and the position the worker holds (CAR_DESE of the
 // parameters, 1 to 7, which SUNAT asks with that activity: without it the worker is refused).
@@ -286,7 +305,7 @@ void Estructura28(TDtmMgSunat& s)
         HistoriaPlame(fila, 28, {QStringLiteral("NUM_SEMA"), QStringLiteral("ACT_PESQ"), QStringLiteral("CAR_DESE")},
                       {semana, QStringLiteral("1"), cargo});
         return QStringList{linea};
-    });
+    }, true);
     s.EjecutarEstructura(e);
 }
 

@@ -12,7 +12,7 @@
 //   (NM_DHASS, one per concept of the contract) only when it is set;
 // - ".rem": the worker's lines once, at the first contract: the amounts per SUNAT code over
 //   all its contracts, then "0|0|" lines for the company's obligatory codes it has no amount
-//   for; ".pen": one line per concept of each contract.
+//   for; ".pen": the worker's lines once too, per SUNAT code over its selected contracts.
 // ".rem" reads the period's amounts of all the company's workers once, before its first
 // worker, and looks each worker and contract up in them (a failure there leaves the whole
 // file unwritten); ".pen" still asks per contract.
@@ -693,46 +693,74 @@ void Estructura18(TDtmMgSunat& s)
 }
 
 // ---------------------------------------------------------------- 19 ".pen"
-//   identification | SUNAT code of a concept of the contract (after substitution) | amount
-//   | amount, "0" for "2039" |
+//   identification | SUNAT code (after substitution) | amount | amount, "0" for "2039" |
+// One line per worker and code (SUNAT refuses a repeated key): at the worker's first
+// selected contract, each code's amount summed over the concepts of all its contracts, in
+// the order the codes first come (ascending concept code, contract by contract); the
+// substitution is that contract's. Each contract's history keeps its own concepts with that
+// same substitution, so their sums are the file's lines.
 void Estructura19(TDtmMgSunat& s)
 {
     TConsultasRemuneraciones q(s, FuenteDatosDe(s.FntData).Tabla);
     TEstructuraSunat e = Estructura(19, ".pen");
+    TPrimerContrato contratos(s, e.Filtro + QStringLiteral(" AND TIP_CONT <> 'P'"));
     TContrato c;
     bool cas = false;
+    bool conHistoria = false;
+    QList<TConceptoContrato> delContrato;
     TTiposCas tipos;
     e.Lineas = [&] {
         c = ContratoActual(s);
+        conHistoria = false;
+        delContrato.clear();
         if (c.Practicas)
             return QStringList();
-        q.AbrirConceptos(c.CodEmpl, c.NroCont);
-        cas = tipos.EsCas(s, c);
+        const bool casContrato = tipos.EsCas(s, c);
+        // The worker's other contracts keep the declared one's substitution: their concept
+        // rows add up to the file's lines.
+        if (!contratos.EsPrimero()) {
+            if (contratos.Declarado()) {
+                q.AbrirConceptos(c.CodEmpl, c.NroCont);
+                delContrato = ConceptosDe(q.Conceptos);
+                conHistoria = true;
+            }
+            return QStringList();
+        }
+        cas = casContrato;
         QStringList lineas;
         // A worker whose document cannot be written is left out whole, with the reason.
         const QString identificacion = s.IdentificacionTrabajador();
-        for (q.Conceptos.First(); !q.Conceptos.Eof(); q.Conceptos.Next()) {
-            const QString codigo = q.Conceptos.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
-            if (!Excluido(codigo, kExcluidosPen))
-                TDtmMgSunat::MontoSunat(Importe(q.Conceptos), 7, QStringLiteral("VAL_ACUM del código %1").arg(codigo));
+        QStringList codigos;
+        QHash<QString, vx::extended> sumas;
+        for (const QString& contrato : contratos.Contratos()) {
+            q.AbrirConceptos(c.CodEmpl, contrato);
+            const QList<TConceptoContrato> conceptos = ConceptosDe(q.Conceptos);
+            if (contrato == c.NroCont)
+                delContrato = conceptos;
+            for (const TConceptoContrato& k : conceptos) {
+                if (Excluido(k.Codigo, kExcluidosPen))
+                    continue;
+                const QString escrito = Sustituido(k.Codigo, cas);
+                if (!sumas.contains(escrito))
+                    codigos << escrito;
+                sumas[escrito] += k.Monto;
+            }
         }
-        for (q.Conceptos.First(); !q.Conceptos.Eof(); q.Conceptos.Next()) {
-            PorFila(s, 19, c, [&] {
-                const QString codigo = q.Conceptos.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
-                if (Excluido(codigo, kExcluidosPen))
-                    return;
-                lineas << LineaImporte(identificacion, Sustituido(codigo, cas),
-                                       Monto(Importe(q.Conceptos)));
-            });
-        }
+        // So is one with an amount SUNAT's 7 integer digits cannot hold: never cut.
+        for (const QString& codigo : std::as_const(codigos))
+            TDtmMgSunat::MontoSunat(sumas.value(codigo), 7, QStringLiteral("VAL_ACUM del código %1").arg(codigo));
+        for (const QString& codigo : std::as_const(codigos))
+            PorFila(s, 19, c, [&] { lineas << LineaImporte(identificacion, codigo, Monto(sumas.value(codigo))); });
+        contratos.Declarar();
+        conHistoria = true;
         return lineas;
     };
     e.Historia = [&](bool activa) {
-        if (c.Practicas)
+        if (!conHistoria)
             return;
         HistoriaBase(s, 19);
         if (activa)
-            HistoriaConceptos(s, 19, c, ConceptosDe(q.Conceptos), cas, kExcluidosPen);
+            HistoriaConceptos(s, 19, c, delContrato, cas, kExcluidosPen);
     };
     Ejecutar(s, e);
 }

@@ -263,6 +263,9 @@ void Estructura04(TDtmMgSunat& s)
 //   | 15 PER_REMU | 16 SUE_BASI "0.00" (0 when null) | 17 ind_acti: A and R 1, I 0, else
 //   EPS_SITU (0 or 1) | 18 QUI_EXON yes/no | 19 SIT_ESPT | 20 TIP_PAGO | 21 CAT_OCEM
 //   | 22 CON_DOTR | 23 RUC_TIPO (11 digits or empty) |
+// A field SUNAT leaves out for the worker's type (TIP_TRAB) is empty: 4, 10, 14, 15 and 20
+// for 23, 66, 71, 73; 5 also for 77; 6 for 23, 66, 71; 7 for 66; 9 for 88, 98; 21 (the
+// category the type already says) for 19-21, 23, 66, 71, 88-91, 98.
 void Estructura05(TDtmMgSunat& s)
 {
     TEstructuraSunat e = TRegistro(5, ".tra", "COD_EMPL > 0 ");
@@ -313,6 +316,15 @@ void Estructura05(TDtmMgSunat& s)
         if (!ruc.isEmpty() && ruc.size() != 11)
             throw vx::EVxError(QStringLiteral("El RUC \"%1\" (RUC_TIPO) no tiene 11 dígitos.").arg(ruc));
         campos << ruc;
+        // What SUNAT's structure leaves out for the worker's type goes empty.
+        static const QList<QPair<QList<int>, QList<int>>> kNoVan = {
+            {{4, 10, 14, 15, 20}, {23, 66, 71, 73}}, {{5}, {23, 66, 71, 73, 77}}, {{6}, {23, 66, 71}}, {{7}, {66}},
+            {{9}, {88, 98}},                         {{21}, {19, 20, 21, 23, 66, 71, 88, 89, 90, 91, 98}}};
+        const int tipo = Nulo(p, "TIP_TRAB") ? -1 : p.FieldByName(QStringLiteral("TIP_TRAB"))->AsInteger();
+        for (const auto& [numeros, tipos] : kNoVan)
+            if (tipos.contains(tipo))
+                for (int n : numeros)
+                    campos[n - 4].clear();
         const QString linea = Linea(inicio, campos, kCamposTra);
         declarados.insert(CodigoEmpleado(s));
         return QStringList{linea};
@@ -353,7 +365,7 @@ QString Vinculo(SDataSet& f)
 //   | 5 IND_PAIS (Tabla 26) of PAI_EXPE | 6 FEC_NACI dd/mm/yyyy | 7-8 SepararApellido(APE_FAMI,
 //   1 and 2) | 9 NOM_FAMI | 10 SEX_FAMI: "M" 1, else 2, null " " | 11 TIP_RELA: C 02, O 03,
 //   R 04, H 05 or 06 (06 only with DOC_ACRE 04: a child of age without it is not declared and
-//   is listed as left out) | 12 DOC_ACRE two digits (Tabla 27) | 13 NRO_DOVI
+//   is listed as left out; so is a partner, 03, without DOC_ACRE 08, 09 or 11) | 12 DOC_ACRE two digits (Tabla 27) | 13 NRO_DOVI
 //   | 14 for "R": FEC_NACI mmyyyy
 //   | 15-27 first address (TIV_DIR1 .. REF_DIR1 of d) | 28 DTO_DSU1, MPI_DSU1, LOC_DSU1 two
 //   digits each (Tabla 28)
@@ -374,21 +386,12 @@ void Estructura13(TDtmMgSunat& s)
     e.Extension = QStringLiteral("_ALTA.TXT");
     e.Filtro = QStringLiteral("COD_EMPL > 0 ");
 
-    // The first selected contract of each worker, in the order the frame walks them.
-    QHash<qint64, QString> primerContrato;
-    SClientDataSet& seleccion = s.Empleados();
-    seleccion.SetFilter(e.Filtro);
-    seleccion.SetFiltered(true);
-    for (seleccion.First(); !seleccion.Eof(); seleccion.Next()) {
-        const qint64 codigo = CodigoEmpleado(s);
-        if (!primerContrato.contains(codigo))
-            primerContrato.insert(codigo, seleccion.FieldByName(QStringLiteral("nro_cont"))->AsString());
-    }
+    const QHash<qint64, QStringList> contratos = s.ContratosPorTrabajador(e.Filtro);
 
-    e.Lineas = [&s, &familia, &parametros, &primerContrato] {
+    e.Lineas = [&s, &familia, &parametros, &contratos] {
         SClientDataSet& t = s.Empleados();
         const qint64 codigo = CodigoEmpleado(s);
-        if (primerContrato.value(codigo) != t.FieldByName(QStringLiteral("nro_cont"))->AsString())
+        if (contratos.value(codigo).value(0) != t.FieldByName(QStringLiteral("nro_cont"))->AsString())
             return QStringList();
         const bool ingreso = s.IngresoEnPeriodo();
         const QString inicio = Identificacion(s);
@@ -411,6 +414,14 @@ void Estructura13(TDtmMgSunat& s)
             if (vinculo == QLatin1String("06") && acredita != QLatin1String("04")) {
                 s.AnotarNoIncluido(QStringLiteral("El hijo %1, mayor de 18 años, no se declara: no tiene el documento "
                                                   "de incapacidad permanente (DOC_ACRE 04).")
+                                       .arg(fami));
+                continue;
+            }
+            // A partner's bond is proven only by the documents 08, 09 or 11 of Tabla 27.
+            if (vinculo == QLatin1String("03") && acredita != QLatin1String("08") && acredita != QLatin1String("09") &&
+                acredita != QLatin1String("11")) {
+                s.AnotarNoIncluido(QStringLiteral("La concubina(o) %1 no se declara: el documento que acredita el "
+                                                  "vínculo (DOC_ACRE) debe ser 08, 09 u 11.")
                                        .arg(fami));
                 continue;
             }

@@ -851,10 +851,24 @@ def sunat_altas():
     emit("UPDATE NM_PESUN SET CAR_DESE = '6' WHERE COD_EMPR = 1 AND COD_EMPL = 44876509;")
     # An expectant mother's bond is proven by a document of Tabla 27 codes 01 to 03.
     emit("UPDATE BI_FAMIL SET DOC_ACRE = 1 WHERE COD_EMPR = 1 AND COD_EMPL = 46501278 AND COD_FAMI = '46123789';")
+    # Her completed higher education (situación educativa 13) travels with its studies.
+    emit("UPDATE NM_PESUN SET FOR_SUPE = '13', EST_PERU = '1', COD_INST = '000001234', COD_CARR = '000456',"
+         " ANO_EGRE = '2017' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039;")
+    # A partner's bond is proven by a document of Tabla 27 codes 08, 09 or 11.
+    emit("UPDATE BI_FAMIL SET DOC_ACRE = 8 WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 AND COD_FAMI = '47000321';")
+    emit()
+
+def sunat_prestadores():
+    # A domiciled provider is declared by its RUC (document type 06) in the providers' file.
+    emit("-- SUNAT data of the service providers")
+    emit(f"UPDATE NM_PESUN SET RUC_TIPO = '{ruc('1043765012')}' WHERE COD_EMPR = 1 AND COD_EMPL = 43765012;")
+    # The receipt's provider has no pension retention: indicator 3 of the .4ta, no amount.
+    emit("UPDATE NM_MAPPE SET IND_RRPE = '3', IMP_ARPE = NULL WHERE COD_EMPR = 1 AND COD_EMPL = 41827365;")
     emit()
 
 sunat_paises()
 sunat_altas()
+sunat_prestadores()
 
 # ---- Company 5: set-up and the definitions from the catalogue (see the employees above)
 import json, os

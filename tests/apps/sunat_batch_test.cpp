@@ -4,6 +4,8 @@
 #include "apps/support/EjecutarBatch.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,69 @@ TEST(SunatBatch, SinRucDeLaEmpresaNoSeEscribeNadaYTerminaEnDos)
             EXPECT_FALSE(QDir(raiz.path() + QStringLiteral("/Ruda/nm/wrk/SUNAT")).exists());
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Both SUNAT processes of the demo company, as a payroll clerk runs them, then the check over
+// the SUNAT folder: SUNAT's own structures find nothing in the files (warnings included), and
+// the workers the demo keeps faulty on purpose are reported as not included, each with its
+// reason.
+TEST(SunatBatch, LosArchivosDeLaEmpresaDeDemostracionPasanLaRevisionSinHallazgos)
+{
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    const TSalidaBatch creada = EjecutarBatch({"init-db", "--demo", "--root", raiz.path(), "--quiet"});
+    ASSERT_EQ(creada.codigo, 0) << creada.errores.toStdString();
+    const QStringList periodo = {"--items", "all", "--from", "2026-11-01", "--to", "2026-11-30"};
+    const TSalidaBatch registro =
+        EjecutarBatch(QStringList{"run", "--root", raiz.path(), "--kind", "SUNAT", "--process", "T"} + periodo);
+    const TSalidaBatch plame = EjecutarBatch(QStringList{"run", "--root", raiz.path(), "--kind", "SUNAT", "--process", "P"} +
+                                             periodo + QStringList{"--provision", "2"});
+
+    // "No incluidos" lines: "    CODE CONTRACT: reason", per file.
+    const QRegularExpression archivo(QStringLiteral("^Archivo: (.*) \\((\\d+) líneas\\)$"));
+    const QRegularExpression noIncluido(QStringLiteral("^    (\\d+) (\\S+): (.*)$"));
+    QSet<QString> motivos;
+    int archivos = 0;
+    for (const TSalidaBatch* r : {&registro, &plame}) {
+        SCOPED_TRACE(r == &registro ? "T" : "P");
+        // Some workers are left out (exit 1), every file is written, and the run's own check
+        // of what it wrote has nothing to say.
+        EXPECT_EQ(r->codigo, 1) << r->salida.toStdString() << r->errores.toStdString();
+        EXPECT_FALSE(r->salida.contains(QStringLiteral("no se generó"))) << r->salida.toStdString();
+        EXPECT_FALSE(r->salida.contains(QStringLiteral("Observaciones de la revisión SUNAT")))
+            << r->salida.toStdString();
+        for (const QString& linea : r->salida.split(QLatin1Char('\n'))) {
+            if (archivo.match(linea).hasMatch())
+                ++archivos;
+            const QRegularExpressionMatch m = noIncluido.match(linea);
+            if (m.hasMatch()) {
+                EXPECT_FALSE(m.captured(3).trimmed().isEmpty()) << linea.toStdString();
+                // The structure's prefix aside, the same reason in every file.
+                motivos.insert(m.captured(1) + QLatin1Char(' ') +
+                               m.captured(3).section(QStringLiteral(": "), 1));
+            }
+        }
+    }
+    EXPECT_EQ(archivos, 29);
+    // The worker missing from the SUNAT parameters, and the child of age without the document
+    // of a permanent incapacity.
+    EXPECT_EQ(motivos, QSet<QString>({QStringLiteral("42390187 Funcionario NO existe en Parametros SUNAT"),
+                                      QStringLiteral("45309812 El hijo 78123456, mayor de 18 años, no se declara: no "
+                                                     "tiene el documento de incapacidad permanente (DOC_ACRE 04).")}));
+
+    const QString sunat = raiz.path() + QStringLiteral("/Ruda/nm/wrk/SUNAT");
+    const TSalidaBatch revision = EjecutarBatch({"check", sunat});
+    EXPECT_EQ(revision.codigo, 0) << revision.salida.toStdString() << revision.errores.toStdString();
+    EXPECT_TRUE(revision.salida.trimmed().isEmpty()) << revision.salida.toStdString();
+    EXPECT_FALSE(revision.errores.contains(QStringLiteral("aviso"))) << revision.errores.toStdString();
+    // What it read: every file of both runs.
+    QStringList escritos = QDir(sunat).entryList(QDir::Files);
+    escritos.removeAll(QStringLiteral("Validacion_SUNAT.txt"));
+    EXPECT_EQ(escritos.size(), 29) << escritos.join(' ').toStdString();
 }
 
 } // namespace

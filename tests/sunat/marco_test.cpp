@@ -74,11 +74,17 @@ TEST_P(MarcoSunat, LosItemsCorrenDelUltimoAlPrimero)
         EXPECT_EQ(Lineas(corrida.Archivo(QFileInfo(a.Ruta).fileName())).size(), a.Lineas);
     }
     // The demo keeps one worker out of the SUNAT worker parameters: each structure says so
-    // with its own prefix.
+    // with its own prefix. These structures write a line per contract: the second contract
+    // of the worker who has two would repeat the person, and is kept out with the reason.
+    const QString dos = QStringLiteral("Ya está declarado en el archivo (contrato 1): el SUNAT no admite dos líneas de "
+                                       "la misma persona y clave.");
     EXPECT_EQ(corrida.Resultado.Errores,
               QStringList({QStringLiteral("<b>42390187:</b>  Estructura 18: Funcionario NO existe en Parametros SUNAT"),
+                           QStringLiteral("<b>42567893:</b>  Estructura 18: ") + dos,
                            QStringLiteral("<b>42390187:</b>  Estructura 05: Funcionario NO existe en Parametros SUNAT"),
-                           QStringLiteral("<b>42390187:</b>  Estructura 04: Funcionario NO existe en Parametros SUNAT")}));
+                           QStringLiteral("<b>42567893:</b>  Estructura 05: ") + dos,
+                           QStringLiteral("<b>42390187:</b>  Estructura 04: Funcionario NO existe en Parametros SUNAT"),
+                           QStringLiteral("<b>42567893:</b>  Estructura 04: ") + dos}));
     EXPECT_EQ(corrida.Resultado.CodigoSalida(), 1);
     // Each file is registered as a run row, in the SUNAT folder.
     SClientDataSet& filas = *corrida.Engine.CdsCorrida;

@@ -122,8 +122,9 @@ const TEstructuraDemo kEstructuras[] = {
      {Falta(22)}},
     {25, ".tas", "estructura25.tas", {"IND_SCTR", "TAS_APOR"}, 2,
      {"46501278|1|1|0.95", "46712039|1|1|1.53"}, {Falta(25)}},
-    {26, ".toc", "estructura26.toc", {"IND_AAPE", "IND_AVSA", "IND_AFDS", "DOM_ICIL"}, 43,
-     {"1234567|1|0|0|0|1", "40123876|1|0|0|0|2", "41827365|1|0|0|0|1", "41520367|1|0|0|0|1"}, {Falta(26)}},
+    {26, ".toc", "estructura26.toc", {"IND_AAPE", "IND_AVSA", "IND_AFDS", "DOM_ICIL"}, 42,
+     {"1234567|1|0|0|0|1", "40123876|1|0|0|0|2", "41827365|1|0|0|0|1", "41520367|1|0|0|0|1", "42567893|1|0|0|0|1"},
+     {Falta(26)}},
     {27, ".poc", "estructura27.poc", {"IND_AAPE"}, 2, {"72345610|1|1", "72456187|1|0"}, {}},
     {28, ".sec", "estructura28.sec", {"NUM_SEMA", "ACT_PESQ", "CAR_DESE"}, 1, {"44876509|1|49|1|6"}, {Falta(28)}},
 };
@@ -414,7 +415,7 @@ TEST_P(Plame2, FilaDeHistoriaRechazadaConElPrefijoDeSuEstructura)
         qint64 rechazado;
         int otras;   // rows of the other workers
     } casos[] = {{21, ".for", 72345610, 1}, {22, ".pte", 44876509, 4}, {25, ".tas", 46712039, 1},
-                 {26, ".toc", 40123876, 42},  {27, ".poc", 72456187, 1}, {28, ".sec", 44876509, 0}};
+                 {26, ".toc", 40123876, 41},  {27, ".poc", 72456187, 1}, {28, ".sec", 44876509, 0}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.numero);
         Server().Execute(QStringLiteral("DELETE FROM PRUEBA_RECHAZO"));
@@ -432,6 +433,59 @@ TEST_P(Plame2, FilaDeHistoriaRechazadaConElPrefijoDeSuEstructura)
         const QStringList filas = Historia(c.numero, {"TIP_PLAN"});
         EXPECT_EQ(filas.filter(QStringLiteral("%1|").arg(c.rechazado)).size(), 0);
         EXPECT_EQ(filas.size(), c.otras);
+    }
+}
+
+// A worker with two contracts is one line: the person's conditions come from the first
+// contract, and the history row is that line's; an amount of each contract (".for") that
+// the structure cannot add up keeps the second contract out, with the reason.
+TEST_P(Plame2, DosContratosUnaLineaPorPersona)
+{
+    constexpr qint64 kDos = 42567893;
+    const struct
+    {
+        int numero;
+        const char* extension;
+        const char* columna;   // set on both contracts (nullptr: nothing to set)
+        QVariant valor;
+        QString historia;      // column of the history row
+        bool segundoFuera;     // the second contract reported as not included
+    } casos[] = {
+        {28, ".sec", "TIP_TRAB", 36, QStringLiteral("CAR_DESE"), false},
+        {27, ".poc", nullptr, QVariant(), QStringLiteral("IND_AAPE"), false},
+        {26, ".toc", "APO_VSEA", "1", QStringLiteral("IND_AVSA"), false},
+        {21, ".for", "PER_FORM", "S", QStringLiteral("MON_PAGA"), true},
+    };
+    const QString fuera = QStringLiteral("<b>42567893:</b>  Estructura %1: Ya está declarado en el archivo (contrato 1): "
+                                         "el SUNAT no admite dos líneas de la misma persona y clave.");
+    Server().Execute(QStringLiteral("UPDATE NM_PESUN SET CAR_DESE = '6' WHERE COD_EMPR = 1 AND COD_EMPL = :E"),
+                     {SqlParam{"E", QMetaType::LongLong, kDos}});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.extension);
+        SinHistoria();
+        // ".poc" is for the contracts of type "P", the others for "F".
+        Server().Execute(QStringLiteral("UPDATE NM_CONTR SET TIP_CONT = :T WHERE COD_EMPR = 1 AND COD_EMPL = :E"),
+                         {SqlParam{"T", QMetaType::QString, c.numero == 27 ? QStringLiteral("P") : QStringLiteral("F")},
+                          SqlParam{"E", QMetaType::LongLong, kDos}});
+        if (c.columna)
+            Server().Execute(QStringLiteral("UPDATE NM_PESUN SET %1 = :V WHERE COD_EMPR = 1 AND COD_EMPL = :E")
+                                 .arg(QString::fromLatin1(c.columna)),
+                             {SqlParam{"V", QMetaType::Type(c.valor.metaType().id()), c.valor},
+                              SqlParam{"E", QMetaType::LongLong, kDos}});
+        TCorridaSunat corrida(Server());
+        corrida.Pedido.Sunat.Provision = 2;
+        corrida.Estructuras({c.numero});
+        corrida.Correr();
+        const QByteArray archivo = corrida.Archivo(Nombre(QString::fromLatin1(c.extension)));
+        int lineas = 0;
+        for (const QByteArray& l : archivo.split('\n'))
+            lineas += l.split('|').value(1) == QByteArray::number(kDos) ? 1 : 0;
+        EXPECT_EQ(lineas, 1) << archivo.toStdString();
+        EXPECT_EQ(corrida.Resultado.Errores.contains(fuera.arg(c.numero)), c.segundoFuera)
+            << corrida.Resultado.Errores.join('\n').toStdString();
+        const QStringList filas = Historia(c.numero, {c.historia}).filter(QStringLiteral("42567893|"));
+        ASSERT_EQ(filas.size(), 1) << filas.join(' ').toStdString();
+        EXPECT_TRUE(filas.first().startsWith(QStringLiteral("42567893|1|"))) << filas.first().toStdString();
     }
 }
 

@@ -169,7 +169,7 @@ TEST_P(PlameTrabajador, LaHistoriaDeLaEmpresaDemo)
     EXPECT_TRUE(horas.contains(QStringLiteral("45236781|0|0|0|0")));
     EXPECT_EQ(Historia("NM_HIASS", 20, {"TIP_CEMI", "SER_CEMI", "NUM_CEMI", "MON_TOTS", "FEC_EMIS", "FEC_PAGO",
                                         "IND_RECC", "IND_RRPE", "IMP_ARPE"}),
-              QStringList({"41827365|R|E001|00000123|3500|2026-11-28|2026-11-30|1|0|280"}));
+              QStringList({"41827365|R|E001|00000123|3500|2026-11-28|2026-11-30|1|3|0"}));
     // Structure 15: the suspensions with their full dates and commercial days; the summary
     // row for every worker processed, not for the contract of type "S".
     EXPECT_EQ(Historia("NM_DHSDN", 15, {"TIP_SURL", "NUM_DISU", "FEC_INIS", "FEC_FINS"}),
@@ -213,25 +213,44 @@ TEST_P(PlameTrabajador, PrestadoresDomicilioYApellidos)
         const char* apellidos;
         QVariant domicilio;
         QVariant convenio;
+        QVariant ruc;
+        QString documento, numero;   // empty: the provider is refused, with the reason
         QString primero, segundo, codigo, conv;
     } casos[] = {
         // Names trimmed, never padded: no field begins or ends with a blank.
-        {"SILVA ORTIZ", "N", "1", "SILVA", "ORTIZ", "2", "1"},
-        {"SILVA ORTIZ", "S", "0", "SILVA", "ORTIZ", "1", "0"},
-        {"SILVA ORTIZ", QVariant(), QVariant(), "SILVA", "ORTIZ", "2", ""},
+        {"SILVA ORTIZ", "N", "1", QVariant(), "01", "40123876", "SILVA", "ORTIZ", "2", "1"},
+        // A domiciled provider is declared by its RUC (document 06), as in ".4ta".
+        {"SILVA ORTIZ", "S", "0", "10401238761", "06", "10401238761", "SILVA", "ORTIZ", "1", "0"},
+        {"SILVA ORTIZ", "S", "0", QVariant(), "", "", "", "", "", ""},
+        {"SILVA ORTIZ", "S", "0", "1040123876A", "", "", "", "", "", ""},
+        {"SILVA ORTIZ", QVariant(), QVariant(), QVariant(), "01", "40123876", "SILVA", "ORTIZ", "2", ""},
         // A first surname of 45 characters (the column holds 50 in all): its first 40 are kept.
-        {"WOLFESCHLEGELSTEINHAUSENBERGERDORFFVONALTENAB RIO", "N", "1", largo.left(40), "RIO", "2", "1"},
+        {"WOLFESCHLEGELSTEINHAUSENBERGERDORFFVONALTENAB RIO", "N", "1", QVariant(), "01", "40123876", largo.left(40),
+         "RIO", "2", "1"},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.apellidos);
+        SCOPED_TRACE(std::string(c.apellidos) + " " + c.ruc.toString().toStdString());
+        BorrarHistoria();
         Ejecutar(QStringLiteral("UPDATE BI_EMPLE SET APE_EMPL = :A WHERE COD_EMPR = 1 AND COD_EMPL = 40123876"),
                  {SqlParam{"A", QMetaType::QString, QString::fromLatin1(c.apellidos)}});
-        Ejecutar(QStringLiteral("UPDATE NM_PESUN SET DOM_ICIL = :D, CON_DOTR = :C WHERE COD_EMPR = 1 AND COD_EMPL = 40123876"),
-                 {SqlParam{"D", QMetaType::QString, c.domicilio}, SqlParam{"C", QMetaType::QString, c.convenio}});
+        Ejecutar(QStringLiteral("UPDATE NM_PESUN SET DOM_ICIL = :D, CON_DOTR = :C, RUC_TIPO = :R "
+                                "WHERE COD_EMPR = 1 AND COD_EMPL = 40123876"),
+                 {SqlParam{"D", QMetaType::QString, c.domicilio}, SqlParam{"C", QMetaType::QString, c.convenio},
+                  SqlParam{"R", QMetaType::QString, c.ruc}});
         const auto corrida = Correr({7});
-        const QStringList campos = LineaDe(*corrida, ".ps4", "40123876").split(QLatin1Char('|'));
+        const QStringList lineas = Lineas(*corrida, ".ps4").filter(QStringLiteral("|ERNESTO|"));
+        if (c.documento.isEmpty()) {
+            EXPECT_TRUE(lineas.isEmpty()) << lineas.join(' ').toStdString();
+            EXPECT_TRUE(corrida->Resultado.Errores.join(' ').contains(QStringLiteral("RUC_TIPO")))
+                << corrida->Resultado.Errores.join(' ').toStdString();
+            EXPECT_TRUE(Historia("NM_HIASS", 7, {"DOM_ILIA"}).filter(QStringLiteral("40123876|")).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(lineas.size(), 1);
+        const QStringList campos = lineas.first().split(QLatin1Char('|'));
         ASSERT_EQ(campos.size(), 8);
-        EXPECT_EQ(campos.at(0), QStringLiteral("01"));
+        EXPECT_EQ(campos.at(0), c.documento);
+        EXPECT_EQ(campos.at(1), c.numero);
         EXPECT_EQ(campos.at(2), c.primero);
         EXPECT_EQ(campos.at(3), c.segundo);
         EXPECT_EQ(campos.at(4), QStringLiteral("ERNESTO"));
@@ -259,7 +278,7 @@ TEST_P(PlameTrabajador, PrestadoresSoloContratoFConCondicionL)
                   SqlParam{"C", QMetaType::QString, QString::fromLatin1(c.condicion)}});
         const auto corrida = Correr({7});
         EXPECT_EQ(!LineaDe(*corrida, ".ps4", "40123876").isEmpty(), c.listado);
-        EXPECT_EQ(!LineaDe(*corrida, ".ps4", "43765012").isEmpty(), true);
+        EXPECT_EQ(!LineaDe(*corrida, ".ps4", "10437650123").isEmpty(), true);
         EXPECT_EQ(Historia("NM_HIASS", 7, {"DOM_ILIA"}).contains(QStringLiteral("40123876|2")), c.listado);
     }
 }
@@ -345,6 +364,53 @@ TEST_P(PlameTrabajador, MinutosMayoresA59PasanAHoras)
     }
 }
 
+// A worker with two contracts is one line (SUNAT refuses a repeated person): the hours of
+// both, under the first contract, whose history row is the line's; the second contract's
+// row of an earlier run goes.
+TEST_P(PlameTrabajador, DosContratosUnaLineaConLasHorasDeAmbos)
+{
+    constexpr qint64 kDos = 42567893;
+    Ejecutar(QStringLiteral("DELETE FROM NM_MAHPE WHERE COD_EMPR = 1 AND COD_EMPL = :E"), {SqlParam{"E", QMetaType::LongLong, kDos}});
+    const struct
+    {
+        const char* contrato;
+        const char* tipo;
+        int horas, minutos;
+    } filas[] = {{"1", "O", 100, 40}, {"2", "O", 20, 30}, {"2", "S", 3, 0}};
+    for (const auto& f : filas)
+        Ejecutar(QStringLiteral("INSERT INTO NM_MAHPE (COD_EMPR, COD_EMPL, NRO_CONT, FEC_HORA, TIP_HORA, NUM_HORA, NUM_MINU)"
+                                " VALUES (1, :E, :C, :F, :T, :H, :M)"),
+                 {SqlParam{"E", QMetaType::LongLong, kDos}, SqlParam{"C", QMetaType::QString, QString::fromLatin1(f.contrato)},
+                  SqlParam{"F", QMetaType::QDate, QDate(2026, 11, 10)}, SqlParam{"T", QMetaType::QString, QString::fromLatin1(f.tipo)},
+                  SqlParam{"H", QMetaType::Int, f.horas}, SqlParam{"M", QMetaType::Int, f.minutos}});
+    const auto filasHistoria = [&] {
+        const vx::RowSet r = Server().Query(
+            QStringLiteral("SELECT NRO_CONT, HOR_ORTR, MIN_ORTR, HOR_SOTR, MIN_SOTR FROM NM_HIASS WHERE COD_EMPR = 1"
+                           " AND COD_EMPL = :E AND TIP_REGI = 14 ORDER BY NRO_CONT"),
+            {SqlParam{"E", QMetaType::LongLong, kDos}});
+        QStringList l;
+        for (const QVariantList& f : r.rows) {
+            QStringList partes;
+            for (const QVariant& v : f)
+                partes << v.toString();
+            l << partes.join(QLatin1Char('|'));
+        }
+        return l;
+    };
+    // An earlier run of the period left a row for the second contract too.
+    Correr({14});
+    Ejecutar(QStringLiteral("INSERT INTO NM_HIASS (COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC, FEC_FINA, TIP_REGI, TIP_PLAN,"
+                            " HOR_ORTR, MIN_ORTR, HOR_SOTR, MIN_SOTR) SELECT COD_EMPR, COD_EMPL, '2', FEC_INIC, FEC_FINA,"
+                            " TIP_REGI, TIP_PLAN, 1, 1, 1, 1 FROM NM_HIASS WHERE COD_EMPR = 1 AND COD_EMPL = :E"
+                            " AND NRO_CONT = '1' AND TIP_REGI = 14"),
+             {SqlParam{"E", QMetaType::LongLong, kDos}});
+    ASSERT_EQ(filasHistoria().size(), 2);
+    const auto corrida = Correr({14});
+    EXPECT_EQ(Lineas(*corrida, ".jor").filter(QStringLiteral("|42567893|")),
+              QStringList{QStringLiteral("01|42567893|121|10|3|0|")});
+    EXPECT_EQ(filasHistoria(), QStringList{QStringLiteral("1|121|10|3|0")});
+}
+
 // --- 15 ".snl" -----------------------------------------------------------------------------------
 
 TEST_P(PlameTrabajador, SuspensionesSaltanElContratoSYRespetanElInterruptor)
@@ -409,7 +475,7 @@ TEST_P(PlameTrabajador, ComprobantesIdentificacionDelPrestador)
             continue;
         }
         ASSERT_EQ(lineas.size(), 1);
-        EXPECT_EQ(lineas.first(), c.identificacion + "R|E001|00000123|3500|28/11/2026|30/11/2026|1|0|280|");
+        EXPECT_EQ(lineas.first(), c.identificacion + "R|E001|00000123|3500|28/11/2026|30/11/2026|1|3||");
     }
 }
 
@@ -418,7 +484,7 @@ TEST_P(PlameTrabajador, ComprobantesConValoresNulosYAnchos)
     Ejecutar(QStringLiteral("DELETE FROM NM_MAPPE WHERE COD_EMPR = 1"));
     Ejecutar(QStringLiteral("INSERT INTO NM_MAPPE (COD_EMPR, COD_EMPL, NRO_CONT, TIP_COMP, SER_COMP, NUM_COMP, MON_TOTA,"
                             " FEC_EMIS, FEC_PAGO, RET_CCAT, IND_RRPE, IMP_ARPE)"
-                            " VALUES (1, 45236781, '1', 'R', 'E1', '123', NULL, :E, NULL, NULL, NULL, NULL)"),
+                            " VALUES (1, 45236781, '1', 'R', 'E1', '123', NULL, :E, NULL, NULL, '3', NULL)"),
              {SqlParam{"E", QMetaType::QDate, QDate(2026, 11, 2)}});
     Ejecutar(QStringLiteral("INSERT INTO NM_MAPPE (COD_EMPR, COD_EMPL, NRO_CONT, TIP_COMP, SER_COMP, NUM_COMP, MON_TOTA,"
                             " FEC_EMIS, FEC_PAGO, RET_CCAT, IND_RRPE, IMP_ARPE)"
@@ -427,11 +493,38 @@ TEST_P(PlameTrabajador, ComprobantesConValoresNulosYAnchos)
     const auto corrida = Correr({20});
     EXPECT_EQ(Lineas(*corrida, ".4ta"),
               QStringList({"01|44120358|N|E002|00000045|1234567.89|09/11/2026|09/11/2026|0|1|12.5|",
-                           "01|45236781|R|00E1|00000123|0|02/11/2026||0||0|"}));
+                           "01|45236781|R|00E1|00000123|0|02/11/2026||0|3||"}));
     EXPECT_EQ(Historia("NM_HIASS", 20, {"TIP_CEMI", "SER_CEMI", "NUM_CEMI", "MON_TOTS", "FEC_EMIS", "FEC_PAGO",
                                         "IND_RECC", "IND_RRPE", "IMP_ARPE"}),
               QStringList({"44120358|N|E002|00000045|1234567.89|2026-11-09|2026-11-09|0|1|12.5",
-                           "45236781|R|00E1|00000123|0|2026-11-02|~|0|~|0"}));
+                           "45236781|R|00E1|00000123|0|2026-11-02|~|0|3|0"}));
+}
+
+// Field 10 holds SUNAT's indicator (1 ONP, 2 SPP, 3 none); the amount only with 1 or 2.
+TEST_P(PlameTrabajador, ComprobantesIndicadorDeRetencionPensionaria)
+{
+    const struct
+    {
+        QVariant indicador;
+        QString campos;   // fields 10 and 11; empty: the provider is refused, with the reason
+    } casos[] = {{"1", "1|280|"}, {"2", "2|280|"}, {"3", "3||"}, {"0", ""}, {"4", ""}, {QVariant(), ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.indicador.toString().toStdString());
+        BorrarHistoria();
+        Ejecutar(QStringLiteral("UPDATE NM_MAPPE SET IND_RRPE = :I, IMP_ARPE = 280 WHERE COD_EMPR = 1 AND COD_EMPL = 41827365"),
+                 {SqlParam{"I", QMetaType::QString, c.indicador}});
+        const auto corrida = Correr({20});
+        const QStringList lineas = Lineas(*corrida, ".4ta");
+        if (c.campos.isEmpty()) {
+            EXPECT_TRUE(lineas.isEmpty()) << lineas.join(' ').toStdString();
+            EXPECT_TRUE(corrida->Resultado.Errores.join(' ').contains(QStringLiteral("IND_RRPE")))
+                << corrida->Resultado.Errores.join(' ').toStdString();
+            EXPECT_TRUE(Historia("NM_HIASS", 20, {"IND_RRPE"}).isEmpty());
+            continue;
+        }
+        ASSERT_EQ(lineas.size(), 1);
+        EXPECT_EQ(lineas.first().section(QLatin1Char('|'), 9), c.campos);
+    }
 }
 
 VX_INSTANTIATE_ENGINES(PlameTrabajador);

@@ -158,8 +158,8 @@ TEST_P(Publicacion, UnValorQueRompeLaLineaDejaFueraAlTrabajadorEnCadaEstructura)
 
 // --- The history follows its file -----------------------------------------------------------
 
-// The first run leaves the history of ".ps4"; the second changes a worker's domicile, so its
-// history would differ.
+// The first run leaves the history of ".ps4"; the second changes a provider's double-taxation
+// agreement, so its history would differ.
 constexpr qint64 kPrestador = 40123876;
 
 TEST_P(Publicacion, SiLaCorridaSeDetieneAntesDeGuardarElHistorialQuedaElAnterior)
@@ -168,7 +168,7 @@ TEST_P(Publicacion, SiLaCorridaSeDetieneAntesDeGuardarElHistorialQuedaElAnterior
     FPrimera->Correr();
     const QStringList anterior = Historia(7);
     ASSERT_FALSE(anterior.isEmpty());
-    Server().Execute(QStringLiteral("UPDATE NM_PESUN SET DOM_ICIL = CASE WHEN DOM_ICIL = 'S' THEN 'N' ELSE 'S' END"
+    Server().Execute(QStringLiteral("UPDATE NM_PESUN SET CON_DOTR = CASE WHEN CON_DOTR = '1' THEN '0' ELSE '1' END"
                                     " WHERE COD_EMPR = 1 AND COD_EMPL = :E"),
                      {SqlParam{"E", QMetaType::LongLong, kPrestador}});
 
@@ -253,7 +253,7 @@ TEST_P(Publicacion, UnProcesoMuertoEntreElArchivoYElHistorialDejaElHistorialAnte
     const QStringList anterior = Historia(7);
     ASSERT_FALSE(anterior.isEmpty());
     const QString ruta = Ruta(*FPrimera);
-    Server().Execute(QStringLiteral("UPDATE NM_PESUN SET DOM_ICIL = CASE WHEN DOM_ICIL = 'S' THEN 'N' ELSE 'S' END"
+    Server().Execute(QStringLiteral("UPDATE NM_PESUN SET CON_DOTR = CASE WHEN CON_DOTR = '1' THEN '0' ELSE '1' END"
                                     " WHERE COD_EMPR = 1 AND COD_EMPL = :E"),
                      {SqlParam{"E", QMetaType::LongLong, kPrestador}});
     ASSERT_TRUE(QFile::remove(ruta));
@@ -271,13 +271,13 @@ TEST_P(Publicacion, UnProcesoMuertoEntreElArchivoYElHistorialDejaElHistorialAnte
     const auto suya = std::find_if(lineas.begin(), lineas.end(),
                                    [](const QByteArray& l) { return l.split('|').value(1) == QByteArray::number(kPrestador); });
     ASSERT_NE(suya, lineas.end());
-    // The file declares the new domicile; the history still the one of the earlier file.
-    const QByteArray domicilio = suya->split('|').value(5);
+    // The file declares the new agreement; the history still the one of the earlier file.
+    const QByteArray convenio = suya->split('|').value(6);
     const auto enHistoria = std::find_if(anterior.begin(), anterior.end(), [](const QString& f) {
         return f.startsWith(QString::number(kPrestador) + QLatin1Char('|'));
     });
     ASSERT_NE(enHistoria, anterior.end());
-    EXPECT_NE(QString::fromLatin1(domicilio), enHistoria->section(QLatin1Char('|'), 2, 2));
+    EXPECT_NE(QString::fromLatin1(convenio), enHistoria->section(QLatin1Char('|'), 3, 3));
 }
 
 } // namespace

@@ -133,7 +133,7 @@ const TArchivoDemo kArchivos[] = {
     {17, "1", ".est", "estructura17.est", 5, 36, {Error(42390187, "Estructura 17: ", kFalta)}},
     {23, "1", ".lug", "estructura23.lug", 5, 3, {Error(42390187, "Estructura 23: ", kFalta)}},
     {24, "1", "_BAJA.TXT", "estructura24_BAJA.txt", 12, 1, {Error(42390187, "Estructura 24: ", kFalta)}},
-    {29, "1", ".edu", "estructura29.edu", 8, 1, {Error(42390187, "Estructura 29: ", kFalta)}},
+    {29, "1", ".edu", "estructura29.edu", 8, 2, {Error(42390187, "Estructura 29: ", kFalta)}},
 };
 
 // Each file as the demo company gives it; every line has SUNAT's field count of its
@@ -311,7 +311,7 @@ TEST_P(Registro, TextoConSeparadorDejaFueraAlTrabajador)
         {"tipo de pensionista", "NM_PESUN", "TIP_PENS", 20456178, "|4", 6, ".pen", "Estructura 06: ", 0},
         {"número de documento", "BI_EMPLE", "REL_EMPL", 41520367, "415|20367", 17, ".est", "Estructura 17: ", 35},
         {"establecimiento con salto", "NM_PESUN", "COD_ESTA", 72456187, "0\r\n1", 23, ".lug", "Estructura 23: ", 2},
-        {"institución", "NM_PESUN", "COD_INST", 40315982, "0001|234", 29, ".edu", "Estructura 29: ", 0},
+        {"institución", "NM_PESUN", "COD_INST", 40315982, "0001|234", 29, ".edu", "Estructura 29: ", 1},
         {"nombre del derechohabiente", "BI_FAMIL", "NOM_FAMI", 45309812, "MAR\nTIN", 24, "_BAJA.TXT", "Estructura 24: ", 0},
     };
     for (const auto& c : casos) {

@@ -1,7 +1,7 @@
 // The SUNAT pre-flight check rule by rule: for every structure a line SUNAT takes, and for
 // every rule of SUNAT's published structures a faulty line with the finding it must give
-// (field, rule, section). A last test asks that every rule of the check's tables is met by
-// some case here, so a rule added without its case fails.
+// (field, rule, section). A last test runs the cases again and asks that every rule of the
+// check's tables is met by some of them, so a rule added without its case fails.
 
 #include "sunat/DMgSunat_Validacion.h"
 
@@ -134,6 +134,13 @@ void Probar(const TCaso& c)
         Cubiertos()[r->Archivo].insert(k.section(QLatin1Char('|'), 0, 1));
 }
 
+// A group of cases is a function: its own test runs it, and the coverage test runs every
+// group again, so that neither depends on the order or the filter of the tests.
+#define CASOS(nombre)                                                                                                 \
+    void nombre();                                                                                                    \
+    TEST(ReglasSunat, nombre) { nombre(); }                                                                           \
+    void nombre()
+
 TEST(ReglasSunat, LaLineaDeCadaArchivoNoTieneHallazgos)
 {
     QSet<QString> conBase;
@@ -154,7 +161,7 @@ TEST(ReglasSunat, LaLineaDeCadaArchivoNoTieneHallazgos)
 
 // The person key of every file: document type, number and, where the file has it, the
 // issuing country.
-TEST(ReglasSunat, ClaveDeLaPersonaEnCadaArchivo)
+CASOS(ClaveDeLaPersonaEnCadaArchivo)
 {
     const QString pais604 = QStringLiteral("|país emisor 604 o vacío para TD 01, 04, 09, 22 y 23|S1, S3 §7.3.3 EPE1.7");
     const QString paisObligatorio = QStringLiteral("|país emisor obligatorio para TD 07 y 24|S1, S3 §7.3.3 EPE1.7");
@@ -210,7 +217,7 @@ TEST(ReglasSunat, ClaveDeLaPersonaEnCadaArchivo)
 }
 
 // The two addresses of .ide and of the dependants' file, from their first field.
-TEST(ReglasSunat, Direcciones)
+CASOS(Direcciones)
 {
     const struct
     {
@@ -267,7 +274,7 @@ TEST(ReglasSunat, Direcciones)
     Probar({ALTA, {{29, "01"}, {30, "LAS FLORES"}, {31, "12"}, {42, "150101"}}, {"43|con dos direcciones: indicador 1 o 2|S1 E13"}});
 }
 
-TEST(ReglasSunat, CadaReglaDeCadaEstructura)
+CASOS(CadaReglaDeCadaEstructura)
 {
     const TCaso casos[] = {
         // E1, E2, E3
@@ -643,7 +650,7 @@ TEST(ReglasSunat, FallasPlantadasAMano)
 }
 
 // File names: the RUC of 11 digits, the period, the day of sending and the ending.
-TEST(ReglasSunat, NombresDeArchivo)
+CASOS(NombresDeArchivo)
 {
     const struct
     {
@@ -693,7 +700,7 @@ TEST(ReglasSunat, NombresDeArchivo)
 
 // The keys of a file: a person (or a person's concept, week, receipt) once, a row at most
 // as often as SUNAT takes it.
-TEST(ReglasSunat, ClavesDelArchivo)
+CASOS(ClavesDelArchivo)
 {
     const QString persona = QStringLiteral("persona repetida en el archivo");
     const QString clave = QStringLiteral("línea repetida para la misma persona y clave");
@@ -862,9 +869,14 @@ TEST(ReglasSunat, ReglasEntreArchivos)
         EXPECT_TRUE(hechos.contains(c)) << c.toStdString();
 }
 
-// Runs last (the file's tests run in order): every rule of the tables met by some case.
+// Every rule of the tables met by some case of the groups, run here.
 TEST(ReglasSunat, TodasLasReglasTienenSuCaso)
 {
+    Cubiertos().clear();
+    for (void (*grupo)() : {ClaveDeLaPersonaEnCadaArchivo, Direcciones, CadaReglaDeCadaEstructura, NombresDeArchivo,
+                            ClavesDelArchivo})
+        grupo();
+    ASSERT_FALSE(Cubiertos().isEmpty());
     for (const TReglasEstructura& e : ReglasSunat()) {
         const QSet<QString>& hechos = Cubiertos()[e.Archivo];
         QStringList faltan;

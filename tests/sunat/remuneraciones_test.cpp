@@ -187,15 +187,16 @@ TEST_P(Remuneraciones, LosArchivosDeLaEmpresaDemoYSuHistoria)
             }
         }
         EXPECT_EQ(rem.Lineas, 141);
-        EXPECT_EQ(pen.Lineas, 61);
+        EXPECT_EQ(pen.Lineas, 60);
 
         // A summary row per contract declared, for each structure; concept rows per contract.
         EXPECT_EQ(Resumen(18), ContratosDemo());
         EXPECT_EQ(Resumen(19), ContratosDemo());
-        // Each history holds what its file declares: one concept row per ".pen" line.
+        // Each history holds what its file declares: one concept row per ".pen" line, and
+        // one more for the second contract of the worker whose line sums both.
         const QStringList conceptos18 = Conceptos(18);
         const QStringList conceptos19 = Conceptos(19);
-        EXPECT_EQ(conceptos19.size(), pen.Lineas);
+        EXPECT_EQ(conceptos19.size(), pen.Lineas + 1);
         EXPECT_EQ(Conceptos(18, kVidaLey),
                   QStringList({"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08",
                                "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24"}));
@@ -266,8 +267,8 @@ TEST_P(Remuneraciones, LaFuenteDeDatosDelPedido)
     EXPECT_TRUE(corrida.Archivo(Nombre(".rem")).isEmpty());
 }
 
-// A worker with two contracts: the ".rem" lines once, summed over both contracts, under the
-// first; the ".pen" lines and the concept rows per contract; a summary row per contract.
+// A worker with two contracts: the ".rem" and ".pen" lines once per code, summed over both
+// contracts, under the first; the concept rows per contract; a summary row per contract.
 TEST_P(Remuneraciones, TrabajadorConDosContratos)
 {
     const struct
@@ -276,26 +277,30 @@ TEST_P(Remuneraciones, TrabajadorConDosContratos)
         double monto1, monto2;
         QVariant tipo1, tipo2;   // worker type of each contract
         QList<QByteArray> rem, pen;
-        QStringList conceptos;
+        QStringList conceptos18, conceptos19;
     } casos[] = {
         {"los montos del demo", 3400, 900, 21, 20,
          {"01|42567893|0121|4300|4300|", "01|42567893|0201|0|0|"},
-         {"01|42567893|0121|3400|3400|", "01|42567893|0121|900|900|"},
+         {"01|42567893|0121|4300|4300|"},
+         {"42567893|1|1|3400|3400", "42567893|2|1|900|900"},
          {"42567893|1|1|3400|3400", "42567893|2|1|900|900"}},
         {"decimales que suman un entero", 1500.25, 0.75, 21, 20,
          {"01|42567893|0121|1501|1501|", "01|42567893|0201|0|0|"},
-         {"01|42567893|0121|1500.25|1500.25|", "01|42567893|0121|0.75|0.75|"},
+         {"01|42567893|0121|1501|1501|"},
+         {"42567893|1|1|1500.25|1500.25", "42567893|2|1|0.75|0.75"},
          {"42567893|1|1|1500.25|1500.25", "42567893|2|1|0.75|0.75"}},
-        // The summed lines take the worker type of the first contract; each contract's own
-        // lines and rows take its own.
+        // The summed lines take the worker type of the first contract; the ".rem" concept
+        // rows take each contract's own, the ".pen" ones that of the line they add up to.
         {"CAS el primer contrato", 3400, 900, 67, 20,
          {"01|42567893|2039|4300|0|", "01|42567893|0201|0|0|"},
-         {"01|42567893|2039|3400|0|", "01|42567893|0121|900|900|"},
-         {"42567893|1|1|3400|0", "42567893|2|1|900|900"}},
+         {"01|42567893|2039|4300|0|"},
+         {"42567893|1|1|3400|0", "42567893|2|1|900|900"},
+         {"42567893|1|1|3400|0", "42567893|2|1|900|0"}},
         {"CAS el segundo contrato", 3400, 900, 21, 67,
          {"01|42567893|0121|4300|4300|", "01|42567893|0201|0|0|"},
-         {"01|42567893|0121|3400|3400|", "01|42567893|2039|900|0|"},
-         {"42567893|1|1|3400|3400", "42567893|2|1|900|0"}},
+         {"01|42567893|0121|4300|4300|"},
+         {"42567893|1|1|3400|3400", "42567893|2|1|900|0"},
+         {"42567893|1|1|3400|3400", "42567893|2|1|900|900"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -307,8 +312,8 @@ TEST_P(Remuneraciones, TrabajadorConDosContratos)
         Correr(corrida, {18, 19});
         EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".rem")), kDosContratos), c.rem);
         EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".pen")), kDosContratos), c.pen);
-        EXPECT_EQ(Conceptos(18, kDosContratos), c.conceptos);
-        EXPECT_EQ(Conceptos(19, kDosContratos), c.conceptos);
+        EXPECT_EQ(Conceptos(18, kDosContratos), c.conceptos18);
+        EXPECT_EQ(Conceptos(19, kDosContratos), c.conceptos19);
         for (int estructura : {18, 19})
             EXPECT_EQ(Resumen(estructura).filter(QStringLiteral("42567893|")),
                       QStringList({"42567893|1", "42567893|2"}));

@@ -370,6 +370,8 @@ TEST_P(Trabajador, DatosLaborales)
         {"categoría ' 3'", "NM_PESUN", "CAT_OCEM", " 3", 21, "03"},
         {"convenio nulo", "NM_PESUN", "CON_DOTR", Nulo(), 22, ""},
     };
+    // A worker type for which SUNAT's structure takes every field.
+    Fijar("NM_PESUN", "TIP_TRAB", kRocio, 27);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         Fijar(c.tabla, c.columna, kRocio, c.valor, " AND NRO_CONT = '1'");
@@ -377,6 +379,33 @@ TEST_P(Trabajador, DatosLaborales)
         ASSERT_FALSE(linea.isEmpty());
         EXPECT_EQ(Campo(linea, c.campo), c.esperado);
         EXPECT_EQ(linea.count('|'), 23);
+    }
+}
+
+// ".tra": a field SUNAT's structure leaves out for the worker's type is empty; the others are
+// as for a type that takes them all.
+TEST_P(Trabajador, DatosLaboralesQueNoVanParaElTipoDeTrabajador)
+{
+    Fijar("NM_PESUN", "TIP_TRAB", kRocio, 27);
+    const QByteArray todos = LineaDe(Correr(5), kRocio);
+    for (int n : {4, 5, 6, 7, 9, 10, 14, 15, 20, 21})
+        ASSERT_FALSE(Campo(todos, n).isEmpty()) << n << " " << todos.toStdString();
+    const struct
+    {
+        int tipo;
+        QList<int> vacios;
+    } casos[] = {
+        {21, {21}}, {20, {21}}, {19, {21}}, {91, {21}}, {98, {9, 21}}, {88, {9, 21}}, {77, {5}},
+        {73, {4, 5, 10, 14, 15, 20}}, {23, {4, 5, 6, 10, 14, 15, 20, 21}}, {66, {4, 5, 6, 7, 10, 14, 15, 20, 21}},
+        {67, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        Fijar("NM_PESUN", "TIP_TRAB", kRocio, c.tipo);
+        const QByteArray linea = LineaDe(Correr(5), kRocio);
+        ASSERT_EQ(linea.count('|'), 23) << linea.toStdString();
+        for (int n = 1; n <= 23; ++n)
+            EXPECT_EQ(Campo(linea, n), c.vacios.contains(n) ? QByteArray() : Campo(todos, n)) << "campo " << n;
     }
 }
 
@@ -430,7 +459,6 @@ TEST_P(Trabajador, DerechohabientesSeleccionYVinculo)
         {"hijo que cumple 19 mañana", "FEC_NACI", QDate(2007, 11, 28), 11, "05"},
         {"hijo que cumple 18 hoy", "FEC_NACI", QDate(2008, 11, 27), 11, "05"},
         {"cónyuge", "TIP_RELA", "C", 11, "02"},
-        {"concubina", "TIP_RELA", "O", 11, "03"},
         {"gestante", "TIP_RELA", "R", 11, "04"},
         {"gestante: mes de concepción", "TIP_RELA", "R", 14, "032006"},
         {"hijo: sin mes de concepción", "TIP_RELA", "H", 14, ""},
@@ -455,6 +483,32 @@ TEST_P(Trabajador, DerechohabientesSeleccionYVinculo)
         ASSERT_EQ(paola.size(), 2);
         EXPECT_EQ(Campo(paola[0], c.campo), c.esperado) << paola[0].toStdString();
         EXPECT_EQ(paola[0].count('|'), 46);
+    }
+}
+
+// A partner ("03") is declared only with a proving document of Tabla 27 codes 08, 09 or 11;
+// without one it is listed as left out, with the reason, and the worker's line stays out.
+TEST_P(Trabajador, ConcubinaSoloConSuDocumento)
+{
+    const struct
+    {
+        QVariant acredita;
+        QByteArray escrito;   // field 12; empty: not declared
+    } casos[] = {{8, "08"}, {9, "09"}, {11, "11"}, {3, ""}, {5, ""}, {Nulo(), ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.acredita.toString().toStdString());
+        Familiar("DOC_ACRE", "47000321", c.acredita);
+        QStringList errores;
+        const QByteArray rocio = LineaDe(Correr(13, &errores), kRocio);
+        const QString motivo = Error(kRocio, 13, QStringLiteral("La concubina(o) 47000321 no se declara: el documento que "
+                                                                "acredita el vínculo (DOC_ACRE) debe ser 08, 09 u 11."));
+        EXPECT_EQ(errores.contains(motivo), c.escrito.isEmpty()) << errores.join('\n').toStdString();
+        if (c.escrito.isEmpty()) {
+            EXPECT_TRUE(rocio.isEmpty()) << rocio.toStdString();
+            continue;
+        }
+        EXPECT_EQ(Campo(rocio, 11), QByteArray("03"));
+        EXPECT_EQ(Campo(rocio, 12), c.escrito);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "host/runtime/VxTextFile.h"
 
 #include <QFile>
-#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -40,83 +39,58 @@ QStringList Claves(const QList<THallazgoSunat>& hallazgos)
     return r;
 }
 
-// "field:rule" of each finding with how many lines give it: what the module writes against
-// SUNAT's layout today, so that a change in what the check says shows here.
-QMap<QString, int> Resumen(const QList<THallazgoSunat>& hallazgos)
-{
-    QMap<QString, int> r;
-    for (const THallazgoSunat& h : hallazgos)
-        ++r[QStringLiteral("%1:%2").arg(h.Campo).arg(h.Regla)];
-    return r;
-}
-
-std::string Texto(const QMap<QString, int>& m)
-{
-    QStringList l;
-    for (auto it = m.constBegin(); it != m.constEnd(); ++it)
-        l << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
-    return l.join(QLatin1Char('\n')).toStdString();
-}
-
 struct TCasoGolden
 {
     const char* golden;
     const char* nombreSunat;
     int estructura;
-    QMap<QString, int> esperados;
 };
 
-// What the check finds on the demo company's files.
-TEST(ValidacionSunat, CadaGoldenConLosHallazgosEsperados)
+// The demo company's files, under the names SUNAT gives them: the check finds nothing.
+TEST(ValidacionSunat, CadaGoldenSinHallazgos)
 {
     const TCasoGolden casos[] = {
-        {"estructura1.esp", "RP_20604128731.esp", 1, {}},
-        {"estructura2.edd", "RP_20604128731.edd", 2, {}},
-        {"estructura2.ldd", "RP_20604128731.ldd", 2, {}},
-        {"estructura3.med", "RP_20604128731.med", 3, {}},
-        {"estructura04.ide", "RP_20604128731.ide", 4, {}},
-        {"estructura05.tra", "RP_20604128731.tra", 5, {}},
-        {"estructura6.pen", "RP_20604128731.pen", 6, {}},
-        {"estructura9.pfl", "RP_20604128731.pfl", 9, {}},
-        {"estructura10.ter", "RP_20604128731.ter", 10, {}},
-        {"estructura11-altas.per", "RP_20604128731.per", 11, {}},
-        {"estructura11-bajas.per", "RP_20604128731.per", 11, {}},
-        {"estructura11-actualizacion.per", "RP_20604128731.per", 11, {}},
-        {"estructura17.est", "RP_20604128731.est", 17, {}},
-        {"estructura23.lug", "RP_20604128731.lug", 23, {}},
-        {"estructura29.edu", "RP_20604128731.edu", 29, {}},
-        {"estructura30.cta", "RP_20604128731.cta", 30, {}},
-        {"estructura13.txt", "RD_20604128731_30112026_ALTA.TXT", 13,
-         {{QStringLiteral("12:concubina(o): documento 08, 09 u 11"), 1}}},
-        {"estructura24_BAJA.txt", "RD_20604128731_30112026_BAJA.TXT", 24, {}},
-        {"plame_07.ps4", "0601202611" "20604128731.ps4", 7,
-         {{QStringLiteral("1:prestador domiciliado: TD 06 (RUC)"), 1}}},
-        {"plame_12.or5", "0601202611" "20604128731.or5", 12, {}},
-        {"plame_14.jor", "0601202611" "20604128731.jor", 14,
-         {{QStringLiteral("0:persona repetida en el archivo"), 1}}},
-        {"plame_15.snl", "0601202611" "20604128731.snl", 15, {}},
-        {"estructura18.rem", "0601202611" "20604128731.rem", 18, {}},
-        {"estructura19.pen", "0601202611" "20604128731.pen", 19,
-         {{QStringLiteral("0:línea repetida para la misma persona y clave"), 1}}},
-        {"plame_20.4ta", "0601202611" "20604128731.4ta", 20,
-         {{QStringLiteral("10:código fuera de la tabla E20-PENSION"), 1},
-          {QStringLiteral("11:aporte solo con retención 1 ONP o 2 SPP"), 1}}},
-        {"estructura21.for", "0601202611" "20604128731.for", 21, {}},
-        {"estructura22.pte", "0601202611" "20604128731.pte", 22, {}},
-        {"estructura25.tas", "0601202611" "20604128731.tas", 25, {}},
-        {"estructura26.toc", "0601202611" "20604128731.toc", 26,
-         {{QStringLiteral("0:persona repetida en el archivo"), 1}}},
-        {"estructura27.poc", "0601202611" "20604128731.poc", 27, {}},
-        {"estructura28.sec", "0601202611" "20604128731.sec", 28, {}},
+        {"estructura1.esp", "RP_20604128731.esp", 1},
+        {"estructura2.edd", "RP_20604128731.edd", 2},
+        {"estructura2.ldd", "RP_20604128731.ldd", 2},
+        {"estructura3.med", "RP_20604128731.med", 3},
+        {"estructura04.ide", "RP_20604128731.ide", 4},
+        {"estructura05.tra", "RP_20604128731.tra", 5},
+        {"estructura6.pen", "RP_20604128731.pen", 6},
+        {"estructura9.pfl", "RP_20604128731.pfl", 9},
+        {"estructura10.ter", "RP_20604128731.ter", 10},
+        {"estructura11-altas.per", "RP_20604128731.per", 11},
+        {"estructura11-bajas.per", "RP_20604128731.per", 11},
+        {"estructura11-actualizacion.per", "RP_20604128731.per", 11},
+        {"estructura17.est", "RP_20604128731.est", 17},
+        {"estructura23.lug", "RP_20604128731.lug", 23},
+        {"estructura29.edu", "RP_20604128731.edu", 29},
+        {"estructura30.cta", "RP_20604128731.cta", 30},
+        {"estructura13.txt", "RD_20604128731_30112026_ALTA.TXT", 13},
+        {"estructura24_BAJA.txt", "RD_20604128731_30112026_BAJA.TXT", 24},
+        {"plame_07.ps4", "0601202611" "20604128731.ps4", 7},
+        {"plame_12.or5", "0601202611" "20604128731.or5", 12},
+        {"plame_14.jor", "0601202611" "20604128731.jor", 14},
+        {"plame_15.snl", "0601202611" "20604128731.snl", 15},
+        {"estructura18.rem", "0601202611" "20604128731.rem", 18},
+        {"estructura19.pen", "0601202611" "20604128731.pen", 19},
+        {"plame_20.4ta", "0601202611" "20604128731.4ta", 20},
+        {"estructura21.for", "0601202611" "20604128731.for", 21},
+        {"estructura22.pte", "0601202611" "20604128731.pte", 22},
+        {"estructura25.tas", "0601202611" "20604128731.tas", 25},
+        {"estructura26.toc", "0601202611" "20604128731.toc", 26},
+        {"estructura27.poc", "0601202611" "20604128731.poc", 27},
+        {"estructura28.sec", "0601202611" "20604128731.sec", 28},
     };
     for (const TCasoGolden& c : casos) {
         const TReglasEstructura* r = ReglasDeArchivo(QString::fromLatin1(c.nombreSunat));
         ASSERT_NE(r, nullptr) << c.nombreSunat;
         EXPECT_EQ(r->Numero, c.estructura) << c.nombreSunat;
         EXPECT_TRUE(ValidarNombreSunat(*r, QString::fromLatin1(c.nombreSunat)).isEmpty()) << c.nombreSunat;
-        const QList<THallazgoSunat> h =
-            ValidarContenidoSunat(*r, QString::fromLatin1(c.golden), GoldenSunat(c.golden));
-        EXPECT_EQ(Texto(Resumen(h)), Texto(c.esperados)) << c.golden;
+        const QByteArray bytes = GoldenSunat(c.golden);
+        EXPECT_FALSE(bytes.isEmpty()) << c.golden;
+        const QList<THallazgoSunat> h = ValidarContenidoSunat(*r, QString::fromLatin1(c.golden), bytes);
+        EXPECT_EQ(Claves(h).join(QLatin1Char('\n')).toStdString(), "") << c.golden;
     }
 }
 
@@ -153,9 +127,9 @@ TEST(ValidacionSunat, LineasDefectuosas)
         {"RP_1.per", "01|40987256||1|1||20/11/2026|||\r\n", "1:8:motivo de baja de la Tabla 17"},
         {"RP_1.per", "01|46501278||1|3|03/11/2026||02|1|\r\n", "1:9:EPS solo con indicador 01 o 03"},
         {"RP_1.edu", "01|40315982||13|0|000001234|||\r\n", "1:6:vacío cuando los estudios no son en el Perú"},
-        {"RD_1_01012026_BAJA.txt", "01|45309812|01|45871236||10/05/1982|G|P|M|07|20/11/2026|04|\r\n",
+        {"RD_1_01012026_BAJA.TXT", "01|45309812|01|45871236||10/05/1982|G|P|M|07|20/11/2026|04|\r\n",
          "1:10:código fuera de la tabla T19"},
-        {"RD_1_01012026.txt",
+        {"RD_1_01012026_ALTA.TXT",
          "01|45309812|01|78123456||14/03/2006|G|R|L| |06|04|PN||01|L|120||||||||01|S||150113|||||||||||||||1|1|9|p@c.e|\r\n",
          "1:10:blancos alrededor del campo\n1:10:código fuera de la tabla SEXO"},
     };
@@ -176,7 +150,7 @@ TEST(ValidacionSunat, ElNombreDiceLaEstructura)
         const char* nombre;
         int numero;
     } casos[] = {{"RP_20604128731.pen", 6},          {"060120261120604128731.pen", 19},
-                 {"RD_20604128731_30112026_BAJA.TXT", 24}, {"RD_20604128731_30112026.txt", 13},
+                 {"RD_20604128731_30112026_BAJA.TXT", 24}, {"RD_20604128731_30112026_ALTA.TXT", 13},
                  {"060120261120604128731.REG", 12},   {"Validacion_SUNAT.txt", 0},
                  {"RP_20604128731.rem", 0}};
     for (const auto& c : casos) {
