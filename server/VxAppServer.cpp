@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace vx {
 
@@ -336,12 +338,23 @@ void TAppServer::CreateDatabase(const QString& address, bool demo)
         throw EDatabaseError(QStringLiteral("No se pudo crear la carpeta \"%1\".").arg(folder));
     // The new file is the output writer's temporary beside the final one (the rename stays on
     // one file system, the name is ours alone); SQLite fills it, then it is published whole.
+    // An init killed before its end left its temporary (and SQLite's files beside it); the
+    // one of an init still at work holds its temporary's flock and stays.
+    RemoveStaleTemporaries(folder, QFileInfo(file).fileName());
     QString temporal;
+    int retenido = -1;
     try {
-        temporal = CreateTemporaryBeside(file);
+        temporal = CreateTemporaryBeside(file, &retenido);
     } catch (const EVxError& e) {
         throw EDatabaseError(e.message());
     }
+    // Closed only once SQLite is done with the file: closing a descriptor of a file drops
+    // the POSIX locks SQLite holds on it.
+    const auto soltar = qScopeGuard([&retenido] {
+        if (retenido >= 0)
+            ::close(retenido);
+        retenido = -1;
+    });
     try {
         Open(QStringLiteral("sqlite:") + temporal, OpenMode::ExistingOnly);
         cargar();
@@ -359,6 +372,8 @@ void TAppServer::CreateDatabase(const QString& address, bool demo)
         RemoveSqliteFiles(temporal);
         throw;
     }
+    ::close(retenido);
+    retenido = -1;
     Open(QStringLiteral("sqlite:") + file, OpenMode::ExistingOnly);
 }
 
