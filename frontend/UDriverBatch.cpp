@@ -391,6 +391,11 @@ int TDriverBatch::Preparar(const QStringList& argumentos)
                 v = fila;
             }
             data.insert(QStringLiteral("filas"), filas);
+            QList<QPair<QString, QString>> salidas;
+            for (const QVariant& v : std::as_const(filas))
+                salidas.append({v.toMap().value(QStringLiteral("dir_fisi")).toString(),
+                                QStringLiteral("el archivo %1").arg(v.toMap().value(QStringLiteral("cod_magn")).toLongLong())});
+            VerificarRutasReportes(salidas); // before the run writes anything
             return int(vx::mrOk);
         });
         // The SUNAT parameters dialog: the options answer it; what they leave out stays as shown.
@@ -476,6 +481,7 @@ int TDriverBatch::Ejecutar(TFrmNmPemag& ventana)
                 return std::make_unique<TProgreso>();
             return std::make_unique<TProgresoConsola>(FErrores);
         };
+        VerificarRutasReportes({});
         ElegirEmpresa(ventana);
         ElegirTipo(ventana);
         const QStringList items = ItemsElegidos(ventana);
