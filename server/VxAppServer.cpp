@@ -83,6 +83,15 @@ bool IsPresent(const QString& file)
     return info.exists() || info.isSymLink();
 }
 
+// A SQLite database file begins with its 16-byte header text.
+bool IsSqliteFile(const QString& file)
+{
+    QFile f(file);
+    if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly))
+        return true; // the open says what is wrong with it
+    return f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
 QString MensajeYaExiste(const QString& shown)
 {
     return QStringLiteral("La base de datos \"%1\" ya existe; no se modificó.").arg(shown);
@@ -267,6 +276,9 @@ void TAppServer::Open(const QString& address, OpenMode mode)
     const bool existing = mode == OpenMode::ExistingOnly && file != kMemoria;
     if (existing && !QFileInfo::exists(file))
         throw EDatabaseError(QStringLiteral("No existe la base de datos \"%1\".").arg(file));
+    if (mode != OpenMode::EmptyFile && file != kMemoria && QFileInfo::exists(file) && !IsSqliteFile(file))
+        // SQLite would take an empty or foreign file for a new database and write into it.
+        throw EDatabaseError(QStringLiteral("El archivo \"%1\" no es una base de datos de Vexora; no se modificó.").arg(file));
     if (!existing && file != kMemoria)
         QDir().mkpath(QFileInfo(file).absolutePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
@@ -356,7 +368,7 @@ void TAppServer::CreateDatabase(const QString& address, bool demo)
         retenido = -1;
     });
     try {
-        Open(QStringLiteral("sqlite:") + temporal, OpenMode::ExistingOnly);
+        Open(QStringLiteral("sqlite:") + temporal, OpenMode::EmptyFile);
         cargar();
         // Folds the write-ahead log into the file: once closed, the file alone is the database.
         Query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));

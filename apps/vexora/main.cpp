@@ -129,6 +129,10 @@ int main(int argc, char* argv[])
         Fallar(QStringLiteral("--imagenes solo vale con --comprobar."), false);
         return 2;
     }
+    if (parser.isSet(imagenes) && !QFileInfo(parser.value(imagenes)).isDir()) {
+        Fallar(QStringLiteral("La carpeta de --imagenes \"%1\" no existe.").arg(parser.value(imagenes)), false);
+        return 2;
+    }
     // The module reads the root from the same setting, in its own copy of the paths.
     if (parser.isSet(raiz))
         qputenv("VEXORA_ROOT", QDir(parser.value(raiz)).absolutePath().toLocal8Bit());
@@ -181,18 +185,40 @@ int main(int argc, char* argv[])
         Fallar(QString::fromUtf8(e.what()), true);
         return 2;
     }
+    // Without a person in front (no screen, or a self-check) a step that needs a dialog ends
+    // the program with what to set instead: a dialog nobody answers would wait forever.
+    const QString plataformaQt = QGuiApplication::platformName();
+    const bool sinPersona = plataformaQt == QLatin1String("offscreen") || plataformaQt == QLatin1String("minimal")
+                            || parser.isSet(comprobar);
     // Messages that show the database address show it with any password starred.
     const QString direccion = vx::host::DireccionDelAlias(sesion.alias);
+    const QString conexiones = vx::MapPath(QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini"));
+    if (direccion.isEmpty()) {
+        Fallar(QStringLiteral("El alias \"%1\" no tiene base de datos en %2: agregue la sección [%1] con la clave "
+                              "Base=sqlite:<archivo> o Base=postgresql://usuario@servidor/base.")
+                   .arg(sesion.alias, conexiones),
+               true);
+        return 2;
+    }
+    // The alias's address is checked before anything is asked: a scheme the server does not
+    // know or a password written into the file is refused here, not after a prompt.
     QString embebida;
     try {
-        embebida = direccion.isEmpty() ? QString() : vx::host::ArchivoEmbebido(direccion);
-    } catch (const std::exception&) {
-        // An address the server refuses: the load below reports it, as for any alias.
+        embebida = vx::host::ArchivoEmbebido(direccion);
+    } catch (const std::exception& e) {
+        Fallar(QStringLiteral("El alias \"%1\" de %2 no se puede usar: %3")
+                   .arg(sesion.alias, conexiones, vx::host::OcultarDireccion(QString::fromUtf8(e.what()), direccion)),
+               true);
+        return 2;
+    }
+    if (!embebida.isEmpty() && QFileInfo(embebida).isDir()) {
+        Fallar(QStringLiteral("La base de datos \"%1\" del alias \"%2\" es una carpeta, no un archivo.")
+                   .arg(embebida, sesion.alias),
+               true);
+        return 2;
     }
     if (!embebida.isEmpty() && !QFileInfo::exists(embebida)) {
-        const QString plataformaQt = QGuiApplication::platformName();
-        if (!parser.isSet(primerInicio)
-            && (plataformaQt == QLatin1String("offscreen") || plataformaQt == QLatin1String("minimal"))) {
+        if (!parser.isSet(primerInicio) && sinPersona) {
             Fallar(QStringLiteral("No existe la base de datos \"%1\" y sin pantalla no se puede preguntar cómo "
                                   "crearla: use --primer-inicio demo|vacia o vexora-batch init-db [--demo].")
                        .arg(embebida),
@@ -222,6 +248,12 @@ int main(int argc, char* argv[])
     } else if (qEnvironmentVariableIsSet("VEXORA_PASSWORD")) {
         sesion.password = qEnvironmentVariable("VEXORA_PASSWORD");
         qunsetenv("VEXORA_PASSWORD"); // nothing started from here inherits it
+    } else if (sinPersona) {
+        Fallar(QStringLiteral("La base de datos del alias \"%1\" pide una contraseña y no hay nadie que la escriba: "
+                              "defina la variable VEXORA_PASSWORD.")
+                   .arg(sesion.alias),
+               false);
+        return 2;
     } else {
         bool aceptada = false;
         sesion.password = QInputDialog::getText(nullptr, QStringLiteral("Vexora"),
