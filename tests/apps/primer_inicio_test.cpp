@@ -149,6 +149,24 @@ TEST_F(PrimerInicio, SinPantallaNiRespuestaDiceComoCrearLaBase)
     EXPECT_FALSE(QFileInfo::exists(Base()));
 }
 
+// A link in Conexiones.ini's place is replaced by the file the alias is written to; what it
+// pointed at (a file of the system, say) is never written through it.
+TEST_F(PrimerInicio, UnEnlaceEnLugarDeConexionesNoSeSigueAlEscribir)
+{
+    QTemporaryDir sistema;
+    ASSERT_TRUE(sistema.isValid());
+    const QString objetivo = sistema.filePath(QStringLiteral("sistema.conf"));
+    const QByteArray original = "[Sistema]\nclave=valor\n";
+    Copiar(original, objetivo);
+    ASSERT_TRUE(QDir(raiz.path()).mkpath(QStringLiteral("Version")));
+    ASSERT_TRUE(QFile::link(objetivo, Conexiones()));
+    const Resultado r = Vexora({"--primer-inicio", "vacia", "--comprobar"});
+    ASSERT_EQ(r.codigo, 0) << r.salida.toStdString() << r.errores.toStdString();
+    EXPECT_EQ(Bytes(objetivo), original);
+    EXPECT_FALSE(QFileInfo(Conexiones()).isSymLink());
+    EXPECT_TRUE(Bytes(Conexiones()).endsWith(kAliasLocal)) << Bytes(Conexiones()).constData();
+}
+
 // The alias joins what the file already holds, and only once; the second start asks nothing.
 TEST_F(PrimerInicio, ElAliasSeAgregaSinTocarLosOtrosYLaSegundaVezNoSePregunta)
 {
