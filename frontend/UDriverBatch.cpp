@@ -270,7 +270,8 @@ TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
             if (!o.Comando.isEmpty())
                 throw EOpcionBatch(QStringLiteral("Argumento inesperado: \"%1\".").arg(arg));
             if (arg != QLatin1String("init-db") && arg != QLatin1String("run") && arg != QLatin1String("check"))
-                throw EOpcionBatch(QStringLiteral("Orden desconocida: \"%1\" (init-db, run o check).").arg(arg));
+                throw EOpcionBatch(
+                    QStringLiteral("Orden desconocida: \"%1\" (init-db, run, check o definitions).").arg(vx::EscapeControls(arg)));
             o.Comando = arg;
             continue;
         }
@@ -282,7 +283,7 @@ TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
     if (o.Ayuda)
         return o;
     if (o.Comando.isEmpty())
-        throw EOpcionBatch(QStringLiteral("Falta la orden: init-db o run (vea --help)."));
+        throw EOpcionBatch(QStringLiteral("Falta la orden: init-db, run, check o definitions (vea --help)."));
     if (o.Comando == QLatin1String("run"))
         ValidarEjecucion(o);
     if (o.Comando == QLatin1String("check") && o.Rutas.isEmpty())

@@ -421,11 +421,11 @@ void TVxTextWriter::Fail(int error, Stage stage)
     const QString path = m_path;
     Release();
     if (IsNoSpace(error))
-        throw EVxError(QStringLiteral("No hay espacio en el disco para escribir \"%1\": %2")
-                           .arg(path, ErrorText(error)));
+        throw EWriteError(QStringLiteral("No hay espacio en el disco para escribir \"%1\": %2")
+                              .arg(path, ErrorText(error)));
     const QString lead = stage == Stage::Replace ? QStringLiteral("No se pudo reemplazar el archivo \"%1\": %2")
                                                  : QStringLiteral("No se pudo escribir en el archivo \"%1\": %2");
-    throw EVxError(lead.arg(path, ErrorText(error)));
+    throw EWriteError(lead.arg(path, ErrorText(error)));
 }
 
 bool TVxTextWriter::IsOpen() const

@@ -190,7 +190,8 @@ TEST_F(Batch, LoQueNoSePuedeCorrerTerminaEnDosConSuMotivo)
         {"MagneticoQueNoEstaEnLaLista", QStringList{"run", "--root", Raiz(), "--kind", "BANCOS", "--items", "99"} + kPeriodo, "no está en la lista"},
         {"NominaQueElTipoNoAdmite", QStringList{"run", "--root", Raiz(), "--kind", "BANCOS", "--items", "3", "--payroll", "C"} + kPeriodo, "no se puede elegir"},
         {"SinBaseDeDatos", QStringList{"run", "--root", Raiz() + "/vacia", "--kind", "BANCOS"} + kPeriodo, "No existe la base de datos"},
-        {"SinOrden", {"--kind", "BANCOS"}, "Falta la orden"},
+        {"SinOrden", {"--kind", "BANCOS"}, "Falta la orden: init-db, run, check o definitions"},
+        {"OrdenDesconocida", {"corre"}, "Orden desconocida: \"corre\" (init-db, run, check o definitions)."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -286,6 +286,9 @@ TEST_P(Definiciones, UnaImportacionRechazadaNoCambiaLaBase)
     const TCaso casos[] = {
         {"otra versión", cambiado([](QJsonObject& o) { o.insert(QStringLiteral("version"), 2); }), 2,
          "La versión del archivo (2) no es la que este programa lee (1)."},
+        {"versión que solo se ve como 1 redondeada", cambiado([](QJsonObject& o) {
+             o.insert(QStringLiteral("version"), 1.0000000000000002);
+         }), 2, "La versión del archivo (1.0000000000000002) no es la que este programa lee (1)."},
         {"no es JSON", QByteArray("{\"formato\": "), 2, "El archivo no es una definición de magnético en JSON"},
         {"texto demasiado largo", enCabecera("NOM_MAGN", QString(41, QLatin1Char('A'))), 1,
          "Cabecera, columna NOM_MAGN: admite 40 caracteres y trae 41"},

@@ -433,7 +433,7 @@ TEST_F(OutputFileTest, AFullDiskIsReportedAndLeavesTheEarlierFileOrNone)
                 for (int i = 0; i < lines; ++i)
                     writer.WriteLine(Linea(i));
                 writer.Close();
-            } catch (const EVxError& e) {
+            } catch (const EWriteError& e) { // a fault of the file: callers stop writing it
                 const QByteArray mensaje = e.message().toUtf8();
                 if (::write(salida, mensaje.constData(), size_t(mensaje.size())) != mensaje.size())
                     ::_exit(93);
