@@ -194,6 +194,28 @@ TEST_P(Pedido, UnNombreDeArchivoConCaracteresDeControlNoDejaEscribirNada)
     }
 }
 
+// A control character in a name (a NUL on SQLite, a tab, a line feed) becomes a blank in the
+// listing, as the bank file writes it: no line of either is cut or shifted.
+TEST_P(Pedido, LosCaracteresDeControlDeUnNombreSonBlancosEnElListado)
+{
+    QString nombre = QStringLiteral("ANA\tMARIA\nLUZ\x01");
+    if (GetParam() == vx::test::Engine::SQLite)
+        nombre += QChar(0) + QStringLiteral("FIN");
+    Server().Execute(QStringLiteral("UPDATE BI_EMPLE SET NOM_EMPL = :N"), {{QStringLiteral("N"), QMetaType::QString, nombre}});
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    corrida.Correr();
+    ASSERT_TRUE(corrida.Resultado.Archivos.value(0).Producido) << corrida.Resultado.Mensaje.toStdString();
+    const QByteArray listado = corrida.Listado();
+    const QByteArray limpio = GetParam() == vx::test::Engine::SQLite ? "ANA MARIA LUZ  FIN" : "ANA MARIA LUZ ";
+    EXPECT_TRUE(listado.contains(";" + limpio)) << listado.constData();
+    const QList<QByteArray> lineas = Lineas(listado);
+    EXPECT_EQ(lineas.size(), corrida.Resultado.Archivos.value(0).Incluidos.size());
+    for (const QByteArray& linea : lineas)
+        for (const char c : linea.chopped(linea.endsWith('\r') ? 1 : 0))
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << linea.toHex().constData();
+}
+
 TEST_P(Pedido, OtraCorridaEnLaMismaCarpetaDetieneEstaSinEscribir)
 {
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
