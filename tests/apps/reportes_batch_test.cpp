@@ -196,4 +196,18 @@ TEST_F(ReportesBatch, UnaRutaDeReporteQueNoPuedeSerNoDejaEscribirNada)
     EXPECT_EQ(BytesDe(banco), QByteArray("anterior\r\n"));
 }
 
+// Definitions exported into the database's folder (also through a link to it) are refused
+// before any file is written.
+TEST_F(ReportesBatch, UnaExportacionJuntoALaBaseDeDatosNoEscribeNada)
+{
+    ASSERT_TRUE(QFile::link(raiz.path(), Ruta("rl")));
+    const QMap<QString, QByteArray> antes = Arbol(raiz.path());
+    for (const QString& carpeta : {Ruta("Datos"), Ruta("rl/Datos")}) {
+        const TSalidaBatch r = EjecutarBatch({"definitions", "export", "--root", raiz.path(), "--items", "1,3", carpeta});
+        EXPECT_EQ(r.codigo, 2) << r.salida.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("está en la carpeta de la base de datos"))) << r.errores.toStdString();
+        EXPECT_EQ(Arbol(raiz.path()), antes) << carpeta.toStdString();
+    }
+}
+
 } // namespace
