@@ -73,6 +73,28 @@ TEST_F(Batch, UnaCorridaLimpiaEscribeLosArchivosYTerminaEnCero)
     EXPECT_TRUE(r.salida.contains(QStringLiteral("Empleados no incluidos: 0")));
 }
 
+// What a run killed in the middle leaves (the writer's temporaries of its bank file and of
+// its scratch file) goes with the next run of the folder; other files stay.
+TEST_F(Batch, LaCorridaSiguienteQuitaLosTemporalesDeUnaCorridaMatada)
+{
+    ASSERT_TRUE(QDir().mkpath(Trabajo("")));
+    const QStringList restos = {".PACIFICO.TXT.vxtmp.Ab12Cd", ".VNmPemag.tmp.vxtmp.Zz99Yy"};
+    for (const QString& nombre : restos) {
+        QFile f(Trabajo("") + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100000, 'x'));
+    }
+    QFile ajeno(Trabajo(".notas.txt"));
+    ASSERT_TRUE(ajeno.open(QIODevice::WriteOnly));
+    ajeno.close();
+    const Resultado r = Correr({"--items", "3"});
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    for (const QString& nombre : restos)
+        EXPECT_FALSE(QFile::exists(Trabajo("") + nombre)) << nombre.toStdString();
+    EXPECT_TRUE(QFile::exists(Trabajo(".notas.txt")));
+    QFile::remove(Trabajo(".notas.txt"));
+}
+
 TEST_F(Batch, LaRutaDeSalidaElegidaReemplazaLaDeLaDefinicion)
 {
     const QString destino = Raiz() + QStringLiteral("/elegida/pacifico.txt");
