@@ -281,6 +281,7 @@ void TAppServer::Open(const QString& address, OpenMode mode)
         throw EDatabaseError(QStringLiteral("El archivo \"%1\" no es una base de datos de Vexora; no se modificó.").arg(file));
     if (!existing && file != kMemoria)
         QDir().mkpath(QFileInfo(file).absolutePath());
+    IgnoreFileSizeSignal(); // a file-size limit is an error of the database, not the end of the process
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
     // Several processes may share the file: wait for a lock rather than fail at once.
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");

@@ -58,6 +58,8 @@ QString TemporarySuffix()
     return suffix;
 }
 
+} // namespace
+
 // With a file-size limit (ulimit -f) the default action of SIGXFSZ ends the process at the
 // first byte beyond it; ignored, the write fails with EFBIG and the user gets a message. A
 // handler the host installed is left alone.
@@ -73,6 +75,8 @@ void IgnoreFileSizeSignal()
         ::sigaction(SIGXFSZ, &ignore, nullptr);
     }
 }
+
+namespace {
 
 bool IsNoSpace(int error)
 {

@@ -98,6 +98,11 @@ int PublishWithoutReplacing(const QString& temporary, const QString& finalPath);
 // `finalName`, only the temporaries of that final name. Returns how many entries went.
 int RemoveStaleTemporaries(const QString& folder, const QString& finalName = QString());
 
+// Makes a write past the process's file-size limit fail with EFBIG instead of ending the
+// process (SIGXFSZ ignored, unless the host installed a handler). The writer calls it on its
+// first open; the database calls it before SQLite writes.
+void IgnoreFileSizeSignal();
+
 // Reads a CP1252 file line by line; lines end in CR LF or a lone LF (the end is not part
 // of the line). A last line without a line end is still a line.
 class TVxTextReader
