@@ -264,6 +264,32 @@ TEST_F(BatchPostgreSQL, UnaCreacionInterrumpidaNoDejaTablas)
     EXPECT_TRUE(HayTablasDelModulo());
 }
 
+// On a server database too, a report path on the run's bank file or on another report is
+// refused before the run writes anything.
+TEST_F(BatchPostgreSQL, UnaRutaDeReporteSobreOtroArchivoNoEscribeNada)
+{
+    ASSERT_EQ(Batch({"init-db", "--demo", "--db", db->Address(), "--quiet"}, carpeta.path()).codigo, 0);
+    const QStringList corrida = {"run",       "--db",   db->Address(), "--root",     carpeta.path(), "--quiet",
+                                 "--company", "2",      "--kind",      "BANCOS",     "--items",      "all",
+                                 "--from",    "2026-11-01", "--to",    "2026-11-30", "--pay-date",   "2026-11-28"};
+    ASSERT_EQ(Batch(corrida, carpeta.path()).codigo, 0);
+    const QStringList hechos = QDir(carpeta.filePath(QStringLiteral("Ruda/nm/wrk"))).entryList({QStringLiteral("*.TXT")});
+    ASSERT_EQ(hechos.size(), 1);
+    const QString banco = carpeta.filePath(QStringLiteral("Ruda/nm/wrk/")) + hechos.first();
+    QFile marca(banco);
+    ASSERT_TRUE(marca.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    marca.write("anterior\r\n");
+    marca.close();
+    const QString pdf = carpeta.filePath(QStringLiteral("x.pdf"));
+    for (const QStringList& reportes : {QStringList{"--xlsx", banco}, QStringList{"--listing", "general", "--pdf", pdf, "--xlsx", pdf}}) {
+        const Resultado r = Batch(corrida + reportes, carpeta.path());
+        EXPECT_EQ(r.codigo, 2) << r.salida.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("escriben el mismo archivo"))) << r.errores.toStdString();
+        EXPECT_EQ(Bytes(banco), QByteArray("anterior\r\n"));
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
 // The host program: its session comes from an alias in the settings under the root.
 class Anfitrion : public ::testing::Test
 {
