@@ -420,6 +420,8 @@ void TDtmMgSunat::ProcesarTrabajador(const TEstructuraSunat& e, TArchivoTexto& a
             resultado.Incluidos.append(EmpleadoActual());
         if (e.Historia)
             e.Historia(HistoriaActiva);
+    } catch (const vx::EWriteError&) {
+        throw; // the disk failed, not this worker: the structure's file cannot be made
     } catch (const vx::EDatabaseError& ex) {
         // A refusal about this worker is the worker's; a database that is gone ends the
         // structure, so its file is not left looking complete with the rest missing.
