@@ -47,12 +47,14 @@ const char* const kAyuda =
     "Sin pantalla: QT_QPA_PLATFORM=offscreen vexora --comprobar abre la ventana, informa\n"
     "y termina; QT_QPA_PLATFORM=vnc:size=1280x800 la muestra a un visor VNC (puerto 5900).\n";
 
+bool gSinPersona = false; // --comprobar: nobody is there to close a box either
+
 void Fallar(const QString& mensaje, bool ventana)
 {
     QTextStream(stderr) << mensaje << Qt::endl;
     // Without a screen nobody could close the box, and the program would never end.
     const QString plataforma = QGuiApplication::platformName();
-    if (ventana && plataforma != QLatin1String("offscreen") && plataforma != QLatin1String("minimal"))
+    if (ventana && !gSinPersona && plataforma != QLatin1String("offscreen") && plataforma != QLatin1String("minimal"))
         QMessageBox::critical(nullptr, QStringLiteral("Vexora"), mensaje);
 }
 
@@ -190,6 +192,7 @@ int main(int argc, char* argv[])
     const QString plataformaQt = QGuiApplication::platformName();
     const bool sinPersona = plataformaQt == QLatin1String("offscreen") || plataformaQt == QLatin1String("minimal")
                             || parser.isSet(comprobar);
+    gSinPersona = sinPersona;
     // Messages that show the database address show it with any password starred.
     const QString direccion = vx::host::DireccionDelAlias(sesion.alias);
     const QString conexiones = vx::MapPath(QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini"));
