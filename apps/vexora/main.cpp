@@ -142,6 +142,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexora"));
     vx::host::AplicarAspecto(app);
+    // Without a person in front (no screen, or a self-check) a step that needs a dialog ends
+    // the program with what to set instead: a dialog nobody answers would wait forever.
+    const QString plataformaQt = QGuiApplication::platformName();
+    const bool sinPersona = plataformaQt == QLatin1String("offscreen") || plataformaQt == QLatin1String("minimal")
+                            || parser.isSet(comprobar);
+    gSinPersona = sinPersona;
     const QString carpetaImagenes = parser.value(imagenes);
 
     // The first-start question: a real window, or the answer the command line gave.
@@ -187,12 +193,6 @@ int main(int argc, char* argv[])
         Fallar(QString::fromUtf8(e.what()), true);
         return 2;
     }
-    // Without a person in front (no screen, or a self-check) a step that needs a dialog ends
-    // the program with what to set instead: a dialog nobody answers would wait forever.
-    const QString plataformaQt = QGuiApplication::platformName();
-    const bool sinPersona = plataformaQt == QLatin1String("offscreen") || plataformaQt == QLatin1String("minimal")
-                            || parser.isSet(comprobar);
-    gSinPersona = sinPersona;
     // Messages that show the database address show it with any password starred.
     const QString direccion = vx::host::DireccionDelAlias(sesion.alias);
     const QString conexiones = vx::MapPath(QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini"));
