@@ -79,8 +79,12 @@ QString Step(const QString& folder, const QString& part, bool& pExisting)
 {
     if (part == QLatin1String("."))
         return folder;
-    if (part == QLatin1String(".."))
-        return FolderOf(folder);
+    if (part == QLatin1String("..")) {
+        // Up from a missing folder lands on a canonical one again: resolve from there on.
+        const QString parent = FolderOf(folder);
+        pExisting = pExisting || QFileInfo::exists(parent);
+        return parent;
+    }
     const QString next = Joined(folder, part);
     if (pExisting) {
         const QString resolved = QFileInfo(next).canonicalFilePath();

@@ -93,6 +93,7 @@ TEST(CanonicalPath, ResolvesTheFoldersAndKeepsTheLastName)
         {"dot-dot after a linked folder is taken from its target", r + "/sub/../rl/../" + QFileInfo(r).fileName() + "/x.txt",
          r + "/x.txt"},
         {"missing folders as written", r + "/nueva/../otra/x.txt", r + "/otra/x.txt"},
+        {"a linked folder after a missing one undone by dot-dot", r + "/nueva/../rl/x.txt", r + "/x.txt"},
         {"a link as the last name is not followed", r + "/rl/enlace.txt", r + "/enlace.txt"},
     };
     for (const Case& c : cases)
