@@ -271,6 +271,13 @@ int main(int argc, char* argv[])
     marco.setWindowTitle(QStringLiteral("Vexora"));
     try {
         cargado.Abrir(parser.isSet(modulo) ? parser.value(modulo) : vx::host::TModuloCargado::RutaJuntoAlPrograma());
+        if (sinPersona) {
+            // The module's boxes would wait for a click: it answers them itself, and what the
+            // one it shows at load would say is printed here.
+            cargado.SinVentanas();
+            if (const QString aviso = vx::ReadRegionalSettings().Error; !aviso.isEmpty())
+                QTextStream(stderr) << aviso << Qt::endl;
+        }
         QWidget* ventana = cargado.Cargar(sesion);
         sesion.password.fill(u'\0');
         // The window falls back to its first company for a code it does not list; a company

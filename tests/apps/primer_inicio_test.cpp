@@ -167,6 +167,19 @@ TEST_F(PrimerInicio, UnEnlaceEnLugarDeConexionesNoSeSigueAlEscribir)
     EXPECT_TRUE(Bytes(Conexiones()).endsWith(kAliasLocal)) << Bytes(Conexiones()).constData();
 }
 
+// The warning the module shows at load (a refused Regional.ini) would wait for a click
+// offscreen: it is printed instead, as typed ("€" written in UTF-8), and the check goes on.
+TEST_F(PrimerInicio, UnAvisoAlCargarSinPantallaSeEscribeYNoEspera)
+{
+    ASSERT_TRUE(QDir(raiz.path()).mkpath(QStringLiteral("Version")));
+    Copiar("[Regional]\r\nDecimalSeparator=\xE2\x82\xAC\r\n", raiz.filePath(QStringLiteral("Version/Regional.ini")));
+    const Resultado r = Vexora({"--primer-inicio", "vacia", "--comprobar"});
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString() << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(QString::fromUtf8("la clave DecimalSeparator debe ser un carácter visible del teclado, "
+                                                     "no un blanco ni un carácter especial (\"€\")")))
+        << r.errores.toStdString();
+}
+
 // The alias joins what the file already holds, and only once; the second start asks nothing.
 TEST_F(PrimerInicio, ElAliasSeAgregaSinTocarLosOtrosYLaSegundaVezNoSePregunta)
 {
