@@ -176,7 +176,6 @@ TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldBreakTheFile)
 // QSaveFile writes through a link into its target; a settings file never does.
 TEST_F(IniFileTest, AWriteReplacesALinkAtThePathAndLeavesItsTargetAsItWas)
 {
-    const QString target = m_dir.filePath("sistema.conf");
     const QString link = m_dir.filePath("Conexiones.ini");
     ASSERT_TRUE(QFile::link(Path(), link));
     TIniFile ini(link);
@@ -186,5 +185,4 @@ TEST_F(IniFileTest, AWriteReplacesALinkAtThePathAndLeavesItsTargetAsItWas)
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(TIniFile(link).ReadString("Local", "Base", ""), "sqlite:x.db");
     EXPECT_EQ(TIniFile(link).ReadString("Otra", "clave", ""), "valor");
-    (void)target;
 }
