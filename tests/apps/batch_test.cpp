@@ -149,6 +149,32 @@ TEST_F(Batch, UnaSalidaSobreLaBaseDeDatosNoEscribeNada)
     EXPECT_EQ(Bytes(db), antes);
 }
 
+// Two outputs that are one file once links are followed, the run lock, a control character:
+// refused before anything is written.
+TEST_F(Batch, UnaSalidaQueNoPuedeSerSeRechazaAntesDeEscribir)
+{
+    QTemporaryDir r;
+    ASSERT_TRUE(r.isValid());
+    ASSERT_TRUE(QFile::link(r.path(), r.path() + QStringLiteral("/rl")));
+    const struct
+    {
+        const char* nombre;
+        QStringList salidas;
+        const char* motivo;
+    } casos[] = {
+        {"un archivo por una carpeta enlazada", {"--output", "3=" + r.path() + "/x.txt", "--output", "4=" + r.path() + "/rl/x.txt"},
+         "escriben el mismo archivo"},
+        {"el bloqueo de la corrida", {"--output", "3=" + Trabajo(".vexora-run.lock")}, "archivo de trabajo"},
+        {"un carácter de control", {"--output", "3=" + r.path() + "/PAGO\x01.TXT"}, "carácter de control"},
+    };
+    for (const auto& c : casos) {
+        const Resultado res = Correr(QStringList{"--items", "3,4"} + c.salidas);
+        EXPECT_EQ(res.codigo, 2) << c.nombre << res.salida.toStdString();
+        EXPECT_TRUE(res.errores.contains(QString::fromUtf8(c.motivo))) << c.nombre << ": " << res.errores.toStdString();
+        EXPECT_EQ(QDir(r.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.nombre;
+    }
+}
+
 TEST_F(Batch, OtraCorridaEnLaMismaRaizDetieneEstaSinEscribir)
 {
     const QString carpeta = Raiz() + QStringLiteral("/Ruda/nm/wrk");
