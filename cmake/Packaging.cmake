@@ -36,6 +36,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/vexora.desktop DESTINATION share/a
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vexora.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/vexora-batch.md
         DESTINATION share/doc/vexora)
+# The catalogue of ready definitions: the programs find it at ../../share/vexora/catalogo.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/catalogo/ DESTINATION share/vexora/catalogo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexora)

@@ -57,6 +57,19 @@ struct TArchivoTexto::TImpl
     QString Parcial;
     QStringList Completas;
     qsizetype Siguiente = 0;
+    // A line end of its own: each one is written before the next text, so that the last
+    // line can go without it.
+    QString Fin = QStringLiteral("\r\n");
+    bool SaltoFinal = true;
+    bool FinPendiente = false;
+
+    bool FinPropio() const { return !(SaltoFinal && Fin == QLatin1String("\r\n")); }
+    void SoltarFin()
+    {
+        if (FinPendiente)
+            Escritor->Write(Fin);
+        FinPendiente = false;
+    }
 
     bool EnMemoria() const { return Destino == TDestinoTexto::Memoria; }
 };
@@ -88,6 +101,7 @@ void TArchivoTexto::Reescribir()
         FImpl->EscribiendoMemoria = true;
         return;
     }
+    FImpl->FinPendiente = false;
     FImpl->Escritor = std::make_unique<vx::TVxTextWriter>();
     if (FImpl->Destino == TDestinoTexto::Borrador)
         FImpl->Escritor->RewriteScratch(FRuta);
@@ -114,7 +128,14 @@ void TArchivoTexto::Escribir(const QString& texto)
     }
     if (!FImpl->Escritor)
         throw vx::EVxError(QStringLiteral("El archivo %1 no está abierto para escritura").arg(FRuta));
+    FImpl->SoltarFin();
     FImpl->Escritor->Write(texto);
+}
+
+void TArchivoTexto::FijarFinDeLinea(const QString& fin, bool saltoFinal)
+{
+    FImpl->Fin = fin;
+    FImpl->SaltoFinal = saltoFinal;
 }
 
 void TArchivoTexto::EscribirLinea(const QString& texto)
@@ -127,7 +148,13 @@ void TArchivoTexto::EscribirLinea(const QString& texto)
     }
     if (!FImpl->Escritor)
         throw vx::EVxError(QStringLiteral("El archivo %1 no está abierto para escritura").arg(FRuta));
-    FImpl->Escritor->WriteLine(texto);
+    if (FImpl->FinPropio()) {
+        FImpl->SoltarFin();
+        FImpl->Escritor->Write(texto);
+        FImpl->FinPendiente = true;
+    } else {
+        FImpl->Escritor->WriteLine(texto);
+    }
     ++FImpl->Lineas;
 }
 
@@ -163,6 +190,9 @@ void TArchivoTexto::Cerrar()
     }
     FImpl->Lector.reset();
     if (FImpl->Escritor) {
+        if (FImpl->SaltoFinal)
+            FImpl->SoltarFin();
+        FImpl->FinPendiente = false;
         std::unique_ptr<vx::TVxTextWriter> escritor = std::move(FImpl->Escritor);
         escritor->Close();
     }

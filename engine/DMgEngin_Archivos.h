@@ -43,7 +43,8 @@ public:
 // a file the run reads back and removes: written like any other, but not synced to disk.
 enum class TDestinoTexto { Archivo, Memoria, Borrador };
 
-// A text file of the run bound to a path: written as CP1252 with CR LF line ends through the
+// A text file of the run bound to a path: written as CP1252 with CR LF line ends (or the
+// definition's own, FijarFinDeLinea) through the
 // output writer (complete under its final name on Cerrar, or absent), read back line by line.
 // Failures raise vx::EVxError with the path in the message. In memory the path only names it:
 // the lines are complete on Cerrar (LineasEnMemoria) and dropped by Descartar, as a file is.
@@ -61,6 +62,9 @@ public:
     void Reiniciar();                    // open for reading from the start
     void Escribir(const QString& texto); // no line end
     void EscribirLinea(const QString& texto = QString());
+    // The line end of the lines written from now on (CR LF unless told) and whether the last
+    // line of the file gets one too (true unless told); kept until changed.
+    void FijarFinDeLinea(const QString& fin, bool saltoFinal);
     bool LeerLinea(QString& linea);      // false at the end
     bool Abierto() const;
     void Cerrar();                       // completes the file written; harmless when not open

@@ -89,6 +89,8 @@ private:
                                     "sin \"/\", \"\\\" ni \"..\".")
                          .arg(nombre));
 
+        ChequearOpcionesAmpliadas();
+
         // The formatter itself on two dates that differ in every part: the same text for both
         // means the pattern writes no part of a date.
         const QString uno = FormatearFechaDefinicion(D.FmtFech, vx::EncodeDate(2001, 2, 3));
@@ -101,6 +103,61 @@ private:
                             : QStringLiteral("el formato de fecha (FMT_FECH) \"%1\" no escribe ninguna parte de la fecha.")
                                   .arg(D.FmtFech));
         }
+    }
+
+    // A letter column whose value must be one of a few; empty is always its default.
+    void Opcion(const QString& valor, const char* columna, const QStringList& validas, const QString& que)
+    {
+        const QString v = valor.trimmed();
+        if (!v.isEmpty() && !validas.contains(v))
+            Cabecera(TGravedad::Error, QStringLiteral("%1 (%2) \"%3\" no existe; vale %4.")
+                                           .arg(que, QString::fromLatin1(columna), v,
+                                                validas.join(QStringLiteral(", "))));
+    }
+
+    // By the stored code: a row being edited may not have its type worked out yet.
+    bool Usa(TTipoInformacion tipo) const
+    {
+        for (const TGrupoMagnetico& g : D.Grupos)
+            for (const TCampoMagnetico& c : g.Campos)
+                if (TipoInformacionDe(c.TipInfo) == tipo)
+                    return true;
+        return false;
+    }
+
+    void ChequearOpcionesAmpliadas()
+    {
+        using T = TTipoInformacion;
+        Opcion(D.FinLine, "FIN_LINE", {QStringLiteral("CRLF"), QStringLiteral("LF")}, QStringLiteral("el fin de línea"));
+        Opcion(D.FinUlti, "FIN_ULTI", {QStringLiteral("S"), QStringLiteral("N")},
+               QStringLiteral("el fin de línea de la última línea"));
+        Opcion(D.RedImpo, "RED_IMPO", {QStringLiteral("R"), QStringLiteral("T")},
+               QStringLiteral("el ajuste de los importes"));
+        Opcion(D.MonCarg, "MON_CARG", {QStringLiteral("PEN"), QStringLiteral("USD")},
+               QStringLiteral("la moneda de la cuenta de cargo"));
+        Opcion(D.ClaCarg, "CLA_CARG",
+               {QStringLiteral("CORRIENTE"), QStringLiteral("AHORROS"), QStringLiteral("MAESTRA"),
+                QStringLiteral("INTERBANC")},
+               QStringLiteral("el tipo de la cuenta de cargo"));
+        // A definition from the catalogue comes without the company's account: it is kept,
+        // and its file cannot be written until the account is there.
+        const bool cuentaVacia = D.CtaCarg.trimmed().isEmpty();
+        if ((Usa(T::tiCG) || Usa(T::tiTK)) && cuentaVacia)
+            Cabecera(TGravedad::Aviso, QStringLiteral("falta la cuenta de cargo de la empresa (CTA_CARG); el archivo no se "
+                                                      "podrá generar hasta completarla."));
+        else if (Usa(T::tiTK)) {
+            qint64 parte = 0;
+            if (!ParteTotalControl(D.CtaCarg, D.ClaCarg, parte))
+                Cabecera(TGravedad::Error,
+                         QStringLiteral("el total de control (TK) suma la cuenta de cargo (CTA_CARG), que debe ser solo "
+                                        "de dígitos; tiene \"%1\".")
+                             .arg(D.CtaCarg.trimmed()));
+        }
+        if ((Usa(T::tiTM) || Usa(T::tiMG)) && D.StrMoso.trimmed().isEmpty() &&
+            D.StrModo.trimmed().isEmpty())
+            Cabecera(TGravedad::Aviso, QStringLiteral("un campo escribe el texto de una moneda (TM o MG) y no hay texto "
+                                                      "para PEN (STR_MOSO) ni para USD (STR_MODO); el campo queda "
+                                                      "solo con relleno."));
     }
 
     TRolGrupo Rol(const TGrupoMagnetico& g) const

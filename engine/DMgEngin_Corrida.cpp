@@ -39,6 +39,20 @@ const TArchivoCorrida* TResultadoCorrida::Archivo(int codigo) const
     return nullptr;
 }
 
+QString TituloDefinicion(int pInCodigo, const QString& pStNombre)
+{
+    return QStringLiteral("Definición %1: %2").arg(pInCodigo).arg(pStNombre.trimmed());
+}
+
+QStringList TResultadoCorrida::LineasListado() const
+{
+    QStringList lineas;
+    for (const TArchivoCorrida& a : Archivos)
+        if (a.Producido)
+            lineas += a.Listado;
+    return lineas;
+}
+
 TDesenlaceCorrida DesenlaceDe(const TResultadoCorrida& r)
 {
     if (!r.Mensaje.isEmpty())
@@ -101,6 +115,7 @@ TResultadoCorrida TDtmMgEngine::Generar(const TPedidoCorrida& pPedido, IProgreso
 {
     const TEnCorrida enCorrida(FPedido, pPedido, FProgreso, pProgreso);
     FResultado = TResultadoCorrida();
+    FResultado.Tipo = pPedido.Tipo;
     FEmpleados = nullptr;
     try {
         if (pPedido.Tipo == QLatin1String("SUNAT"))

@@ -77,12 +77,17 @@ struct TArchivoCorrida
     // What the definition's checks found; the file is written as the rows say all the same.
     QStringList AvisosDefinicion;
     QStringList Errores;                     // error lines of this file, in order
+    // The listing lines of its included employees (what the listing file holds for it);
+    // none when the file was not produced.
+    QStringList Listado;
     // Every employee of the selection (after the currency filter) is in Incluidos, in
     // NoIncluidos, or here with the cause it was skipped for (Motivo).
     int Seleccionados = 0;
     QList<TEmpleadoCorrida> Omitidos;
 };
 
+// The heading of a definition in the run's reports: "Definición <code>: <name>".
+QString TituloDefinicion(int pInCodigo, const QString& pStNombre);
 // "Empleados seleccionados: N; en el archivo: N; no incluidos: N; omitidos: N (causa: ...)".
 QString CuentaDeEmpleados(const TArchivoCorrida& pArchivo);
 // Some employee of the selection is not in the file (failed or skipped).
@@ -98,6 +103,7 @@ enum class TDesenlaceCorrida
 
 struct TResultadoCorrida
 {
+    QString Tipo;                            // the layout run's kind code; empty for a SUNAT run
     QList<TArchivoCorrida> Archivos;
     QStringList Errores;                     // every error line of the run, in order
     // One line per file whose selection did not all go into it (CuentaDeEmpleados): where
@@ -115,6 +121,9 @@ struct TResultadoCorrida
     int CodigoSalida() const;
     bool HuboErrores() const { return Desenlace != TDesenlaceCorrida::Limpia; }
     const TArchivoCorrida* Archivo(int codigo) const;
+    // The run's own listing: the lines of every produced file, in run order. The reports and
+    // the register read these, never the shared listing file another run may be rewriting.
+    QStringList LineasListado() const;
 };
 
 // The outcome the files and errors of a finished run add up to.

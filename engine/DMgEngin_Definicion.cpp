@@ -7,6 +7,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -64,6 +65,13 @@ const QList<TEntradaCatalogoTipInfo> kCatalogo = {
     {"FM", T::tiFM, true, "Fecha del movimiento (AFP)"},
     {"VB", T::tiVB, true, "Remuneración asegurable (AFP)"},
     {"BC", T::tiBC, true, "Remuneración asegurable por 100 (AFP)"},
+    {"TM", T::tiTM, true, "Texto de la moneda de la cuenta"},
+    {"CG", T::tiCG, false, "Cuenta de cargo de la empresa"},
+    {"TG", T::tiTG, false, "Texto del tipo de la cuenta de cargo"},
+    {"MG", T::tiMG, false, "Texto de la moneda de la cuenta de cargo"},
+    {"TK", T::tiTK, false, "Total de control de cuentas (sin la oficina)"},
+    {"RI", T::tiRI, true, "Inicio de la relación laboral en el periodo (S/N)"},
+    {"RC", T::tiRC, true, "Cese de la relación laboral en el periodo (S/N)"},
 };
 
 const QHash<QString, TTipoInformacion>& IndiceCatalogo()
@@ -128,6 +136,44 @@ QList<short> TDefinicionMagnetico::GruposConGenInte(const QString& genInte) cons
     return ordenes;
 }
 
+bool TDefinicionMagnetico::UsaCodigo(TTipoInformacion tipo) const
+{
+    for (const auto& g : Grupos)
+        for (const auto& c : g.Campos)
+            if (c.Tipo == tipo)
+                return true;
+    return false;
+}
+
+QString TDefinicionMagnetico::FinDeLinea() const
+{
+    return FinLine.trimmed() == QLatin1String("LF") ? QStringLiteral("\n") : QStringLiteral("\r\n");
+}
+
+bool TDefinicionMagnetico::SaltoFinal() const
+{
+    return FinUlti.trimmed() != QLatin1String("N");
+}
+
+bool TDefinicionMagnetico::TruncaImportes() const
+{
+    return RedImpo.trimmed() == QLatin1String("T");
+}
+
+vx::extended ImporteDefinicion(const TDefinicionMagnetico& definicion, vx::extended importe)
+{
+    if (!definicion.TruncaImportes() || !std::isfinite(importe))
+        return importe;
+    const int decimales = qBound(0, int(definicion.CanDeci), kMaxDecimalesImporte);
+    // Three more digits than kept, rounded: the binary noise of 0.29 (0.28999...) goes, a
+    // real third decimal stays to be dropped.
+    QString texto = QString::number(double(importe), 'f', decimales + 3);
+    texto.chop(3);
+    if (texto.endsWith(QLatin1Char('.')))
+        texto.chop(1);
+    return texto.toDouble();
+}
+
 void AsignarRolesGrupos(TDefinicionMagnetico& definicion)
 {
     for (auto& g : definicion.Grupos) {
@@ -179,6 +225,30 @@ short Corto(SDataSet& ds, const char* campo)
     return short(ds.FieldByName(QString::fromLatin1(campo))->AsInteger());
 }
 
+// Columns added after the first definitions: a dataset that does not carry them (a query
+// written before them) reads as their defaults.
+QString Opcional(SDataSet& ds, const char* campo)
+{
+    TField* f = ds.FindField(QString::fromLatin1(campo));
+    return f ? f->AsString() : QString();
+}
+
+void LeerCabeceraAmpliada(SDataSet& q, TDefinicionMagnetico& d)
+{
+    d.StrCtam = Opcional(q, "STR_CTAM");
+    d.StrCtai = Opcional(q, "STR_CTAI");
+    d.StrPasa = Opcional(q, "STR_PASA");
+    d.StrRuce = Opcional(q, "STR_RUCE");
+    d.StrMoso = Opcional(q, "STR_MOSO");
+    d.StrModo = Opcional(q, "STR_MODO");
+    d.CtaCarg = Opcional(q, "CTA_CARG");
+    d.ClaCarg = Opcional(q, "CLA_CARG");
+    d.MonCarg = Opcional(q, "MON_CARG");
+    d.FinLine = Opcional(q, "FIN_LINE");
+    d.FinUlti = Opcional(q, "FIN_ULTI");
+    d.RedImpo = Opcional(q, "RED_IMPO");
+}
+
 } // namespace
 
 TDefinicionMagnetico LeerCabeceraDefinicion(SClientDataSet& q)
@@ -207,6 +277,7 @@ TDefinicionMagnetico LeerCabeceraDefinicion(SClientDataSet& q)
     d.SepFile = Texto(q, "SEP_FILE");
     d.CarSepa = Texto(q, "CAR_SEPA");
     d.TipMone = Texto(q, "TIP_MONE");
+    LeerCabeceraAmpliada(q, d);
     ValidarCabeceraDefinicion(d);
     return d;
 }

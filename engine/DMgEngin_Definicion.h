@@ -3,6 +3,8 @@
 // ORD_REGI. The run reads a definition once (LeerDefinicion) and the formatter works from this
 // value only; it never goes back to the database per field.
 
+#include "host/runtime/VxDateTime.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,6 +19,7 @@ enum class TTipoInformacion {
     tiSE, tiLG, tiLE, tiTC, tiNC, tiSC, tiNS, tiNE, tiIN, tiDN,
     tiNA, tiAN, tiNO, tiAP, tiPA, tiSA, tiDP, tiMU, tiLO, tiDE,
     tiTI, tiNI, tiNU, tiSR, tiEC, tiMO, tiFM, tiVB, tiBC,
+    tiTM, tiCG, tiTG, tiMG, tiTK, tiRI, tiRC,
 };
 
 struct TEntradaCatalogoTipInfo
@@ -84,6 +87,16 @@ struct TDefinicionMagnetico
     QString SepFile;     // "T" tab, "P" ";", "C" ",", "E" space, "O" CarSepa
     QString CarSepa;
     QString TipMone;     // when set, only accounts in this currency are paid
+    QString StrCtam, StrCtai;   // TC texts of a "MAESTRA" account and of an interbank one
+                                // ("INTERBANC", the CCI)
+    QString StrPasa, StrRuce;   // TI texts of document types "P" and "R"
+    QString StrMoso, StrModo;   // currency texts (TM, MG) of "PEN" and "USD"
+    QString CtaCarg;     // the company's charge account (CG)
+    QString ClaCarg;     // its class, as an employee's account class (TG, TK)
+    QString MonCarg;     // its currency, "PEN" or "USD" (MG)
+    QString FinLine;     // line end: empty or "CRLF", or "LF"
+    QString FinUlti;     // empty or "S": the last line ends with a line end too; "N": not
+    QString RedImpo;     // amounts: empty or "R" rounded (halves away from zero), "T" truncated
 
     QList<TGrupoMagnetico> Grupos;   // ascending ORD_REGI
 
@@ -94,7 +107,18 @@ struct TDefinicionMagnetico
     const TGrupoMagnetico* Grupo(short ordRegi) const;
     // ORD_REGI of the groups with that GEN_INTE letter, ascending.
     QList<short> GruposConGenInte(const QString& genInte) const;
+    // Some field of some group writes this code.
+    bool UsaCodigo(TTipoInformacion tipo) const;
+    // The characters that end each line of the file, and whether the last line gets them.
+    QString FinDeLinea() const;
+    bool SaltoFinal() const;
+    bool TruncaImportes() const;
 };
+
+// The amount as the definition pays it: cut to CAN_DECI decimals when it truncates, as it is
+// otherwise (FormatearImporte rounds it then). The cut works on the decimal digits, not on
+// the binary value: 0.29 stays 0.29.
+vx::extended ImporteDefinicion(const TDefinicionMagnetico& definicion, vx::extended importe);
 
 // Most decimals an amount may carry (CAN_DECI). A double holds 15 to 16 significant digits;
 // six decimals still leave nine whole digits exact, more would write digits nobody computed.

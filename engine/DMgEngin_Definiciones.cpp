@@ -37,6 +37,12 @@ const QList<TColumnaDefinicion> kCabecera = {
     {QStringLiteral("HOM_CHEQ"), TC::Texto, 10, false}, {QStringLiteral("HOM_CONS"), TC::Texto, 10, false},
     {QStringLiteral("MOD_ARCH"), TC::Texto, 1, false},  {QStringLiteral("GEN_ATXT"), TC::Texto, 1, false},
     {QStringLiteral("USU_WIND"), TC::Texto, 1, false},  {QStringLiteral("CAS_CONT"), TC::Entero, 0, false},
+    {QStringLiteral("STR_CTAM"), TC::Texto, 10, false, true}, {QStringLiteral("STR_CTAI"), TC::Texto, 10, false, true},
+    {QStringLiteral("STR_PASA"), TC::Texto, 5, false, true},  {QStringLiteral("STR_RUCE"), TC::Texto, 5, false, true},
+    {QStringLiteral("STR_MOSO"), TC::Texto, 4, false, true},  {QStringLiteral("STR_MODO"), TC::Texto, 4, false, true},
+    {QStringLiteral("CTA_CARG"), TC::Texto, 20, false, true}, {QStringLiteral("CLA_CARG"), TC::Texto, 10, false, true},
+    {QStringLiteral("MON_CARG"), TC::Texto, 3, false, true},  {QStringLiteral("FIN_LINE"), TC::Texto, 4, false, true},
+    {QStringLiteral("FIN_ULTI"), TC::Texto, 1, false, true},  {QStringLiteral("RED_IMPO"), TC::Texto, 1, false, true},
 };
 
 const QList<TColumnaDefinicion> kCampo = {
@@ -124,6 +130,10 @@ void ValidarFila(const QList<TColumnaDefinicion>& columnas, QVariantMap& fila, c
     QSet<QString> conocidas;
     for (const TColumnaDefinicion& c : columnas) {
         conocidas.insert(c.Nombre);
+        if (!fila.contains(c.Nombre) && c.Ampliada) {
+            fila.insert(c.Nombre, QVariant());
+            continue;
+        }
         if (!fila.contains(c.Nombre)) {
             motivos << QStringLiteral("%1: falta la columna %2").arg(donde, c.Nombre);
             continue;
@@ -309,6 +319,18 @@ TDefinicionMagnetico DefinicionDeRegistro(const TRegistroDefinicion& r)
     d.SepFile = Texto(h, QStringLiteral("SEP_FILE"));
     d.CarSepa = Texto(h, QStringLiteral("CAR_SEPA"));
     d.TipMone = Texto(h, QStringLiteral("TIP_MONE"));
+    d.StrCtam = Texto(h, QStringLiteral("STR_CTAM"));
+    d.StrCtai = Texto(h, QStringLiteral("STR_CTAI"));
+    d.StrPasa = Texto(h, QStringLiteral("STR_PASA"));
+    d.StrRuce = Texto(h, QStringLiteral("STR_RUCE"));
+    d.StrMoso = Texto(h, QStringLiteral("STR_MOSO"));
+    d.StrModo = Texto(h, QStringLiteral("STR_MODO"));
+    d.CtaCarg = Texto(h, QStringLiteral("CTA_CARG"));
+    d.ClaCarg = Texto(h, QStringLiteral("CLA_CARG"));
+    d.MonCarg = Texto(h, QStringLiteral("MON_CARG"));
+    d.FinLine = Texto(h, QStringLiteral("FIN_LINE"));
+    d.FinUlti = Texto(h, QStringLiteral("FIN_ULTI"));
+    d.RedImpo = Texto(h, QStringLiteral("RED_IMPO"));
 
     QMap<short, TGrupoMagnetico> grupos;
     QList<QVariantMap> filas = r.Campos;

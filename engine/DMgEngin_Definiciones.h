@@ -30,6 +30,7 @@ struct TColumnaDefinicion
     TTipoColumna Tipo = TTipoColumna::Texto;
     int Longitud = 0;        // characters of a text column
     bool Requerida = false;  // NOT NULL
+    bool Ampliada = false;   // added after the first files: a file without it reads NULL
 };
 // In the schema's column order.
 const QList<TColumnaDefinicion>& ColumnasCabecera();

@@ -1,5 +1,6 @@
 #include "engine/DMgEngin_Errores.h"
 
+#include "engine/DMgEngin_Corrida.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxRuntime.h"
 #include "library/UGnLibre.h"
@@ -46,35 +47,54 @@ QVariant TMgErrores::RptErroresGetValue(const QString& pStNombre) const
 
 std::shared_ptr<const vx::rpt::TReportePreparado>
 TMgErrores::PrepararRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpresaReporte& pEmpresa,
-                             const QStringList& pSlCuentas)
+                             const TResultadoCorrida* pCorrida)
 {
     SClntGnDloge->Close();
     SClntGnDloge->ParamByName(QStringLiteral("P_COD_EMPR"))->SetAsSmallInt(pSmCodEmpr);
     SClntGnDloge->ParamByName(QStringLiteral("P_RMT_LOGP"))->SetAsInteger(pInSessionID);
     SClntGnDloge->Open();
 
-    // The first band reads a copy: the run's counts, then the library's list as it stands.
+    // The first band reads a copy: the run's files one by one, or the library's list.
+    const bool porDefinicion = pCorrida && !pCorrida->Archivos.isEmpty();
     SClientDataSet lista;
+    lista.FieldDefs->Add(QStringLiteral("DEFINICION"), ftString, 120);
     lista.FieldDefs->Add(QStringLiteral("TXT_ERRO"), ftMemo);
     lista.CreateDataSet();
-    QStringList lineas = pSlCuentas;
-    lineas += Log().LineasError();
-    for (const QString& linea : lineas) {
+    const auto agregar = [&lista](const QString& grupo, const QString& linea) {
         lista.Append();
+        lista.FieldByName(QStringLiteral("DEFINICION"))->SetAsString(grupo);
         lista.FieldByName(QStringLiteral("TXT_ERRO"))->SetAsString(linea);
         lista.Post();
+    };
+    if (porDefinicion) {
+        for (const TArchivoCorrida& a : pCorrida->Archivos) {
+            const QString grupo = TituloDefinicion(a.Codigo, a.Nombre);
+            QStringList lineas;
+            if (FaltanEmpleados(a))
+                lineas << CuentaDeEmpleados(a);
+            lineas += a.AvisosDefinicion;
+            lineas += a.Errores;
+            if (lineas.isEmpty())
+                lineas << QStringLiteral("Sin errores.");
+            for (const QString& linea : std::as_const(lineas))
+                agregar(grupo, linea);
+        }
+    } else {
+        for (const QString& linea : Log().LineasError())
+            agregar(QString(), linea);
     }
     vx::rpt::TReporte reporte;
     DefinirReporteErrores(reporte, pEmpresa, &lista, SClntGnDloge.get(),
-                          [this](const QString& nombre) { return RptErroresGetValue(nombre); });
+                          [this](const QString& nombre) { return RptErroresGetValue(nombre); },
+                          porDefinicion ? QStringLiteral("DEFINICION") : QString());
     auto preparado = std::make_shared<const vx::rpt::TReportePreparado>(reporte.Preparar());
     SClntGnDloge->Close();
     return preparado;
 }
 
 void TMgErrores::GenerarRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpresaReporte& pEmpresa,
-                                 const QStringList& pSlCuentas)
+                                 const TResultadoCorrida* pCorrida)
 {
-    vx::rpt::MostrarVistaPrevia(PrepararRptError(pSmCodEmpr, pInSessionID, pEmpresa, pSlCuentas),
+    vx::rpt::MostrarVistaPrevia(PrepararRptError(pSmCodEmpr, pInSessionID, pEmpresa, pCorrida),
                                 QStringLiteral("Reporte de Errores"));
 }

@@ -12,6 +12,7 @@
 class SClientDataSet;
 class SDCOMConnection;
 class TGnLibreLog;
+struct TResultadoCorrida;
 
 class TMgErrores
 {
@@ -34,14 +35,17 @@ public:
     // company and session, which this module only reads.
     std::unique_ptr<SClientDataSet> SClntGnDloge;
 
-    // The report RptErrores: the local error list (after pSlCuentas, the run's counts of
-    // where its employees went) and the error-log rows of the company and session.
+    // The report RptErrores: its first band and the error-log rows of the company and
+    // session. Given a layout run with files, the first band covers every definition of it,
+    // one group each ("Definición <code>: <name>"): where its employees went when some were
+    // left out, the definition's warnings and its errors (the library's list keeps only the
+    // last definition's). Without one, the first band is the library's local error list.
     std::shared_ptr<const vx::rpt::TReportePreparado>
     PrepararRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpresaReporte& pEmpresa,
-                     const QStringList& pSlCuentas = {});
+                     const TResultadoCorrida* pCorrida = nullptr);
     // Prepares it and shows it in the preview.
     void GenerarRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpresaReporte& pEmpresa,
-                         const QStringList& pSlCuentas = {});
+                         const TResultadoCorrida* pCorrida = nullptr);
     // gStCodUsua, gStNomProg, gStTituloReporte ("Reporte errores proceso"), gStRptDefinicion
     // ("Nomina-Magneticos Peru"); a null value for any other name.
     QVariant RptErroresGetValue(const QString& pStNombre) const;

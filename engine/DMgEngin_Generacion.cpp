@@ -127,8 +127,12 @@ void TDtmMgEngine::TerminarArchivo(TArchivoCorrida& pArchivo)
     // The definition's warnings head the list for the error report; no error of the run.
     pArchivo.Errores.remove(0, qMin(pArchivo.AvisosDefinicion.size(), pArchivo.Errores.size()));
     FResultado.Errores += pArchivo.Errores;
-    if (pArchivo.Producido)
+    if (pArchivo.Producido) {
+        for (const QString& linea : std::as_const(pArchivo.Listado))
+            Listado.GrabarLineaListado(linea);
         return;
+    }
+    pArchivo.Listado.clear();
     if (pArchivo.Motivo.isEmpty())
         pArchivo.Motivo = QStringLiteral("No se generó el archivo.");
     for (TEmpleadoCorrida e : std::as_const(pArchivo.Incluidos)) {
@@ -265,6 +269,7 @@ bool TDtmMgEngine::AbrirArchivoMagnetico()
     FArchivoMagneticoAbierto = false;
     if (!FPathArchivoMagnetico.isEmpty()) {
         FArchivoMagnetico->Asignar(FPathArchivoMagnetico);
+        FArchivoMagnetico->FijarFinDeLinea(FDefinicion.FinDeLinea(), FDefinicion.SaltoFinal());
         FArchivoMagneticoAbierto = true;
     }
     return FArchivoMagneticoAbierto;

@@ -186,6 +186,10 @@ TMgListado::TMgListado()
     CdsListado->FieldDefs->Add(QStringLiteral("CdsCuenta"), ftString, 20);
     CdsListado->FieldDefs->Add(QStringLiteral("CdsNeto"), ftFloat);
     CdsListado->FieldDefs->Add(QStringLiteral("CdsMoneda"), ftString, 20);
+    // The entity branch as codes: two branches may share a name, and the summary groups by them.
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsTipEnti"), ftString, 3);
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsCodEnti"), ftInteger);
+    CdsListado->FieldDefs->Add(QStringLiteral("CdsCodSucu"), ftInteger);
 
     QryEmplCheques->setObjectName(QStringLiteral("QryEmplCheques"));
     QryEmplCheques->ProviderName = QStringLiteral("DtsPEmplCheques");
@@ -243,30 +247,27 @@ void TMgListado::DescartarArchivoListado()
 
 void TMgListado::GrabarArchivoListado(const TLineaListado& pLinea)
 {
+    TextoLineaListado(pLinea, FArchivoListado->linea);
+    GrabarLineaListado(FArchivoListado->linea);
+}
+
+void TMgListado::GrabarLineaListado(const QString& pStLinea)
+{
     if (!FArchivoListadoAbierto || !FArchivoListado->escritor || !FArchivoListado->escritor->IsOpen())
         throw vx::EVxError(QStringLiteral("El archivo de listado no está abierto: ") +
                            vx::MapPath(RutaArchivoListado()));
-    TextoLineaListado(pLinea, FArchivoListado->linea);
-    FArchivoListado->escritor->WriteLine(FArchivoListado->linea);
+    FArchivoListado->escritor->WriteLine(pStLinea);
 }
 
 void TMgListado::CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
                            vx::TDateTime pDtFecFina)
 {
-    AbrirArchivoListado();
-    struct Cierre
-    {
-        TMgListado& l;
-        ~Cierre()
-        {
-            try {
-                l.CerrarArchivoListado();
-            } catch (...) { // nothing was written: a failure here has nothing to lose
-            }
-        }
-    } cierre{*this};
+    CargarDTS(vx::ReadTextLines(RutaArchivoListado()), BoCheque, pSmCodEmpr, pDtFecInic, pDtFecFina);
+}
 
-    vx::TVxTextReader lector(RutaArchivoListado());
+void TMgListado::CargarDTS(const QStringList& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+                           vx::TDateTime pDtFecFina)
+{
     if (!CdsListado->Active())
         CdsListado->CreateDataSet();
     CdsListado->EmptyDataSet();
@@ -278,8 +279,7 @@ void TMgListado::CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecIn
         ~Habilitar() { ds.EnableControls(); }
     } habilitar{*CdsListado};
 
-    QString linea;
-    while (lector.ReadLine(linea)) {
+    for (const QString& linea : pSlLineas) {
         const QStringList v = LeerLineaListado(linea);
         CdsListado->Append();
         try {
@@ -292,6 +292,9 @@ void TMgListado::CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecIn
             CdsListado->FieldByName(QStringLiteral("CdsCuenta"))->SetAsString(v[2]);
             CdsListado->FieldByName(QStringLiteral("CdsNeto"))->SetAsFloat(vx::StrToFloat(v[6]));
             CdsListado->FieldByName(QStringLiteral("CdsMoneda"))->SetAsString(v[12]);
+            CdsListado->FieldByName(QStringLiteral("CdsTipEnti"))->SetAsString(v[7]);
+            CdsListado->FieldByName(QStringLiteral("CdsCodEnti"))->SetAsInteger(v[8].trimmed().toInt());
+            CdsListado->FieldByName(QStringLiteral("CdsCodSucu"))->SetAsInteger(v[9].trimmed().toInt());
             CdsListado->Post();
         } catch (...) {
             CdsListado->Cancel();
@@ -302,6 +305,7 @@ void TMgListado::CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecIn
         AgregarCheques(pSmCodEmpr, pDtFecInic, pDtFecFina);
     CdsListado->First();
 }
+
 
 void TMgListado::AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina)
 {
@@ -334,6 +338,8 @@ void TMgListado::AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TD
             CdsListado->FieldByName(QStringLiteral("CdsNeto"))
                 ->SetAsFloat(ValorCheque(*QryValCheEmpPreno) + ValorCheque(*QryValCheEmpAcumu));
             CdsListado->FieldByName(QStringLiteral("CdsMoneda"))->SetAsString(QStringLiteral("SOLES"));
+            CdsListado->FieldByName(QStringLiteral("CdsCodEnti"))->SetAsInteger(0);
+            CdsListado->FieldByName(QStringLiteral("CdsCodSucu"))->SetAsInteger(0);
             CdsListado->Post();
         } catch (...) {
             CdsListado->Cancel();

@@ -4,8 +4,8 @@
 //
 // A layout run writes one line per included employee, across all definitions, to
 // "C:\Vexora\Ruda\nm\wrk\VNmPemag.Lst": 13 values joined by ";" (no quoting, no trailing
-// separator), CP1252, CR LF. CargarDTS reads it back into CdsListado for the reports, and the
-// payment register reads the same lines.
+// separator), CP1252, CR LF. A run keeps the same lines with its result: CargarDTS loads those
+// into CdsListado for the reports, and the payment register reads them too.
 
 #include "host/runtime/VxRuntime.h"
 
@@ -92,14 +92,18 @@ public:
 
     // Appends the current employee's line. Needs a created file.
     void GrabarArchivoListado(const TLineaListado& pLinea);
+    void GrabarLineaListado(const QString& pStLinea);
 
-    // Loads CdsListado from the listing file and, with BoCheque, appends the employees paid
-    // by cheque of the company for the period. A missing file is an error.
+    // Loads CdsListado from listing lines (a run's own, TResultadoCorrida::LineasListado)
+    // and, with BoCheque, appends the employees paid by cheque of the company for the period.
+    void CargarDTS(const QStringList& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+                   vx::TDateTime pDtFecFina);
+    // The same from the listing file. A missing file is an error.
     void CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
                    vx::TDateTime pDtFecFina);
 
     // Local table: CdsTipo, CdsIdentificacion, CdsNombre, CdsSucursal, CdsCuenta, CdsNeto,
-    // CdsMoneda.
+    // CdsMoneda, and the entity branch's codes CdsTipEnti, CdsCodEnti, CdsCodSucu.
     std::unique_ptr<SClientDataSet> CdsListado;
     // Providers DtsPEmplCheques, DtsPValCheEmpPreno, DtsPValCheEmpAcumu.
     std::unique_ptr<SClientDataSet> QryEmplCheques;

@@ -236,7 +236,7 @@ bool TDtmMgEngine::CargarDatosEmpleado()
     TotalesMagnetico.SU = SumarControlCuenta(TotalesMagnetico.SU, d.NC);
     d.SR = RelacionSucursal(d.TIP_ENTI, d.COD_ENTI, d.SC);
     d.NS = NombreEntidad(d.TIP_ENTI, d.COD_ENTI, d.SC);
-    d.NE = CalcularNeto();
+    d.NE = ImporteDefinicion(FDefinicion, CalcularNeto());
 
     d.NO = (FFila.Leida ? FFila.NomEmpl : Campo(s, kNomEmpl)).trimmed();
     d.AP = (FFila.Leida ? FFila.ApeEmpl : Campo(s, kApeEmpl)).trimmed();
@@ -353,6 +353,16 @@ void TDtmMgEngine::SumarTotalesEmpleado()
             *c.suma += importe;
             ++*c.cuenta;
         }
+    // Only what the file writes adds: the employee who fails here takes nothing with it.
+    if (FDefinicion.UsaCodigo(TTipoInformacion::tiTK)) {
+        qint64 parte = 0;
+        if (!ParteTotalControl(d.NC, d.cla_cuen, parte))
+            throw vx::EVxError(QStringLiteral("La cuenta \"%1\" no es solo de dígitos: el total de control (TK) "
+                                              "no la puede sumar")
+                                   .arg(d.NC.trimmed()));
+        if (!SumarTotalControl(t.TK, parte))
+            t.TKDesborde = true;
+    }
     ++t.CE;
     ++t.CR;
     t.SN += importe;
@@ -508,5 +518,9 @@ void TDtmMgEngine::GrabarListadoEmpleado()
     l.NroCont = d.nro_cont;
     l.CodCcos = d.cod_ccos;
     l.TipMone = d.tip_mone;
-    Listado.GrabarArchivoListado(l);
+    // In a run the line waits with its file: only a file that is produced lists its employees.
+    if (FArchivoActual)
+        FArchivoActual->Listado.append(TextoLineaListado(l));
+    else
+        Listado.GrabarArchivoListado(l);
 }

@@ -34,6 +34,23 @@ vx::extended ParteEntera(vx::extended valor)
     return std::trunc(valor);
 }
 
+// The control total with the charge account added. It is never cut: an account that does
+// not add or a sum past 64 bits is the file's error, not a smaller number.
+QString TextoTotalControl(const TTotalesMagnetico& t, const TDefinicionMagnetico& d)
+{
+    if (t.TKDesborde)
+        throw vx::EVxError(QStringLiteral("El total de control (TK) de las cuentas pasa de lo que se puede sumar"));
+    qint64 cargo = 0;
+    if (!ParteTotalControl(d.CtaCarg, d.ClaCarg, cargo))
+        throw vx::EVxError(QStringLiteral("El total de control (TK) necesita la cuenta de cargo (CTA_CARG) en "
+                                          "dígitos; la definición tiene \"%1\"")
+                               .arg(d.CtaCarg.trimmed()));
+    qint64 suma = t.TK;
+    if (!SumarTotalControl(suma, cargo))
+        throw vx::EVxError(QStringLiteral("El total de control (TK) de las cuentas pasa de lo que se puede sumar"));
+    return QString::number(suma);
+}
+
 // Values taken from the running totals.
 bool ValorDeTotales(TTipoInformacion tipo, const TContextoRegistro& ctx, QString& valor,
                     QChar& lado)
@@ -66,6 +83,15 @@ bool ValorDeTotales(TTipoInformacion tipo, const TContextoRegistro& ctx, QString
     case T::tiSE: valor = Entero(t.SE); lado = 'I'; return true;
     case T::tiLG: valor = Entero(t.LG); return true;
     case T::tiNU: valor = t.NU; return true;
+    case T::tiCG:
+        // A bank refuses a file without the account it charges: no blanks in its place.
+        if (d.CtaCarg.trimmed().isEmpty())
+            throw vx::EVxError(QStringLiteral("Falta la cuenta de cargo de la empresa (CTA_CARG) en la definición"));
+        valor = d.CtaCarg;
+        return true;
+    case T::tiTG: valor = TextoTipoCuenta(d, d.ClaCarg); return true;
+    case T::tiMG: valor = TextoMoneda(d, d.MonCarg.trimmed()); return true;
+    case T::tiTK: valor = TextoTotalControl(t, d); return true;
     default: return false;
     }
 }
@@ -110,6 +136,7 @@ bool ValorDeEmpleado(const TCampoMagnetico& campo, const TContextoRegistro& ctx,
     case T::tiSR: valor = e.SR; return true;
     case T::tiVB: valor = NumeroPlano(e.VB); return true;
     case T::tiBC: valor = NumeroPlano(e.VB * 100); return true;
+    case T::tiTM: valor = TextoMoneda(d, e.tip_mone.trimmed()); return true;
     default: return false;
     }
 }
@@ -123,6 +150,13 @@ bool ValorDeConsulta(TTipoInformacion tipo, const TContextoRegistro& ctx, QStrin
     case T::tiLE: valor = c ? c->AtributoEmpresa() : QString(); return true;
     case T::tiEC: valor = c ? c->CodigoSucursalEntidad(*ctx.Empleado) : QString(); return true;
     case T::tiMO: valor = c ? c->Movimiento(*ctx.Empleado).Codigo : QString(); return true;
+    // The movement's own letters: hired ("1") or left ("2") in the period.
+    case T::tiRI:
+    case T::tiRC: {
+        const QString codigo = c ? c->Movimiento(*ctx.Empleado).Codigo : QString();
+        valor = codigo == QLatin1String(tipo == T::tiRI ? "1" : "2") ? QStringLiteral("S") : QStringLiteral("N");
+        return true;
+    }
     case T::tiFM: {
         if (!c)
             return true;
@@ -418,6 +452,10 @@ QString TextoTipoCuenta(const TDefinicionMagnetico& definicion, const QString& c
         return definicion.StrEfec;
     if (claseCuenta == QLatin1String("CHEQUE"))
         return definicion.StrCheq;
+    if (claseCuenta == QLatin1String("MAESTRA"))
+        return definicion.StrCtam;
+    if (claseCuenta == QLatin1String("INTERBANC"))
+        return definicion.StrCtai;
     return QString();
 }
 
@@ -427,8 +465,41 @@ QString TextoTipoIdentificacion(const TDefinicionMagnetico& definicion, const QS
     case 'C': return definicion.StrCedu.trimmed();
     case 'E': return definicion.StrCeex.trimmed();
     case 'T': return definicion.StrTarj.trimmed();
+    case 'P': return definicion.StrPasa.trimmed();
+    case 'R': return definicion.StrRuce.trimmed();
     default: return QString();
     }
+}
+
+bool ParteTotalControl(const QString& cuenta, const QString& claseCuenta, qint64& parte)
+{
+    const QString digitos = cuenta.trimmed();
+    if (digitos.isEmpty())
+        return false;
+    for (QChar c : digitos)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const int cuantos = claseCuenta.trimmed() == QLatin1String("AHORROS") ? 11 : 10;
+    parte = digitos.right(cuantos).toLongLong();
+    return true;
+}
+
+bool SumarTotalControl(qint64& suma, qint64 parte)
+{
+    qint64 nueva = 0;
+    if (__builtin_add_overflow(suma, parte, &nueva))
+        return false;
+    suma = nueva;
+    return true;
+}
+
+QString TextoMoneda(const TDefinicionMagnetico& definicion, const QString& moneda)
+{
+    if (moneda == QLatin1String("PEN"))
+        return definicion.StrMoso;
+    if (moneda == QLatin1String("USD"))
+        return definicion.StrModo;
+    return QString();
 }
 
 QString NumeroPlano(vx::extended valor)
@@ -518,6 +589,9 @@ void ConstruirLinea(const TGrupoMagnetico& grupo, const TContextoRegistro& ctx, 
         const int limite = delimitado ? campo.PosFina : campo.Ancho();
         if (EsImporte(campo.Tipo))
             ComprobarImporte(campo, ctx, texto, limite, delimitado);
+        if (campo.Tipo == TTipoInformacion::tiTK && limite > 0 && texto.size() > limite)
+            throw vx::EVxError(QStringLiteral("El total de control %1 no cabe en el campo %2")
+                                   .arg(texto, NombreCampo(campo, delimitado, true)));
         const TTramo tramo = delimitado
                                  ? TTramo{0, qBound(qsizetype(0), qsizetype(limite), texto.size())}
                                  : TramoConservado(limite, texto.size(), lado);

@@ -64,6 +64,8 @@ struct TTotalesMagnetico
     qint32 SE = 0;          // sequence number of the last included employee
     QString NU;             // "hhnnss" when the definition started
     vx::extended SU = 0;    // control sum of account numbers
+    qint64 TK = 0;          // control total of the accounts written, without their branch
+    bool TKDesborde = false;   // TK went past what 64 bits hold
 };
 
 // The payee being written (captured by CargarDatosEmpleado).
@@ -161,6 +163,16 @@ void AplicarRangoMovimiento(TMovimientoAfp& movimiento, const TRangoFechas& rang
                             const QString& codigoInicio);
 // FM's text: the machine's short date, plus the time when it is not midnight.
 QString TextoFechaMovimiento(vx::TDateTime fecha);
+
+// The part of an account that a control total (TK) adds: the account without its branch,
+// the last 11 digits of a savings account ("AHORROS"), the last 10 of any other (current,
+// "MAESTRA", interbank). False when the account, blanks around it apart, is empty or holds
+// anything but digits.
+bool ParteTotalControl(const QString& cuenta, const QString& claseCuenta, qint64& parte);
+// TK adds the part of every account written; false (and `suma` unchanged) past 64 bits.
+bool SumarTotalControl(qint64& suma, qint64 parte);
+// The text of a currency code (TM, MG): "PEN" and "USD" by the definition; any other empty.
+QString TextoMoneda(const TDefinicionMagnetico& definicion, const QString& moneda);
 
 // The value of one field and its cut side ("D" unless the code says otherwise). `lado` comes
 // in as the previous field left it: codes outside the catalogue keep it.

@@ -21,8 +21,12 @@ QStringList TVistaPrevia::Textos() const
 QByteArray TVistaPrevia::Bytes() const
 {
     QByteArray bytes;
-    for (const TLineaVistaPrevia& l : Lineas)
-        bytes += vx::EncodeCp1252(l.Texto) + "\r\n";
+    const QByteArray fin = vx::EncodeCp1252(FinLinea);
+    for (qsizetype i = 0; i < Lineas.size(); ++i) {
+        bytes += vx::EncodeCp1252(Lineas.at(i).Texto);
+        if (SaltoFinal || i + 1 < Lineas.size())
+            bytes += fin;
+    }
     return bytes;
 }
 
@@ -208,6 +212,8 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
         return vp;
     }
     const TDefinicionMagnetico d = DefinicionOrdenada(pDefinicion);
+    vp.FinLinea = d.FinDeLinea();
+    vp.SaltoFinal = d.SaltoFinal();
     TPedidoCorrida pedido = pPedido;
     if (pedido.Tipo.isEmpty())
         pedido.Tipo = TipoCorridaDeEntidad(d.TipEnti);

@@ -39,9 +39,11 @@ struct TVistaPrevia
     int Seleccionados = 0;     // employees of the selection looked at
     bool Recortada = false;    // the selection had more employees than the preview takes
     bool Ocupado = false;      // the engine was in a run: nothing was made, ask again later
+    QString FinLinea = QStringLiteral("\r\n");   // the definition's line end
+    bool SaltoFinal = true;                       // and whether the last line gets it
 
     QStringList Textos() const;
-    // The bytes the file would hold: CP1252, every line ended by CR LF.
+    // The bytes the file would hold: CP1252, the lines ended as the definition ends them.
     QByteArray Bytes() const;
     // The field under a column of a line; nullptr when none is there.
     const TTramoVistaPrevia* TramoEn(int linea, int columna) const;

@@ -1,8 +1,11 @@
 #include "engine/DNmRpema.h"
 
-#include "engine/DMgEngin_Control.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxRuntime.h"
+
+#include <QHash>
+
+#include <algorithm>
 
 using namespace vx::rpt;
 
@@ -68,12 +71,126 @@ QList<TMemo> CeldasFila(const QList<TColumna>& columnas)
     return memos;
 }
 
-// The currency word carried from line to line (a value it does not know keeps the last one).
-void AnotarMoneda(TContextoBanda& ctx)
+// Column widths made to fit the sheet's printable width (a narrower paper or a portrait
+// sheet the page set-up chose); a sheet wide enough keeps them.
+void AjustarAncho(QList<TColumna>& columnas, double ancho)
 {
-    const QString anterior = ctx.Variable(QStringLiteral("gStMoneda")).toString();
-    ctx.PonerVariable(QStringLiteral("gStMoneda"),
-                      PalabraMoneda(ctx.Valor(QStringLiteral("CdsListado.CdsMoneda")).toString(), anterior));
+    double total = 0;
+    for (const TColumna& c : columnas)
+        total += c.Ancho;
+    if (total <= ancho)
+        return;
+    for (TColumna& c : columnas)
+        c.Ancho *= ancho / total;
+}
+
+double Izquierda(const QList<TColumna>& columnas, int hasta)
+{
+    double x = 0;
+    for (int i = 0; i < hasta; ++i)
+        x += columnas.at(i).Ancho;
+    return x;
+}
+
+// A local table of groups or totals, for a data band of the report.
+void LlenarGrupos(SClientDataSet& tabla, const QList<TGrupoListado>& grupos)
+{
+    tabla.FieldDefs->Add(QStringLiteral("CdsSucursal"), ftString, 50);
+    tabla.FieldDefs->Add(QStringLiteral("CdsMoneda"), ftString, 20);
+    tabla.FieldDefs->Add(QStringLiteral("CdsCantidad"), ftInteger);
+    tabla.FieldDefs->Add(QStringLiteral("CdsNeto"), ftFloat);
+    tabla.CreateDataSet();
+    for (const TGrupoListado& g : grupos) {
+        tabla.Append();
+        tabla.FieldByName(QStringLiteral("CdsSucursal"))->SetAsString(g.Sucursal);
+        tabla.FieldByName(QStringLiteral("CdsMoneda"))->SetAsString(g.Moneda);
+        tabla.FieldByName(QStringLiteral("CdsCantidad"))->SetAsInteger(g.Cantidad);
+        tabla.FieldByName(QStringLiteral("CdsNeto"))->SetAsFloat(g.Neto);
+        tabla.Post();
+    }
+    tabla.First();
+}
+
+// The message of the listing options, under the titles of the first page.
+void BandaMensaje(TReporte& r, const QString& mensaje)
+{
+    if (mensaje.isEmpty())
+        return;
+    r.Variables.insert(QStringLiteral("gStMensaje"), mensaje); // a value: never read for [names]
+    TBanda banda;
+    banda.Tipo = TTipoBanda::TituloReporte;
+    banda.AltoMm = 6;
+    TMemo m = Celda(0, r.Pagina.AnchoUtilMm(), QStringLiteral("[gStMensaje]"), 5, false,
+                    Qt::AlignHCenter | Qt::AlignTop);
+    m.Puntos = 9;
+    m.Estirar = true;
+    m.Nombre = QStringLiteral("Mensaje");
+    banda.Memos << m;
+    r.Bandas << banda;
+}
+
+// One line per currency: "TOTAL NETO" left of the amount column, the amount, its word.
+TBanda BandaTotales(const QList<TColumna>& columnas, int columnaNeto, int columnaMoneda, int columnaCantidad)
+{
+    TBanda banda;
+    banda.Tipo = TTipoBanda::Datos;
+    banda.Fuente = QStringLiteral("CdsTotales");
+    banda.AltoMm = 6;
+    const auto celda = [&](int columna, const QString& texto, const QString& nombre, bool importe) {
+        TMemo m = Celda(Izquierda(columnas, columna), columnas.at(columna).Ancho, texto, 5.5, true,
+                        (importe ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        m.Nombre = nombre;
+        if (importe)
+            m.FormatoNumero = kMonto;
+        return m;
+    };
+    const double antesDelNeto = Izquierda(columnas, columnaNeto);
+    const double anchoEtiqueta = std::min(50.0, antesDelNeto - (columnaCantidad >= 0 ? Izquierda(columnas, columnaCantidad + 1) : 0));
+    banda.Memos << Celda(antesDelNeto - anchoEtiqueta, anchoEtiqueta, QStringLiteral("TOTAL NETO"), 5.5, true,
+                         Qt::AlignRight | Qt::AlignVCenter);
+    banda.Memos.last().Nombre = QStringLiteral("EtiquetaTotal");
+    if (columnaCantidad >= 0)
+        banda.Memos << celda(columnaCantidad, QStringLiteral("[CdsTotales.CdsCantidad]"), QStringLiteral("TotalCantidad"),
+                             false);
+    banda.Memos << celda(columnaNeto, QStringLiteral("[CdsTotales.CdsNeto]"), QStringLiteral("TotalNeto"), true)
+                << celda(columnaMoneda, QStringLiteral("[CdsTotales.CdsMoneda]"), QStringLiteral("TotalMoneda"), false);
+    return banda;
+}
+
+QList<TGrupoListado> Agrupar(SClientDataSet& cds, bool porSucursal)
+{
+    QList<TGrupoListado> grupos;
+    QHash<QString, qsizetype> indice;
+    const TBookmark marca = cds.GetBookmark();
+    TField* tipEnti = cds.FieldByName(QStringLiteral("CdsTipEnti"));
+    TField* codEnti = cds.FieldByName(QStringLiteral("CdsCodEnti"));
+    TField* codSucu = cds.FieldByName(QStringLiteral("CdsCodSucu"));
+    TField* sucursal = cds.FieldByName(QStringLiteral("CdsSucursal"));
+    TField* moneda = cds.FieldByName(QStringLiteral("CdsMoneda"));
+    TField* neto = cds.FieldByName(QStringLiteral("CdsNeto"));
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+        TGrupoListado g;
+        g.Moneda = PalabraMoneda(moneda->AsString());
+        if (porSucursal) {
+            g.TipEnti = tipEnti->AsString().trimmed();
+            g.CodEnti = codEnti->AsInteger();
+            g.CodSucu = codSucu->AsInteger();
+            g.Sucursal = sucursal->AsString();
+        }
+        const QString clave = QStringList{g.TipEnti, QString::number(g.CodEnti), QString::number(g.CodSucu), g.Moneda}
+                                  .join(QChar(0x1F));
+        qsizetype i = indice.value(clave, -1);
+        if (i < 0) {
+            i = grupos.size();
+            indice.insert(clave, i);
+            grupos.append(g);
+        }
+        ++grupos[i].Cantidad;
+        grupos[i].Neto += double(neto->AsFloat());
+    }
+    if (marca && cds.BookmarkValid(marca))
+        cds.GotoBookmark(marca);
+    return grupos;
 }
 
 QString CompararTexto(const QString& s)
@@ -83,14 +200,24 @@ QString CompararTexto(const QString& s)
 
 } // namespace
 
-QString PalabraMoneda(const QString& pStMoneda, const QString& pAnterior)
+QString PalabraMoneda(const QString& pStMoneda)
 {
     const QString m = pStMoneda.trimmed().toUpper();
-    if (m.isEmpty() || m == QLatin1String("PEN"))
+    if (m.isEmpty() || m == QLatin1String("PEN") || m == QLatin1String("SOLES"))
         return QStringLiteral("SOLES");
-    if (m == QLatin1String("USD"))
+    if (m == QLatin1String("USD") || m == QLatin1String("DOLAR") || m == QLatin1String("DOLARES"))
         return QStringLiteral("DOLAR");
-    return pAnterior;
+    return m;
+}
+
+QList<TGrupoListado> GruposDelListado(SClientDataSet& pCdsListado)
+{
+    return Agrupar(pCdsListado, true);
+}
+
+QList<TGrupoListado> TotalesPorMoneda(SClientDataSet& pCdsListado)
+{
+    return Agrupar(pCdsListado, false);
 }
 
 vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStringList& pSlTitulos)
@@ -101,14 +228,14 @@ vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStrin
                       QStringLiteral("Nombres y Apellidos"), QStringLiteral("Entidad"), QStringLiteral("Nro. Cuenta"),
                       QStringLiteral("Valor Neto"),  QStringLiteral("Moneda")};
     libro.ColumnasImporte = {6};
+    libro.ColumnaTotales = 7;
     const auto texto = [&pCdsListado](const char* campo) {
         return pCdsListado.FieldByName(QString::fromLatin1(campo))->AsString();
     };
     const TBookmark marca = pCdsListado.GetBookmark();
-    QString moneda;
     int numero = 0;
     for (pCdsListado.First(); !pCdsListado.Eof(); pCdsListado.Next()) {
-        moneda = PalabraMoneda(texto("CdsMoneda"), moneda);
+        const QString moneda = PalabraMoneda(texto("CdsMoneda"));
         libro.Filas.append({double(++numero), texto("CdsTipo"), texto("CdsIdentificacion"), texto("CdsNombre"),
                             texto("CdsSucursal"), texto("CdsCuenta"),
                             double(pCdsListado.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()), moneda});
@@ -168,13 +295,17 @@ TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientData
     TReporte r;
     r.Momento = MomentoFijo;
     r.ValorVariable = [this](const QString& nombre) { return frxRptListadoGetValue(nombre); };
-    r.AgregarDatos(QStringLiteral("CdsListado"), &pCdsListado);
-    r.Variables.insert(QStringLiteral("gStMoneda"), QStringLiteral("SOLES"));
+    // No total adds two currencies: one line per currency word closes both reports.
+    SClientDataSet totales;
+    LlenarGrupos(totales, TotalesPorMoneda(pCdsListado));
+    r.AgregarDatos(QStringLiteral("CdsTotales"), &totales);
 
     if (pClase == TClaseListado::Detallado) {
-        r.Pagina.Orientacion = TOrientacion::Horizontal;
+        r.Pagina.Orientar(TOrientacion::Horizontal);
+        r.AgregarDatos(QStringLiteral("CdsListado"), &pCdsListado);
         EncabezadoYPieReporte(r, pEmpresa, QStringLiteral("[gStTitRepo]"), QStringLiteral("[gStDesRepo]"));
-        const QList<TColumna> columnas = {
+        BandaMensaje(r, gStMensaje);
+        QList<TColumna> columnas = {
             {13, QStringLiteral("# Reg."), QStringLiteral("[LINE#]"), QString()},
             {21, QStringLiteral("Tipo Cta."), QStringLiteral("[CdsListado.CdsTipo]"), QString()},
             {23, QStringLiteral("Identificación"), QStringLiteral("[CdsListado.CdsIdentificacion]"), QString()},
@@ -182,81 +313,82 @@ TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientData
             {62, QStringLiteral("Entidad"), QStringLiteral("[CdsListado.CdsSucursal]"), QString()},
             {36, QStringLiteral("Nro. Cuenta"), QStringLiteral("[CdsListado.CdsCuenta]"), QString()},
             {24, QStringLiteral("Valor Neto"), QStringLiteral("[CdsListado.CdsNeto]"), QString(), true},
-            {16, QStringLiteral("Moneda"), QStringLiteral("[gStMoneda]"), QStringLiteral("Moneda")},
+            {16, QStringLiteral("Moneda"), QString(), QStringLiteral("Moneda")},
         };
-        r.Bandas << BandaTitulos(TTipoBanda::EncabezadoColumnas, columnas);
+        AjustarAncho(columnas, r.Pagina.AnchoUtilMm());
+        TBanda titulos = BandaTitulos(TTipoBanda::EncabezadoColumnas, columnas);
+        titulos.Fuente = QStringLiteral("CdsListado");
+        r.Bandas << titulos;
         TBanda datos;
         datos.Tipo = TTipoBanda::Datos;
         datos.Fuente = QStringLiteral("CdsListado");
         datos.AltoMm = 4.5;
         datos.Memos = CeldasFila(columnas);
-        datos.AntesDeImprimir = AnotarMoneda;
-        r.Bandas << datos;
-        TBanda resumen;
-        resumen.Tipo = TTipoBanda::Resumen;
-        resumen.AltoMm = 7;
-        double antesDelNeto = 0;
-        for (int i = 0; i < 6; ++i)
-            antesDelNeto += columnas.at(i).Ancho;
-        resumen.Memos << Celda(antesDelNeto - 50, 50, QStringLiteral("TOTAL NETO"), 5.5, true,
-                               Qt::AlignRight | Qt::AlignVCenter);
-        TMemo total = Celda(antesDelNeto, columnas.at(6).Ancho, QStringLiteral("[SUM(CdsListado.CdsNeto)]"), 5.5,
-                            true, Qt::AlignRight | Qt::AlignVCenter);
-        total.FormatoNumero = kMonto;
-        total.Nombre = QStringLiteral("TotalNeto");
-        resumen.Memos << total;
-        r.Bandas << resumen;
+        datos.AntesDeImprimir = [](TContextoBanda& ctx) {
+            ctx.PonerTexto(QStringLiteral("Moneda"), PalabraMoneda(ctx.Valor(QStringLiteral("CdsMoneda")).toString()));
+        };
+        r.Bandas << datos << BandaTotales(columnas, 6, 7, -1);
         return r.Preparar();
     }
 
-    // The summary: consecutive rows of one entity branch make a group; the group header shows
-    // the titles, its footer the branch's count and sum.
-    r.Pagina.Orientacion = TOrientacion::Vertical;
+    // The summary: one line per entity branch and currency, wherever its rows are in the
+    // listing, then the totals per currency.
+    r.Pagina.Orientar(TOrientacion::Vertical);
+    SClientDataSet resumen;
+    LlenarGrupos(resumen, GruposDelListado(pCdsListado));
+    r.AgregarDatos(QStringLiteral("CdsResumen"), &resumen);
     EncabezadoYPieReporte(r, pEmpresa, QStringLiteral("[gStTitRepo]"), QStringLiteral("[gStDesRepo]"));
-    const QList<TColumna> columnas = {
-        {16, QStringLiteral("# Reg."), QString(), QStringLiteral("Grupo")},
-        {34, QStringLiteral("Cantidad Empleados"), QStringLiteral("[COUNT]"), QString()},
-        {86, QStringLiteral("Entidad"), QStringLiteral("[CdsListado.CdsSucursal]"), QString()},
-        {36, QStringLiteral("Valor Neto"), QStringLiteral("[SUM(CdsListado.CdsNeto)]"), QString(), true},
-        {20, QStringLiteral("Moneda"), QStringLiteral("[gStMoneda]"), QString()},
+    BandaMensaje(r, gStMensaje);
+    QList<TColumna> columnas = {
+        {16, QStringLiteral("# Reg."), QStringLiteral("[LINE#]"), QStringLiteral("Grupo")},
+        {34, QStringLiteral("Cantidad Empleados"), QStringLiteral("[CdsResumen.CdsCantidad]"), QStringLiteral("Cantidad")},
+        {86, QStringLiteral("Entidad"), QStringLiteral("[CdsResumen.CdsSucursal]"), QStringLiteral("Sucursal")},
+        {36, QStringLiteral("Valor Neto"), QStringLiteral("[CdsResumen.CdsNeto]"), QStringLiteral("Neto"), true},
+        {20, QStringLiteral("Moneda"), QStringLiteral("[CdsResumen.CdsMoneda]"), QStringLiteral("Moneda")},
     };
-    TBanda cabecera = BandaTitulos(TTipoBanda::EncabezadoGrupo, columnas);
-    cabecera.CampoGrupo = QStringLiteral("CdsSucursal");
+    AjustarAncho(columnas, r.Pagina.AnchoUtilMm());
+    TBanda titulos = BandaTitulos(TTipoBanda::EncabezadoColumnas, columnas);
+    titulos.Fuente = QStringLiteral("CdsResumen");
     TBanda filas;
     filas.Tipo = TTipoBanda::Datos;
-    filas.Fuente = QStringLiteral("CdsListado");
-    filas.AltoMm = 0;
-    TBanda pie;
-    pie.Tipo = TTipoBanda::PieGrupo;
-    pie.CampoGrupo = QStringLiteral("CdsSucursal");
-    pie.AltoMm = 5;
-    pie.Memos = CeldasFila(columnas);
-    pie.AntesDeImprimir = [](TContextoBanda& ctx) {
-        AnotarMoneda(ctx);
-        ctx.PonerTexto(QStringLiteral("Grupo"), QString::number(ctx.Linea()));
-    };
-    r.Bandas << cabecera << filas << pie;
+    filas.Fuente = QStringLiteral("CdsResumen");
+    filas.AltoMm = 5;
+    filas.Memos = CeldasFila(columnas);
+    r.Bandas << titulos << filas << BandaTotales(columnas, 3, 4, 1);
     return r.Preparar();
 }
 
-TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pQryNoInclud, TMgControl& pControl,
-                                                   const TEmpresaReporte& pEmpresa) const
+TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa) const
 {
     TReporte r;
     r.Momento = MomentoFijo;
-    r.Pagina.Orientacion = TOrientacion::Vertical;
+    r.Pagina.Orientar(TOrientacion::Vertical);
     r.ValorVariable = [this](const QString& nombre) { return frxRptListadoGetValue(nombre); };
-    r.AgregarDatos(QStringLiteral("QryNoInclud"), &pQryNoInclud);
+    r.AgregarDatos(QStringLiteral("QryNoInclud"), &pNoIncluidos);
     EncabezadoYPieReporte(r, pEmpresa, QStringLiteral("NÓMINA - Magnéticos"),
                           QStringLiteral("Reporte de Empleados no incluidos en el Magnético"));
-    const QList<TColumna> columnas = {
-        {10, QString(), QStringLiteral("[LINE#]"), QStringLiteral("Numero")},
-        {24, QStringLiteral("Identificación"), QStringLiteral("[QryNoInclud.COD_EMPL]"), QStringLiteral("Identificacion")},
+    QList<TColumna> columnas = {
+        {10, QString(), QString(), QStringLiteral("Numero")},
+        {24, QStringLiteral("Identificación"), QString(), QStringLiteral("Identificacion")},
         {66, QStringLiteral("Nombres y Apellidos"), QString(), QStringLiteral("Nombre")},
         {26, QStringLiteral("Nro. Contrato"), QStringLiteral("[QryNoInclud.NRO_CONT]"), QStringLiteral("Contrato")},
         {69.9, QStringLiteral("Motivo por el cual no fue incluido"), QString(), QStringLiteral("Motivo")},
     };
-    r.Bandas << BandaTitulos(TTipoBanda::EncabezadoColumnas, columnas);
+    AjustarAncho(columnas, r.Pagina.AnchoUtilMm());
+    TBanda titulos = BandaTitulos(TTipoBanda::EncabezadoColumnas, columnas);
+    titulos.Fuente = QStringLiteral("QryNoInclud");
+    r.Bandas << titulos;
+    // One group per definition: its code and name over its employees.
+    TBanda grupo;
+    grupo.Tipo = TTipoBanda::EncabezadoGrupo;
+    grupo.CampoGrupo = QStringLiteral("DEFINICION");
+    grupo.AltoMm = 7;
+    TMemo titulo = Celda(0, r.Pagina.AnchoUtilMm(), QStringLiteral("[QryNoInclud.DEFINICION]"), 5, true);
+    titulo.Rect.moveTop(1.5);
+    titulo.Puntos = 9;
+    titulo.Nombre = QStringLiteral("Definicion");
+    grupo.Memos << titulo;
+    r.Bandas << grupo;
     TBanda datos;
     datos.Tipo = TTipoBanda::Datos;
     datos.Fuente = QStringLiteral("QryNoInclud");
@@ -266,22 +398,18 @@ TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pQryNoInclud,
     TMemo& motivo = datos.Memos.last();
     motivo.Estirar = true;
     motivo.Alineacion = Qt::AlignLeft | Qt::AlignTop;
-    const QString observacionDefecto = gStObservaNoIncl;
-    datos.AntesDeImprimir = [&pControl, observacionDefecto, columnas](TContextoBanda& ctx) {
-        const double empleado = ctx.Valor(QStringLiteral("COD_EMPL")).toDouble();
-        const QString contrato = ctx.Valor(QStringLiteral("NRO_CONT")).toString();
-        const QString motivo = pControl.ObservacionNoIncluido(empleado, contrato, observacionDefecto);
-        // An employee the run wrote into the file is not one of these.
-        if (motivo == QLatin1String("NI")) {
-            ctx.Visible = false;
-            return;
-        }
-        ctx.PonerTexto(QStringLiteral("Identificacion"), vx::FormatFloat(QStringLiteral("0"), empleado));
+    datos.AntesDeImprimir = [columnas](TContextoBanda& ctx) {
+        ctx.PonerTexto(QStringLiteral("Motivo"), ctx.Valor(QStringLiteral("MOTIVO")).toString());
+        const QVariant empleado = ctx.Valor(QStringLiteral("COD_EMPL"));
+        if (empleado.isNull())
+            return; // a definition that left nobody out: its line says so, unnumbered
+        const int numero = ctx.CuentaGrupo() + 1;
+        ctx.PonerTexto(QStringLiteral("Numero"), QString::number(numero));
+        ctx.PonerTexto(QStringLiteral("Identificacion"), vx::FormatFloat(QStringLiteral("0"), empleado.toDouble()));
         ctx.PonerTexto(QStringLiteral("Nombre"), ctx.Valor(QStringLiteral("NOM_EMPL")).toString().trimmed()
                                                      + QLatin1Char(' ')
                                                      + ctx.Valor(QStringLiteral("APE_EMPL")).toString().trimmed());
-        ctx.PonerTexto(QStringLiteral("Motivo"), motivo);
-        if (ctx.Linea() % 2 == 0)
+        if (numero % 2 == 0)
             for (const TColumna& c : columnas)
                 ctx.PonerFondo(c.Nombre, kSombra);
     };
@@ -297,9 +425,8 @@ void TDtmNmRpema::MostrarListado(TClaseListado pClase, SClientDataSet& pCdsLista
                                                           : QStringLiteral("Resumen de Abonos"));
 }
 
-void TDtmNmRpema::MostrarNoIncluidos(SClientDataSet& pQryNoInclud, TMgControl& pControl,
-                                     const TEmpresaReporte& pEmpresa)
+void TDtmNmRpema::MostrarNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa)
 {
-    MostrarVistaPrevia(std::make_shared<const TReportePreparado>(PrepararNoIncluidos(pQryNoInclud, pControl, pEmpresa)),
+    MostrarVistaPrevia(std::make_shared<const TReportePreparado>(PrepararNoIncluidos(pNoIncluidos, pEmpresa)),
                        QStringLiteral("Empleados no incluidos"));
 }

@@ -16,11 +16,29 @@
 #include <memory>
 
 class SClientDataSet;
-class TMgControl;
 
-// The currency word of a listing line: "PEN" or empty → "SOLES", "USD" → "DOLAR"; any other
-// value keeps the word before it (pAnterior).
-QString PalabraMoneda(const QString& pStMoneda, const QString& pAnterior);
+// The currency word of a listing line: "PEN", "SOLES" or empty → "SOLES"; "USD", "DOLAR" or
+// "DOLARES" → "DOLAR"; any other code is its own word (trimmed, upper-cased), never the word
+// of another line, so no total takes amounts of two currencies.
+QString PalabraMoneda(const QString& pStMoneda);
+
+// A group of listing rows: one entity branch (type, code, branch) in one currency word, or,
+// for the totals, one currency word.
+struct TGrupoListado
+{
+    QString TipEnti;
+    int CodEnti = 0;
+    int CodSucu = 0;
+    QString Sucursal;   // the branch's name as the listing has it
+    QString Moneda;     // the currency word
+    int Cantidad = 0;
+    double Neto = 0;
+};
+// The summary's groups, each the first time its branch and currency appear in the listing
+// (rows of one group need not be next to each other). The table keeps its current row.
+QList<TGrupoListado> GruposDelListado(SClientDataSet& pCdsListado);
+// One total per currency word, in the order the words first appear.
+QList<TGrupoListado> TotalesPorMoneda(SClientDataSet& pCdsListado);
 
 // The detailed listing table (CdsListado) as a workbook: "# Reg." (running number),
 // "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad", "Nro. Cuenta", "Valor Neto",
@@ -38,7 +56,7 @@ public:
     ~TDtmNmRpema() override;
 
     // Store the trimmed text when it differs from the stored one (compared trimmed and
-    // upper-cased).
+    // upper-cased). The message prints under the titles of the listing's first page.
     void SetMensaje(const QString& pStTexto);
     void SetObservaNoIncl(const QString& pStTexto);
     QString gStMensaje;
@@ -53,10 +71,10 @@ public:
     // clock of [DATE] and [TIME] when set.
     vx::rpt::TReportePreparado PrepararListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                                const TEmpresaReporte& pEmpresa) const;
-    // Rows of QryNoInclud; the observation of each comes from the control table (a row the
-    // run wrote is "NI" and hidden), else gStObservaNoIncl.
-    vx::rpt::TReportePreparado PrepararNoIncluidos(SClientDataSet& pQryNoInclud, TMgControl& pControl,
-                                                   const TEmpresaReporte& pEmpresa) const;
+    // The rows of a not-included table (CrearTablaNoIncluidos, engine/UNoInclud.h), one
+    // group per definition under its heading; the employees numbered and every second one
+    // shaded within their group.
+    vx::rpt::TReportePreparado PrepararNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa) const;
     QDateTime MomentoFijo;
 
     // The two title lines of the listing reports, resolved: gStTitRepo and gStDesRepo.
@@ -64,8 +82,7 @@ public:
 
     // Prepare and show in the preview (through the UI seam).
     void MostrarListado(TClaseListado pClase, SClientDataSet& pCdsListado, const TEmpresaReporte& pEmpresa);
-    void MostrarNoIncluidos(SClientDataSet& pQryNoInclud, TMgControl& pControl,
-                            const TEmpresaReporte& pEmpresa);
+    void MostrarNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa);
 };
 
 // The module's report module while the module is loaded.

@@ -1,6 +1,9 @@
 #include "engine/UNoInclud.h"
 
+#include "engine/DMgEngin_Corrida.h"
 #include "host/data/SClientDataSet.h"
+
+#include <QHash>
 
 QString PalabraEntidad(const QString& pStTipEnti)
 {
@@ -79,4 +82,58 @@ void AbrirComparacion(SClientDataSet& pQryNoInclud, const TComparacionNoIncluido
     if (pComparacion.Criterios.CuentaActivaAlAbono)
         p.CreateParam(ftDateTime, QStringLiteral("PDT_FEC_INIC"))->SetAsDateTime(pFila.FecApli);
     pQryNoInclud.Open();
+}
+
+void CrearTablaNoIncluidos(SClientDataSet& pTabla)
+{
+    pTabla.Close();
+    pTabla.FieldDefs->Clear();
+    pTabla.FieldDefs->Add(QStringLiteral("DEFINICION"), ftString, 120);
+    pTabla.FieldDefs->Add(QStringLiteral("COD_EMPL"), ftFloat);
+    pTabla.FieldDefs->Add(QStringLiteral("NRO_CONT"), ftString, 12);
+    pTabla.FieldDefs->Add(QStringLiteral("NOM_EMPL"), ftString, 60);
+    pTabla.FieldDefs->Add(QStringLiteral("APE_EMPL"), ftString, 60);
+    pTabla.FieldDefs->Add(QStringLiteral("MOTIVO"), ftMemo);
+    pTabla.CreateDataSet();
+}
+
+int AgregarNoIncluidos(SClientDataSet& pTabla, SClientDataSet& pQryNoInclud, const TArchivoCorrida& pArchivo,
+                       const QString& pStObservacion)
+{
+    const auto clave = [](qint64 empleado, const QString& contrato) {
+        return QString::number(empleado) + QChar(0x1F) + contrato.trimmed();
+    };
+    QHash<QString, QString> motivos; // what the run says of each contract it took up
+    for (const TEmpleadoCorrida& e : pArchivo.Incluidos)
+        motivos.insert(clave(e.CodEmpl, e.NroCont), QString()); // in the file
+    for (const TEmpleadoCorrida& e : pArchivo.NoIncluidos)
+        motivos.insert(clave(e.CodEmpl, e.NroCont), e.Motivo.trimmed().isEmpty() ? pStObservacion : e.Motivo.trimmed());
+    const QString grupo = TituloDefinicion(pArchivo.Codigo, pArchivo.Nombre);
+    const auto agregar = [&](const QVariant& empleado, const QString& contrato, const QString& nombre,
+                             const QString& apellido, const QString& motivo) {
+        pTabla.Append();
+        pTabla.FieldByName(QStringLiteral("DEFINICION"))->SetAsString(grupo);
+        pTabla.FieldByName(QStringLiteral("COD_EMPL"))->SetValue(empleado);
+        pTabla.FieldByName(QStringLiteral("NRO_CONT"))->SetAsString(contrato);
+        pTabla.FieldByName(QStringLiteral("NOM_EMPL"))->SetAsString(nombre);
+        pTabla.FieldByName(QStringLiteral("APE_EMPL"))->SetAsString(apellido);
+        pTabla.FieldByName(QStringLiteral("MOTIVO"))->SetAsString(motivo);
+        pTabla.Post();
+    };
+    int agregados = 0;
+    for (pQryNoInclud.First(); !pQryNoInclud.Eof(); pQryNoInclud.Next()) {
+        const double empleado = double(pQryNoInclud.FieldByName(QStringLiteral("COD_EMPL"))->AsFloat());
+        const QString contrato = pQryNoInclud.FieldByName(QStringLiteral("NRO_CONT"))->AsString();
+        const auto hallado = motivos.constFind(clave(qint64(qRound64(empleado)), contrato));
+        if (hallado != motivos.cend() && hallado->isEmpty())
+            continue;
+        agregar(empleado, contrato, pQryNoInclud.FieldByName(QStringLiteral("NOM_EMPL"))->AsString(),
+                pQryNoInclud.FieldByName(QStringLiteral("APE_EMPL"))->AsString(),
+                hallado != motivos.cend() ? *hallado : pStObservacion);
+        ++agregados;
+    }
+    if (agregados == 0)
+        agregar(QVariant(), QString(), QString(), QString(),
+                QStringLiteral("Todos los empleados de la comparación están en el archivo."));
+    return agregados;
 }

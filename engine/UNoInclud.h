@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class SClientDataSet;
+struct TArchivoCorrida;
 
 struct TCriteriosNoIncluidos
 {
@@ -44,3 +45,13 @@ TComparacionNoIncluidos ComparacionNoIncluidos(const TCriteriosNoIncluidos& pCri
 // entity values the statement uses) and opens it.
 void AbrirComparacion(SClientDataSet& pQryNoInclud, const TComparacionNoIncluidos& pComparacion,
                       int pSmCodEmpr, const TFilaComparacion& pFila);
+
+// The rows the not-included report prints, one group per definition of the run: DEFINICION
+// (its heading, TituloDefinicion), COD_EMPL, NRO_CONT, NOM_EMPL, APE_EMPL, MOTIVO.
+void CrearTablaNoIncluidos(SClientDataSet& pTabla);
+// Appends, under pArchivo's definition, the contracts of pQryNoInclud (open on that
+// definition's comparison) that its file did not write: with the run's reason for those it
+// left out, pStObservacion for those it never took up. A definition with none gets one row
+// without an employee saying so. Returns the employees appended.
+int AgregarNoIncluidos(SClientDataSet& pTabla, SClientDataSet& pQryNoInclud, const TArchivoCorrida& pArchivo,
+                       const QString& pStObservacion);

@@ -3,6 +3,7 @@
 #include "frontend/UDefMagneticos.h"
 
 #include "engine/DMgEngin.h"
+#include "engine/DMgEngin_Catalogo.h"
 #include "engine/DMgEngin_Registro.h"
 #include "host/VxUi.h"
 #include "host/runtime/VxRuntime.h"
@@ -270,7 +271,12 @@ QWidget* TFrmDefMagneticos::CrearPanelLista()
     rejilla->addWidget(BtnBorrar, 0, 2);
     rejilla->addWidget(BtnImportar, 1, 0);
     rejilla->addWidget(BtnExportar, 1, 1);
+    BtnImportarCatalogo = new QPushButton(QStringLiteral("Del ca&tálogo..."), panel);
+    BtnImportarCatalogo->setObjectName(QStringLiteral("BtnImportarCatalogo"));
+    BtnImportarCatalogo->setToolTip(QStringLiteral("Importar una definición del catálogo que trae el programa (BCP, BBVA, AFPnet...)"));
+    rejilla->addWidget(BtnImportarCatalogo, 1, 2);
     lyt->addLayout(rejilla);
+    connect(BtnImportarCatalogo, &QPushButton::clicked, this, [this] { Ejecutar([this] { ImportarCatalogoClick(); }); });
     connect(BtnNueva, &QPushButton::clicked, this, [this] { Ejecutar([this] { NuevaClick(); }); });
     connect(BtnCopiar, &QPushButton::clicked, this, [this] { Ejecutar([this] { CopiarClick(); }); });
     connect(BtnBorrar, &QPushButton::clicked, this, [this] { Ejecutar([this] { BorrarClick(); }); });
@@ -403,6 +409,46 @@ QWidget* TFrmDefMagneticos::CrearPanelCabecera()
     poner(QStringLiteral("Documento C:"), EdtStrCedu);
     poner(QStringLiteral("Documento T:"), EdtStrTarj);
     poner(QStringLiteral("Documento E:"), EdtStrCeex);
+    EdtStrCtam = texto("EdtStrCtam", 10, "STR_CTAM");
+    EdtStrCtai = texto("EdtStrCtai", 10, "STR_CTAI");
+    EdtStrPasa = texto("EdtStrPasa", 5, "STR_PASA");
+    EdtStrRuce = texto("EdtStrRuce", 5, "STR_RUCE");
+    poner(QStringLiteral("Cuenta maestra:"), EdtStrCtam);
+    poner(QStringLiteral("Interbancaria (CCI):"), EdtStrCtai);
+    poner(QStringLiteral("Documento P:"), EdtStrPasa);
+    poner(QStringLiteral("Documento R:"), EdtStrRuce);
+    EdtStrMoso = texto("EdtStrMoso", 4, "STR_MOSO");
+    EdtStrModo = texto("EdtStrModo", 4, "STR_MODO");
+    poner(QStringLiteral("Moneda PEN:"), EdtStrMoso);
+    poner(QStringLiteral("Moneda USD:"), EdtStrModo);
+    EdtCtaCarg = texto("EdtCtaCarg", 20, "CTA_CARG");
+    poner(QStringLiteral("Cuenta de cargo:"), EdtCtaCarg);
+    CmbClaCarg = combo("CmbClaCarg",
+                       {{QStringLiteral("(ninguno)"), QVariant()},
+                        {QStringLiteral("CORRIENTE"), QStringLiteral("CORRIENTE")},
+                        {QStringLiteral("AHORROS"), QStringLiteral("AHORROS")},
+                        {QStringLiteral("MAESTRA"), QStringLiteral("MAESTRA")}},
+                       "CLA_CARG");
+    CmbMonCarg = combo("CmbMonCarg",
+                       {{QStringLiteral("(ninguna)"), QVariant()},
+                        {QStringLiteral("PEN - Soles"), QStringLiteral("PEN")},
+                        {QStringLiteral("USD - Dólares"), QStringLiteral("USD")}},
+                       "MON_CARG");
+    poner(QStringLiteral("Tipo de cuenta de cargo:"), CmbClaCarg);
+    poner(QStringLiteral("Moneda de cargo:"), CmbMonCarg);
+    CmbFinLine = combo("CmbFinLine",
+                       {{QStringLiteral("CR LF (Windows)"), QVariant()}, {QStringLiteral("LF"), QStringLiteral("LF")}},
+                       "FIN_LINE");
+    CmbFinUlti = combo("CmbFinUlti",
+                       {{QStringLiteral("Sí"), QVariant()}, {QStringLiteral("No"), QStringLiteral("N")}},
+                       "FIN_ULTI");
+    CmbRedImpo = combo("CmbRedImpo",
+                       {{QStringLiteral("Redondear"), QVariant()}, {QStringLiteral("Truncar"), QStringLiteral("T")}},
+                       "RED_IMPO");
+    poner(QStringLiteral("Fin de línea:"), CmbFinLine);
+    poner(QStringLiteral("Última línea con fin:"), CmbFinUlti);
+    poner(QStringLiteral("Importes:"), CmbRedImpo);
+    EdtCtaCarg->setToolTip(QStringLiteral("Cuenta de la empresa que paga: código CG; el total de control TK la suma"));
     CmbRegRepi = new QComboBox(panel);
     CmbRegRepi->setObjectName(QStringLiteral("CmbRegRepi"));
     connect(CmbRegRepi, &QComboBox::currentIndexChanged, this, [this](int) {
@@ -858,12 +904,51 @@ void TFrmDefMagneticos::ImportarClick()
                        vx::MsgKind::Error, vx::mbOK);
         return;
     }
-    const QByteArray json = archivo.readAll();
-    const TVistaImportacion vista = FAlmacen.VistaImportacion(json, FEmpresa, true, archivo.fileName());
+    ImportarBytes(archivo.readAll(), archivo.fileName());
+}
+
+void TFrmDefMagneticos::ImportarCatalogoClick()
+{
+    if (!ConfirmarDescarte())
+        return;
+    const QString carpeta = CarpetaCatalogo();
+    QVariantList entradas;
+    for (const TEntradaCatalogo& e : LeerCatalogo(carpeta))
+        if (e.Motivo.isEmpty())
+            entradas.append(QVariantMap{{QStringLiteral("nombre"), e.Nombre},
+                                        {QStringLiteral("codigo"), int(e.CodMagn)},
+                                        {QStringLiteral("descripcion"),
+                                         QStringLiteral("%1 - %2 (%3)").arg(e.Nombre, e.NomMagn, e.TipEnti)}});
+    if (entradas.isEmpty()) {
+        vx::MessageDlg(QStringLiteral("No se encontró el catálogo de definiciones del programa."), vx::MsgKind::Error,
+                       vx::mbOK);
+        return;
+    }
+    vx::UiRequest pedido;
+    pedido.kind = QStringLiteral("TElegirCatalogo");
+    pedido.caption = QStringLiteral("Importar del catálogo");
+    const QVariantMap primera = entradas.first().toMap();
+    pedido.data = {{QStringLiteral("entradas"), entradas},
+                   {QStringLiteral("nombre"), primera.value(QStringLiteral("nombre"))},
+                   {QStringLiteral("codigo"), primera.value(QStringLiteral("codigo"))}};
+    QVariantMap datos = pedido.data;
+    if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
+        return;
+    const QString nombre = datos.value(QStringLiteral("nombre")).toString();
+    QByteArray json = LeerEntradaCatalogo(carpeta, nombre);
+    const int codigo = datos.value(QStringLiteral("codigo")).toInt();
+    if (codigo >= 1 && codigo <= 32767)
+        json = DefinicionConCodigo(json, short(codigo));
+    ImportarBytes(json, QStringLiteral("catálogo %1").arg(nombre));
+}
+
+void TFrmDefMagneticos::ImportarBytes(const QByteArray& json, const QString& origen)
+{
+    const TVistaImportacion vista = FAlmacen.VistaImportacion(json, FEmpresa, true, origen);
     MostrarHallazgos(vista.Hallazgos);
     switch (vista.Cambio) {
     case TCambioImportacion::Rechazada:
-        vx::MessageDlg(QStringLiteral("No se puede importar %1: %2").arg(archivo.fileName(), vista.Motivo),
+        vx::MessageDlg(QStringLiteral("No se puede importar %1: %2").arg(origen, vista.Motivo),
                        vx::MsgKind::Error, vx::mbOK);
         return;
     case TCambioImportacion::Identica:
@@ -879,9 +964,9 @@ void TFrmDefMagneticos::ImportarClick()
     if (vx::MessageDlg(TextoCambiosImportacion(vista) + QStringLiteral("\n¿Importar la definición?"),
                        vx::MsgKind::Confirmation, vx::mbYes | vx::mbNo) != vx::mrYes)
         return;
-    const TVistaImportacion hecha = FAlmacen.Importar(json, FEmpresa, true, archivo.fileName());
+    const TVistaImportacion hecha = FAlmacen.Importar(json, FEmpresa, true, origen);
     if (hecha.Cambio == TCambioImportacion::Rechazada) {
-        vx::MessageDlg(QStringLiteral("No se importó %1: %2").arg(archivo.fileName(), hecha.Motivo),
+        vx::MessageDlg(QStringLiteral("No se importó %1: %2").arg(origen, hecha.Motivo),
                        vx::MsgKind::Error, vx::mbOK);
         return;
     }
@@ -940,7 +1025,9 @@ void TFrmDefMagneticos::MostrarCabecera()
     const QList<std::pair<QLineEdit*, const char*>> textos = {
         {EdtNomMagn, "NOM_MAGN"}, {EdtNomFisi, "NOM_FISI"}, {EdtCarSepa, "CAR_SEPA"}, {EdtFmtFech, "FMT_FECH"},
         {EdtStrCtaa, "STR_CTAA"}, {EdtStrCtac, "STR_CTAC"}, {EdtStrDesp, "STR_DESP"}, {EdtStrEfec, "STR_EFEC"},
-        {EdtStrCheq, "STR_CHEQ"}, {EdtStrCedu, "STR_CEDU"}, {EdtStrTarj, "STR_TARJ"}, {EdtStrCeex, "STR_CEEX"}};
+        {EdtStrCheq, "STR_CHEQ"}, {EdtStrCedu, "STR_CEDU"}, {EdtStrTarj, "STR_TARJ"}, {EdtStrCeex, "STR_CEEX"},
+        {EdtStrCtam, "STR_CTAM"}, {EdtStrCtai, "STR_CTAI"}, {EdtStrPasa, "STR_PASA"}, {EdtStrRuce, "STR_RUCE"},
+        {EdtStrMoso, "STR_MOSO"}, {EdtStrModo, "STR_MODO"}, {EdtCtaCarg, "CTA_CARG"}};
     for (const auto& [e, col] : textos)
         if (e->text() != TextoDe(c, col))
             e->setText(TextoDe(c, col));
@@ -954,6 +1041,11 @@ void TFrmDefMagneticos::MostrarCabecera()
     SeleccionarDato(CmbSepFile, c.value(QStringLiteral("SEP_FILE")), QStringLiteral("%1 - (desconocido)"));
     SeleccionarDato(CmbSepDeci, c.value(QStringLiteral("SEP_DECI")), QStringLiteral("%1"));
     SeleccionarDato(CmbTipMone, c.value(QStringLiteral("TIP_MONE")), QStringLiteral("%1"));
+    SeleccionarDato(CmbClaCarg, c.value(QStringLiteral("CLA_CARG")), QStringLiteral("%1"));
+    SeleccionarDato(CmbMonCarg, c.value(QStringLiteral("MON_CARG")), QStringLiteral("%1"));
+    SeleccionarDato(CmbFinLine, c.value(QStringLiteral("FIN_LINE")), QStringLiteral("%1"));
+    SeleccionarDato(CmbFinUlti, c.value(QStringLiteral("FIN_ULTI")), QStringLiteral("%1"));
+    SeleccionarDato(CmbRedImpo, c.value(QStringLiteral("RED_IMPO")), QStringLiteral("%1"));
     SpnCanDeci->setValue(int(EnteroDe(c, "CAN_DECI")));
     SpnRegLine->setValue(int(EnteroDe(c, "REG_LINE")));
     FMostrando = false;
@@ -1543,6 +1635,33 @@ void TFrmDefMagneticos::RegistrarDialogos()
         if (ruta.isEmpty())
             return int(vx::mrCancel);
         data.insert(QStringLiteral("ruta"), ruta);
+        return int(vx::mrOk);
+    });
+    vx::RegistrarDialogo(QStringLiteral("TElegirCatalogo"), [](const vx::UiRequest& pedido, QVariantMap& data) {
+        QDialog dialogo;
+        dialogo.setWindowTitle(pedido.caption);
+        auto* entrada = new QComboBox(&dialogo);
+        for (const QVariant& e : data.value(QStringLiteral("entradas")).toList()) {
+            const QVariantMap m = e.toMap();
+            entrada->addItem(m.value(QStringLiteral("descripcion")).toString(), m);
+        }
+        auto* codigo = new QSpinBox(&dialogo);
+        codigo->setRange(1, 32767);
+        codigo->setValue(data.value(QStringLiteral("codigo")).toInt());
+        QObject::connect(entrada, &QComboBox::currentIndexChanged, &dialogo, [entrada, codigo](int) {
+            codigo->setValue(entrada->currentData().toMap().value(QStringLiteral("codigo")).toInt());
+        });
+        auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+        QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+        QObject::connect(botones, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+        auto* lyt = new QFormLayout(&dialogo);
+        lyt->addRow(QStringLiteral("Definición:"), entrada);
+        lyt->addRow(QStringLiteral("Código en la empresa:"), codigo);
+        lyt->addRow(botones);
+        if (dialogo.exec() != QDialog::Accepted)
+            return int(vx::mrCancel);
+        data.insert(QStringLiteral("nombre"), entrada->currentData().toMap().value(QStringLiteral("nombre")));
+        data.insert(QStringLiteral("codigo"), codigo->value());
         return int(vx::mrOk);
     });
     vx::RegistrarDialogo(QStringLiteral("TCopiarDefinicion"), [](const vx::UiRequest& pedido, QVariantMap& data) {

@@ -56,6 +56,11 @@ public:
     // The checks of the definition as edited, listed under the grid; returns them.
     QList<THallazgoDefinicion> VerificarClick();
     void ExportarClick();     // file dialog "GuardarArchivo" through the seam
+    // Dialog "TElegirCatalogo": an entry of the shipped catalogue and the code it takes, then
+    // the changes, asked, as for a file.
+    void ImportarCatalogoClick();
+    // The import of a definition's bytes from a file or the catalogue: the changes, asked.
+    void ImportarBytes(const QByteArray& json, const QString& origen);
     void ImportarClick();     // file dialog "AbrirArchivo", then the changes, asked
 
     // --- The header --------------------------------------------------------------------------
@@ -110,6 +115,7 @@ public:
     QPushButton* BtnBorrar = nullptr;
     QPushButton* BtnImportar = nullptr;
     QPushButton* BtnExportar = nullptr;
+    QPushButton* BtnImportarCatalogo = nullptr;
     QPushButton* BtnVerificar = nullptr;
     QPushButton* BtnGuardar = nullptr;
     QPushButton* BtnDescartar = nullptr;
@@ -135,6 +141,10 @@ public:
     QLineEdit* EdtStrCedu = nullptr;
     QLineEdit* EdtStrTarj = nullptr;
     QLineEdit* EdtStrCeex = nullptr;
+    QLineEdit *EdtStrCtam = nullptr, *EdtStrCtai = nullptr, *EdtStrPasa = nullptr, *EdtStrRuce = nullptr;
+    QLineEdit *EdtStrMoso = nullptr, *EdtStrModo = nullptr, *EdtCtaCarg = nullptr;
+    QComboBox *CmbClaCarg = nullptr, *CmbMonCarg = nullptr, *CmbFinLine = nullptr, *CmbFinUlti = nullptr;
+    QComboBox* CmbRedImpo = nullptr;
     QSpinBox* SpnRegLine = nullptr;
     QComboBox* CmbRegRepi = nullptr;
 

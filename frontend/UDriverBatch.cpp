@@ -373,10 +373,13 @@ int TDriverBatch::Preparar(const QStringList& argumentos)
             for (const THallazgoSunat& h : std::as_const(hallazgos))
                 Linea(h.Texto());
             for (const QString& e : std::as_const(errores))
-                Error(e);
+                Error(EscaparControles(e));
             if (!completa)
                 return sbNoSePudo;
-            return hallazgos.isEmpty() ? sbSinErrores : sbConErrores;
+            // Warnings (inferred rules) are shown but do not make the files faulty.
+            const bool falla = std::any_of(hallazgos.cbegin(), hallazgos.cend(),
+                                           [](const THallazgoSunat& h) { return !h.Aviso; });
+            return falla ? sbConErrores : sbSinErrores;
         }
         AbrirBaseDatos();
         TFrmFormaProcesos::AsignarServidorSesion(FServidor.get());
@@ -433,6 +436,11 @@ int TDriverBatch::CrearBaseDatos()
     if (!FOpciones.Silencioso)
         Linea(QStringLiteral("Base de datos creada%1: %2")
                   .arg(FOpciones.Demo ? QStringLiteral(" con la empresa de demostración") : QString(), FServidor->Address()));
+    if (!FOpciones.Silencioso)
+        Linea(FOpciones.Demo ? QStringLiteral("La empresa 5 trae las definiciones de BCP y BBVA del catálogo de "
+                                              "definiciones (vexora-batch definitions catalog).")
+                             : QStringLiteral("Definiciones listas para BCP, BBVA, AFPnet y otros bancos: vexora-batch "
+                                              "definitions catalog; se traen con definitions import --catalog NOMBRE."));
     return sbSinErrores;
 }
 

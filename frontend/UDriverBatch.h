@@ -108,6 +108,7 @@ public:
 
 private:
     int EjecutarDefiniciones(const QStringList& argumentos);
+    int ListarCatalogo();   // definitions catalog
     int CrearBaseDatos();
     void AbrirBaseDatos();
     void ElegirEmpresa(TFrmNmPemag& ventana);

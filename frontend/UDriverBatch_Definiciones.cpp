@@ -2,6 +2,7 @@
 // the database alone (no window is loaded).
 #include "frontend/UDriverBatch.h"
 
+#include "engine/DMgEngin_Catalogo.h"
 #include "engine/DMgEngin_Chequeo.h"
 #include "engine/DMgEngin_Definiciones.h"
 #include "host/runtime/VxPaths.h"
@@ -15,7 +16,7 @@ namespace {
 
 const QString kOrden = QStringLiteral("definitions");
 const QStringList kConValor = {QStringLiteral("--items"), QStringLiteral("--root"), QStringLiteral("--db"),
-                               QStringLiteral("--company"), QStringLiteral("--user")};
+                               QStringLiteral("--company"), QStringLiteral("--user"), QStringLiteral("--as")};
 // Options of the other commands that take a value: their value is no command.
 const QStringList kValoresAjenos = {QStringLiteral("--kind"),     QStringLiteral("--process"),
                                     QStringLiteral("--from"),     QStringLiteral("--to"),
@@ -32,6 +33,8 @@ struct TOpcionesDefiniciones
     QStringList Items;       // empty: every definition
     bool Reemplazar = false;
     bool Ayuda = false;
+    bool Catalogo = false;   // import: the arguments name catalogue entries, not files
+    short Como = 0;          // import --as: the code the definition takes (0: its own)
 };
 
 QString AyudaDefiniciones()
@@ -45,6 +48,10 @@ QString AyudaDefiniciones()
         "      solo se reemplaza con --replace\n"
         "  vexora-batch definitions check [--items LISTA|all]\n"
         "      revisa las definiciones de la empresa\n"
+        "  vexora-batch definitions catalog\n"
+        "      lista las definiciones del catálogo que trae el programa\n"
+        "  vexora-batch definitions import --catalog NOMBRE... [--as CODIGO] [--replace]\n"
+        "      importa definiciones del catálogo (--as: con otro código; solo con un nombre)\n"
         "Opciones comunes: --root DIR, --db URL, --company N (por omisión la primera), --user CODIGO, --quiet\n"
         "Salida: 0 sin hallazgos ni rechazos; 1 check encontró algo o import rechazó algún archivo\n"
         "        (y no importó nada); 2 no se pudo ejecutar.\n");
@@ -66,6 +73,10 @@ TOpcionesDefiniciones LeerOpciones(const QStringList& argumentos, TOpcionesBatch
         }
         if (arg == QLatin1String("--replace")) {
             o.Reemplazar = true;
+            continue;
+        }
+        if (arg == QLatin1String("--catalog")) {
+            o.Catalogo = true;
             continue;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
@@ -105,6 +116,12 @@ TOpcionesDefiniciones LeerOpciones(const QStringList& argumentos, TOpcionesBatch
             comunes.Empresa = valor;
         } else if (arg == QLatin1String("--user")) {
             comunes.Usuario = valor;
+        } else if (arg == QLatin1String("--as")) {
+            bool ok = false;
+            const int codigo = valor.toInt(&ok);
+            if (!ok || codigo < 1 || codigo > 32767)
+                throw EOpcionBatch(QStringLiteral("--as espera un código de magnético de 1 a 32767, no \"%1\".").arg(valor));
+            o.Como = short(codigo);
         }
     }
     if (o.Ayuda)
@@ -117,14 +134,23 @@ TOpcionesDefiniciones LeerOpciones(const QStringList& argumentos, TOpcionesBatch
             throw EOpcionBatch(QStringLiteral("definitions import necesita al menos un archivo."));
         if (!o.Items.isEmpty())
             throw EOpcionBatch(QStringLiteral("--items no vale con definitions import: se importan los archivos nombrados."));
+        if (o.Como != 0 && o.Argumentos.size() != 1)
+            throw EOpcionBatch(QStringLiteral("--as da el código de una sola definición: nombre solo una."));
+    } else if (o.Accion == QLatin1String("catalog")) {
+        if (!o.Argumentos.isEmpty())
+            throw EOpcionBatch(QStringLiteral("Argumento inesperado: \"%1\".").arg(o.Argumentos.first()));
     } else if (o.Accion == QLatin1String("check")) {
         if (!o.Argumentos.isEmpty())
             throw EOpcionBatch(QStringLiteral("Argumento inesperado: \"%1\".").arg(o.Argumentos.first()));
     } else if (o.Accion.isEmpty()) {
-        throw EOpcionBatch(QStringLiteral("Falta la acción: definitions export, import o check (vea definitions --help)."));
+        throw EOpcionBatch(QStringLiteral("Falta la acción: definitions export, import, check o catalog (vea definitions --help)."));
     } else {
-        throw EOpcionBatch(QStringLiteral("Acción desconocida: \"%1\" (export, import o check).").arg(o.Accion));
+        throw EOpcionBatch(QStringLiteral("Acción desconocida: \"%1\" (export, import, check o catalog).").arg(o.Accion));
     }
+    if (o.Catalogo && o.Accion != QLatin1String("import"))
+        throw EOpcionBatch(QStringLiteral("--catalog solo vale con definitions import."));
+    if (o.Como != 0 && o.Accion != QLatin1String("import"))
+        throw EOpcionBatch(QStringLiteral("--as solo vale con definitions import."));
     if (o.Reemplazar && o.Accion != QLatin1String("import"))
         throw EOpcionBatch(QStringLiteral("--replace solo vale con definitions import."));
     return o;
@@ -172,6 +198,30 @@ bool TDriverBatch::EsOrdenDefiniciones(const QStringList& argumentos)
     return false;
 }
 
+int TDriverBatch::ListarCatalogo()
+{
+    const QString carpeta = CarpetaCatalogo();
+    if (carpeta.isEmpty())
+        throw EOpcionBatch(QStringLiteral("No se encontró la carpeta del catálogo de definiciones."));
+    const QList<TEntradaCatalogo> entradas = LeerCatalogo(carpeta);
+    Linea(QStringLiteral("Catálogo de definiciones: %1").arg(carpeta));
+    int faltas = 0;
+    for (const TEntradaCatalogo& e : entradas) {
+        if (!e.Motivo.isEmpty()) {
+            ++faltas;
+            Linea(QStringLiteral("  %1: no se puede leer: %2").arg(e.Nombre, e.Motivo));
+            continue;
+        }
+        Linea(QStringLiteral("  %1  %2 \"%3\" (%4)%5")
+                  .arg(e.Nombre)
+                  .arg(e.CodMagn)
+                  .arg(e.NomMagn, e.TipEnti,
+                       e.Borrador ? QStringLiteral(", borrador") : QString()));
+    }
+    Linea(QStringLiteral("Definiciones en el catálogo: %1").arg(entradas.size()));
+    return faltas > 0 ? sbConErrores : sbSinErrores;
+}
+
 int TDriverBatch::EjecutarDefiniciones(const QStringList& argumentos)
 {
     TOpcionesDefiniciones o;
@@ -184,6 +234,8 @@ int TDriverBatch::EjecutarDefiniciones(const QStringList& argumentos)
             FSalida.flush();
             return sbSinErrores;
         }
+        if (o.Accion == QLatin1String("catalog"))
+            return ListarCatalogo();
         if (!FOpciones.Raiz.isEmpty())
             vx::SetRootFolder(QDir(FOpciones.Raiz).absolutePath());
         AbrirBaseDatos();
@@ -252,12 +304,23 @@ int TDriverBatch::EjecutarDefiniciones(const QStringList& argumentos)
 
         // import: every file or none, in one unit of work.
         QList<QPair<QString, QByteArray>> archivos;
+        const QString catalogo = o.Catalogo ? CarpetaCatalogo() : QString();
         for (const QString& nombre : o.Argumentos) {
+            if (o.Catalogo) {
+                try {
+                    archivos.append({QStringLiteral("catálogo %1").arg(nombre), LeerEntradaCatalogo(catalogo, nombre)});
+                } catch (const vx::EVxError& e) {
+                    throw EOpcionBatch(e.message());
+                }
+                continue;
+            }
             QFile f(nombre);
             if (!f.open(QIODevice::ReadOnly))
                 throw EOpcionBatch(QStringLiteral("No se pudo leer \"%1\": %2").arg(nombre, f.errorString()));
             archivos.append({nombre, f.readAll()});
         }
+        if (o.Como != 0)
+            archivos.first().second = DefinicionConCodigo(archivos.first().second, o.Como);
         QList<TVistaImportacion> vistas;
         int rechazadas = 0;
         for (const auto& [nombre, bytes] : std::as_const(archivos)) {

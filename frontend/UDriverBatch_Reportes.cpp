@@ -137,8 +137,12 @@ void TDriverBatch::ExportarNoIncluidos(TFrmNmPemag& ventana)
 void TDriverBatch::GenerarRegistro(TFrmNmPemag& ventana)
 {
     const int antes = int(FSeam.asked.size());
+    // --register is the answer to the window's confirmation.
+    FSeam.messageAnswers.append(vx::mrYes);
+    const auto alSalir = qScopeGuard([this] { FSeam.messageAnswers.clear(); });
     ventana.BtnRegistroClick(&ventana);
     for (int i = antes; i < FSeam.asked.size(); ++i)
-        if (FSeam.asked.at(i).kind == QLatin1String("message"))
-            Linea(FSeam.asked.at(i).text);
+        if (FSeam.asked.at(i).kind == QLatin1String("message") && FSeam.asked.at(i).msgKind != vx::MsgKind::Confirmation)
+            for (const QString& linea : FSeam.asked.at(i).text.split(QLatin1Char('\r'), Qt::SkipEmptyParts))
+                Linea(linea);
 }

@@ -17,6 +17,7 @@
 #include "host/ui/VxControles.h"
 #include "host/ui/VxDBQbe.h"
 #include "library/UGnLibre.h"
+#include "report/VxReporte.h"
 
 #include <QAction>
 #include <QApplication>
@@ -619,5 +620,6 @@ void TFrmNmPemag::MnuPrepararPaginaClick(QObject*)
     vx::UiRequest pedido;
     pedido.kind = QStringLiteral("PrepararPagina");
     pedido.caption = QStringLiteral("Preparar Página");
-    vx::Ui().ShowDialog(pedido, datos);
+    if (vx::Ui().ShowDialog(pedido, datos) == vx::mrOk)
+        vx::rpt::ElegirHojaDeSesion(datos);
 }

@@ -166,6 +166,12 @@ public:
     bool FBoErrorGeneracion = false;       // raised by the engine during a run
     QString FStNominasSeleccionadas;       // selected-payroll text for the listing reports
     QString FStSentenciaEmpleados;         // employee statement kept for the run
+    // The kind (and SUNAT process) the open selection was made for; a selection made for
+    // another one is discarded, and Accept then builds the current kind's (FBoSeleccionDescartada).
+    QString FStSeleccionDe;
+    bool FBoSeleccionDescartada = false;
+    QString ClaveSeleccion() const;
+    void DescartarSeleccionAjena();
     int FInGrupoCorrida = 0;               // prototype-group choice of the last run
     QString FStGrupoCorrida;
 

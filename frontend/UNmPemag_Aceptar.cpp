@@ -11,6 +11,7 @@
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDataSource.h"
 #include "host/ui/VxControles.h"
+#include "host/ui/VxDBQbe.h"
 #include "library/UGnLibre.h"
 #include "sunat/DMgSunat.h"
 
@@ -36,6 +37,12 @@ vx::TDateTime FechaDelPeriodo(const QLineEdit* pEdit)
 
 void TFrmNmPemag::BitBtnAceptaClick(QObject*)
 {
+    // A selection made for another kind was discarded: the run takes the current kind's.
+    if (FBoSeleccionDescartada || (!FStSeleccionDe.isEmpty() && FStSeleccionDe != ClaveSeleccion())) {
+        SpdBtnVerSeleccionClick(this);
+        VXDBQbe1->SetCondiciones({});
+        VXDBQbe1->Ejecutar();
+    }
     auto progreso = std::make_unique<TFrmInfoP50>(this, CrearModeloProgreso());
     FrmInfoP50 = progreso.get();
     DtmMgEngine->FInContadorErrores = 0;

@@ -11,6 +11,7 @@
 #include "host/ui/VxDBQbe.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -66,6 +67,7 @@ void TFrmNmPemag::RGTipoMagneticoClick(QObject*)
     BtnListado->setEnabled(!esSunat);
     FBoMostrando = false;
 
+    DescartarSeleccionAjena();
     LlenarListaMagneticos();
     if (esSunat && fila.Active())
         fila.Append();
@@ -74,7 +76,26 @@ void TFrmNmPemag::RGTipoMagneticoClick(QObject*)
 
 void TFrmNmPemag::RdGrpProcesoSunatClick(QObject*)
 {
+    DescartarSeleccionAjena();
     LlenarListaMagneticos();
+}
+
+QString TFrmNmPemag::ClaveSeleccion() const
+{
+    const QString tipo = TipoMagnetico();
+    return tipo == QLatin1String("SUNAT") ? tipo + QLatin1Char('|') + QString::number(RdGrpProcesoSunat->ItemIndex())
+                                          : tipo;
+}
+
+// The employees chosen for one kind of file are not another kind's: a run never takes them.
+void TFrmNmPemag::DescartarSeleccionAjena()
+{
+    if (FStSeleccionDe.isEmpty() || FStSeleccionDe == ClaveSeleccion())
+        return;
+    DtmNmGenmg->QryEmpleados->Close();
+    FStSeleccionDe.clear();
+    FBoSeleccionDescartada = true;
+    LblSeleccion->setText(TituloSeleccion(0));
 }
 
 void TFrmNmPemag::LlenarListaMagneticos()

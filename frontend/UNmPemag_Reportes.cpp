@@ -45,12 +45,14 @@ TDatosReporteListado TFrmNmPemag::DatosReporte() const
 
 void TFrmNmPemag::BtnErroresClick(QObject*)
 {
-    // Where the selection went heads the first band when some employee was not written.
+    // A layout run's report covers each of its definitions; a SUNAT run's is the library's list.
     TMgErrores& errores = DtmMgEngine->Errores;
     errores.FStCodUsua = CodUsua();
     errores.FStNomProg = CodProg();
     const short empresa = short(Application()->Tag);
-    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa), FResultado.Cuentas);
+    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa),
+                            FResultado.Tipo.isEmpty() || FResultado.Tipo == QLatin1String("SUNAT") ? nullptr
+                                                                                                    : &FResultado);
 }
 
 void TFrmNmPemag::BtnListadoClick(QObject*)
@@ -66,7 +68,8 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
     const TOpcionesListado opciones = OpcionesElegidasListado(tipo, TFrmFiltList::OpcionesDeDatos(datos));
     ModuloReportes().SetMensaje(opciones.Mensaje);
     TMgListado& listado = DtmMgEngine->Listado;
-    listado.CargarDTS(opciones.IncluirCheques, Application()->Tag, FDtFechaInicial, FDtFechaFinal);
+    listado.CargarDTS(FResultado.LineasListado(), opciones.IncluirCheques, Application()->Tag, FDtFechaInicial,
+                      FDtFechaFinal);
     ModuloReportes().Datos = DatosReporte();
     if (opciones.ExportarExcel) {
         const QString ruta = FStRutaLibroListado.isEmpty() ? RutaLibroListado() : vx::MapPath(FStRutaLibroListado);
@@ -80,16 +83,15 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
 void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
 {
     SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
-    TFilaComparacion fila;
+    TFilaComparacion primera;
     if (corrida.Active() && !corrida.IsEmpty()) {
-        fila.TipEnti = corrida.FieldByName(QStringLiteral("tip_enti"))->AsString();
-        fila.CodEnti = corrida.FieldByName(QStringLiteral("cod_enti"))->AsInteger();
-        fila.FecApli = corrida.FieldByName(QStringLiteral("fec_apli"))->AsDateTime();
+        corrida.First();
+        primera.TipEnti = corrida.FieldByName(QStringLiteral("tip_enti"))->AsString();
     }
     vx::UiRequest pedido;
     pedido.kind = QStringLiteral("TFrmNoInclud");
     pedido.caption = QStringLiteral("Selección de Comparación");
-    pedido.data = {{QStringLiteral("tip_enti"), fila.TipEnti}};
+    pedido.data = {{QStringLiteral("tip_enti"), primera.TipEnti}};
     QVariantMap datos = pedido.data;
     if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
         return;
@@ -102,23 +104,56 @@ void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
         noIncluidos.Close();
         QApplication::restoreOverrideCursor();
     });
-    AbrirComparacion(noIncluidos, comparacion, Application()->Tag, fila);
-    if (DtmMgEngine->Control.RegistrosDeControl() == 0) {
+    // Every definition of the run, each against its own entity and its own file.
+    SClientDataSet tabla;
+    CrearTablaNoIncluidos(tabla);
+    if (corrida.Active())
+        for (corrida.First(); !corrida.Eof(); corrida.Next()) {
+            const TArchivoCorrida* archivo =
+                FResultado.Archivo(corrida.FieldByName(QStringLiteral("cod_magn"))->AsInteger());
+            if (!archivo)
+                continue;
+            TFilaComparacion fila;
+            fila.TipEnti = corrida.FieldByName(QStringLiteral("tip_enti"))->AsString();
+            fila.CodEnti = corrida.FieldByName(QStringLiteral("cod_enti"))->AsInteger();
+            fila.FecApli = corrida.FieldByName(QStringLiteral("fec_apli"))->AsDateTime();
+            AbrirComparacion(noIncluidos, comparacion, Application()->Tag, fila);
+            AgregarNoIncluidos(tabla, noIncluidos, *archivo, ModuloReportes().gStObservaNoIncl);
+        }
+    if (tabla.IsEmpty()) {
         DtmNmGenmg->gErro = true;
         QApplication::restoreOverrideCursor();
         vx::MessageDlg(QStringLiteral("No Hay Datos Para Generar"), vx::MsgKind::Error, vx::mbOK);
         return;
     }
     ModuloReportes().Datos = DatosReporte();
-    ModuloReportes().MostrarNoIncluidos(noIncluidos, DtmMgEngine->Control,
-                                   DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
+    ModuloReportes().MostrarNoIncluidos(tabla, DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
 }
 
 void TFrmNmPemag::BtnRegistroClick(QObject*)
 {
+    // The run's own payments, never the listing file another run may have rewritten since.
+    const QStringList lineas = FResultado.LineasListado();
+    const int pagos = TDtmNmGenmg::PagosDelListado(lineas);
+    SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
+    if (pagos > 0 && corrida.Active() && !corrida.IsEmpty()) {
+        const QString abono = vx::FormatDateTime(QStringLiteral("dd/mm/yyyy"),
+                                                 corrida.FieldByName(QStringLiteral("fec_apli"))->AsDateTime());
+        if (vx::MessageDlg(QStringLiteral("Se registrarán %1 pagos con fecha de abono %2 en el registro de pagos.\r"
+                                          "¿Desea continuar?")
+                               .arg(pagos)
+                               .arg(abono),
+                           vx::MsgKind::Confirmation, vx::mbYes | vx::mbNo) != vx::mrYes)
+            return;
+    }
     auto progreso = std::make_unique<TFrmInfoP50>(this, CrearModeloProgreso());
-    DtmNmGenmg->GenerarRegistro(vx::MapPath(TMgListado::RutaArchivoListado()), progreso->Progreso());
+    const TDtmNmGenmg::TRegistroGenerado hecho = DtmNmGenmg->GenerarRegistro(lineas, progreso->Progreso());
     progreso.reset();
-    if (!DtmNmGenmg->gErro)
-        vx::MessageDlg(QStringLiteral("Registro Generado."), vx::MsgKind::Information, vx::mbOK);
+    if (DtmNmGenmg->gErro)
+        return;
+    QString texto = QStringLiteral("Registro Generado.\rSe grabaron %1 filas en el registro de pagos.").arg(hecho.Grabadas);
+    if (hecho.YaRegistradas > 0)
+        texto += QStringLiteral("\r%1 pagos ya estaban registrados en otro estado y no se repitieron.")
+                     .arg(hecho.YaRegistradas);
+    vx::MessageDlg(texto, vx::MsgKind::Information, vx::mbOK);
 }

@@ -104,6 +104,8 @@ void TFrmNmPemag::SpdBtnVerSeleccionClick(QObject*)
     VXDBQbe1->setEnabled(true);
     BitBtnAcepta->setEnabled(true);
     FStNominasSeleccionadas = DtmNmGenmg->CadenaDeNominaSeleccionados();
+    FStSeleccionDe = ClaveSeleccion();
+    FBoSeleccionDescartada = false;
 }
 
 void TFrmNmPemag::SetupParametrosEmpleados(SClientDataSet* pDataset)

@@ -13,16 +13,18 @@ TFrmValidacionSunat::TFrmValidacionSunat(const QList<THallazgoSunat>& pHallazgos
 {
     setObjectName(QStringLiteral("TFrmValidacionSunat"));
     setWindowTitle(QStringLiteral("Validación de los archivos del SUNAT"));
-    GrdHallazgos = new QTableWidget(int(pHallazgos.size()), 6, this);
+    GrdHallazgos = new QTableWidget(int(pHallazgos.size()), 7, this);
     GrdHallazgos->setHorizontalHeaderLabels({QStringLiteral("Archivo"), QStringLiteral("Línea"), QStringLiteral("Campo"),
-                                             QStringLiteral("Regla"), QStringLiteral("Sección"), QStringLiteral("Valor")});
+                                             QStringLiteral("Regla"), QStringLiteral("Sección"), QStringLiteral("Valor"),
+                                             QStringLiteral("Tipo")});
     GrdHallazgos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdHallazgos->verticalHeader()->setVisible(false);
     for (int i = 0; i < pHallazgos.size(); ++i) {
         const THallazgoSunat& h = pHallazgos.at(i);
         const QString campo = h.Campo > 0 ? QStringLiteral("%1 %2").arg(h.Campo).arg(h.NombreCampo).trimmed() : QString();
-        const QStringList celdas = {h.Archivo, h.Linea > 0 ? QString::number(h.Linea) : QString(), campo,
-                                    h.Regla, h.Seccion, h.Valor};
+        const QStringList celdas = {EscaparControles(h.Archivo), h.Linea > 0 ? QString::number(h.Linea) : QString(),
+                                    campo, h.Regla, h.Seccion, EscaparControles(h.Valor),
+                                    h.Aviso ? QStringLiteral("Aviso") : QStringLiteral("Error")};
         for (int c = 0; c < celdas.size(); ++c)
             GrdHallazgos->setItem(i, c, new QTableWidgetItem(celdas.at(c)));
     }

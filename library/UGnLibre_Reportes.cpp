@@ -106,17 +106,28 @@ void EncabezadoYPieReporte(TReporte& pReporte, const TEmpresaReporte& pEmpresa,
 
 void DefinirReporteErrores(TReporte& pReporte, const TEmpresaReporte& pEmpresa,
                            SClientDataSet* pCdsRptErrores, SClientDataSet* pQryGnDloge,
-                           std::function<QVariant(const QString&)> pValores)
+                           std::function<QVariant(const QString&)> pValores, const QString& pStCampoGrupo)
 {
-    pReporte.Pagina.Orientacion = TOrientacion::Vertical;
+    pReporte.Pagina.Orientar(TOrientacion::Vertical);
     pReporte.ValorVariable = std::move(pValores);
     EncabezadoYPieReporte(pReporte, pEmpresa, QStringLiteral("[gStRptDefinicion]"),
                           QStringLiteral("[gStTituloReporte]"));
     const double ancho = pReporte.Pagina.AnchoUtilMm();
-    const auto bandaDeTextos = [&](const QString& alias, SClientDataSet* datos) {
+    const auto bandaDeTextos = [&](const QString& alias, SClientDataSet* datos, const QString& grupo) {
         if (!datos)
             return;
         pReporte.AgregarDatos(alias, datos);
+        if (!grupo.isEmpty()) {
+            TBanda encabezado;
+            encabezado.Tipo = TTipoBanda::EncabezadoGrupo;
+            encabezado.CampoGrupo = grupo;
+            encabezado.AltoMm = 7;
+            TMemo titulo = Texto({0, 1.5, ancho, 5}, QStringLiteral("[%1.%2]").arg(alias, grupo), 9, true);
+            titulo.Fondo = QColor(0xE8, 0xE8, 0xE8);
+            titulo.Nombre = QStringLiteral("Grupo");
+            encabezado.Memos << titulo;
+            pReporte.Bandas << encabezado;
+        }
         TBanda banda;
         banda.Tipo = TTipoBanda::Datos;
         banda.Fuente = alias;
@@ -132,8 +143,8 @@ void DefinirReporteErrores(TReporte& pReporte, const TEmpresaReporte& pEmpresa,
         };
         pReporte.Bandas << banda;
     };
-    bandaDeTextos(QStringLiteral("CdsRptErrores"), pCdsRptErrores);
-    bandaDeTextos(QStringLiteral("QryGnDloge"), pQryGnDloge);
+    bandaDeTextos(QStringLiteral("CdsRptErrores"), pCdsRptErrores, pStCampoGrupo);
+    bandaDeTextos(QStringLiteral("QryGnDloge"), pQryGnDloge, QString());
 }
 
 // --- The library's own error report ---------------------------------------------------------

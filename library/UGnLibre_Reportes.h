@@ -39,7 +39,10 @@ QString HtmlDeTextoError(const QString& pStTexto);
 // The error report: portrait; titles [gStRptDefinicion] and [gStTituloReporte]; a first band
 // over the local error list (alias "CdsRptErrores", column TXT_ERRO) and a second over the
 // error-log rows (alias "QryGnDloge", column TXT_ERRO), each text stretching, splitting
-// across pages and showing its HTML. Either dataset may be null (its band is left out).
+// across pages and showing its HTML. Either dataset may be null (its band is left out). With
+// pStCampoGrupo, the first band's rows are grouped by that field of the local list, its text
+// heading each group (memo "Grupo").
 void DefinirReporteErrores(vx::rpt::TReporte& pReporte, const TEmpresaReporte& pEmpresa,
                            SClientDataSet* pCdsRptErrores, SClientDataSet* pQryGnDloge,
-                           std::function<QVariant(const QString&)> pValores);
+                           std::function<QVariant(const QString&)> pValores,
+                           const QString& pStCampoGrupo = QString());

@@ -155,27 +155,58 @@ void EscribirLibro(const TLibroListado& pLibro, const QString& ruta)
             ++fila;
         }
 
-        // The total row: the label in the first column that holds no amount.
-        for (int c = 0; c < columnas; ++c) {
-            if (esImporte(c))
-                continue;
-            libro.Exigir(worksheet_write_string(hoja, fila, lxw_col_t(c), pLibro.EtiquetaTotal.toUtf8().constData(),
-                                                negrita));
-            break;
-        }
-        for (int c : pLibro.ColumnasImporte) {
-            if (c < 0 || c >= columnas)
-                continue;
-            if (pLibro.Filas.isEmpty()) {
-                libro.Exigir(worksheet_write_number(hoja, fila, lxw_col_t(c), 0.0, totalImporte));
-                continue;
+        // The total rows: the label in the first column that holds no amount; split by the
+        // values of ColumnaTotales when it is set, so no total mixes them.
+        const int corte = pLibro.ColumnaTotales >= 0 && pLibro.ColumnaTotales < columnas ? pLibro.ColumnaTotales : -1;
+        QStringList valoresCorte;
+        if (corte >= 0)
+            for (const QVariantList& valores : pLibro.Filas) {
+                const QString v = valores.value(corte).toString();
+                if (!valoresCorte.contains(v))
+                    valoresCorte << v;
             }
-            const QString formula = QStringLiteral("=SUM(%1%2:%1%3)")
-                                        .arg(LetrasColumna(c))
-                                        .arg(primera + 1)
-                                        .arg(fila);
-            libro.Exigir(worksheet_write_formula_num(hoja, fila, lxw_col_t(c), formula.toLatin1().constData(),
-                                                     totalImporte, sumas[c]));
+        if (valoresCorte.isEmpty())
+            valoresCorte << QString();
+        const lxw_row_t ultima = fila; // one past the last data row
+        for (const QString& valorCorte : std::as_const(valoresCorte)) {
+            for (int c = 0; c < columnas; ++c) {
+                if (esImporte(c) || c == corte)
+                    continue;
+                libro.Exigir(worksheet_write_string(hoja, fila, lxw_col_t(c), pLibro.EtiquetaTotal.toUtf8().constData(),
+                                                    negrita));
+                break;
+            }
+            if (corte >= 0)
+                libro.Exigir(worksheet_write_string(hoja, fila, lxw_col_t(corte), valorCorte.toUtf8().constData(), negrita));
+            for (int c : pLibro.ColumnasImporte) {
+                if (c < 0 || c >= columnas)
+                    continue;
+                if (pLibro.Filas.isEmpty()) {
+                    libro.Exigir(worksheet_write_number(hoja, fila, lxw_col_t(c), 0.0, totalImporte));
+                    continue;
+                }
+                const QString rango = QStringLiteral("%1%2:%1%3").arg(LetrasColumna(c)).arg(primera + 1).arg(ultima);
+                double suma = 0;
+                QString formula;
+                if (corte < 0) {
+                    suma = sumas[c];
+                    formula = QStringLiteral("=SUM(%1)").arg(rango);
+                } else {
+                    for (const QVariantList& valores : pLibro.Filas)
+                        if (valores.value(corte).toString() == valorCorte && EsNumero(valores.value(c)))
+                            suma += valores.value(c).toDouble();
+                    QString criterio = valorCorte;
+                    criterio.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                    formula = QStringLiteral("=SUMIF(%1%2:%1%3,\"%4\",%5)")
+                                  .arg(LetrasColumna(corte))
+                                  .arg(primera + 1)
+                                  .arg(ultima)
+                                  .arg(criterio, rango);
+                }
+                libro.Exigir(worksheet_write_formula_num(hoja, fila, lxw_col_t(c), formula.toUtf8().constData(),
+                                                         totalImporte, suma));
+            }
+            ++fila;
         }
 
         for (int c = 0; c < columnas; ++c)

@@ -18,11 +18,15 @@ struct TLibroListado
     QList<QVariantList> Filas;      // one value per column: QString or double (null: blank cell)
     QList<int> ColumnasImporte;     // 0-based; shown with two decimals and summed
     QString EtiquetaTotal = QStringLiteral("TOTAL NETO");
+    // 0-based column whose value splits the totals (the currency): one total row per value,
+    // in the order the values first appear, each summing only its own rows. -1: one total.
+    int ColumnaTotales = -1;
 };
 
 // Writes the workbook to ruta (suite paths mapped). Amounts are numbers with the format
-// "#,##0.00"; the total row holds a SUM formula per amount column with the computed value as
-// its cached result, so a reader without a calculator sees it. EVxError on failure, and then
+// "#,##0.00"; a total row holds a SUM formula per amount column (SUMIF over its value of
+// ColumnaTotales when split) with the computed value as its cached result, so a reader without
+// a calculator sees it. EVxError on failure, and then
 // no file under ruta changed.
 void EscribirLibro(const TLibroListado& pLibro, const QString& ruta);
 

@@ -1,6 +1,7 @@
 #include "report/VxReporte.h"
 
 #include "host/VxUi.h"
+#include "host/runtime/VxError.h"
 #include "report/VxReporte_p.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,14 +13,70 @@
 
 namespace vx::rpt {
 
+THojaSesion& HojaDeSesion()
+{
+    static THojaSesion hoja;
+    return hoja;
+}
+
+bool PapelDeNombre(const QString& pStNombre, QPageSize::PageSizeId& pPapel)
+{
+    const QString buscado = pStNombre.trimmed();
+    for (int i = 0; i <= int(QPageSize::LastPageSize); ++i) {
+        const auto id = QPageSize::PageSizeId(i);
+        if (id == QPageSize::Custom)
+            continue;
+        if (QPageSize::key(id).compare(buscado, Qt::CaseInsensitive) == 0) {
+            pPapel = id;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ElegirHojaDeSesion(const QVariantMap& pDatos)
+{
+    THojaSesion hoja = HojaDeSesion();
+    if (pDatos.contains(QStringLiteral("papel"))) {
+        const QString nombre = pDatos.value(QStringLiteral("papel")).toString();
+        if (!PapelDeNombre(nombre, hoja.Papel))
+            throw EVxError(QStringLiteral("Tamaño de papel desconocido: \"%1\".").arg(nombre));
+    }
+    if (pDatos.contains(QStringLiteral("orientacion"))) {
+        const QString orientacion = pDatos.value(QStringLiteral("orientacion")).toString().trimmed().toLower();
+        if (orientacion == QLatin1String("vertical"))
+            hoja.Orientacion = TOrientacion::Vertical;
+        else if (orientacion == QLatin1String("horizontal"))
+            hoja.Orientacion = TOrientacion::Horizontal;
+        else
+            throw EVxError(QStringLiteral("Orientación de página desconocida: \"%1\"; se espera vertical u horizontal.")
+                               .arg(orientacion));
+        hoja.OrientacionElegida = true;
+    }
+    HojaDeSesion() = hoja;
+}
+
+TPagina::TPagina() : Papel(HojaDeSesion().Papel)
+{
+    if (HojaDeSesion().OrientacionElegida)
+        Orientacion = HojaDeSesion().Orientacion;
+}
+
+void TPagina::Orientar(TOrientacion pPropia)
+{
+    Orientacion = HojaDeSesion().OrientacionElegida ? HojaDeSesion().Orientacion : pPropia;
+}
+
 double TPagina::AnchoHojaMm() const
 {
-    return Orientacion == TOrientacion::Vertical ? kAnchoCartaMm : kAltoCartaMm;
+    const QSizeF papel = QPageSize::size(Papel, QPageSize::Millimeter);
+    return Orientacion == TOrientacion::Vertical ? papel.width() : papel.height();
 }
 
 double TPagina::AltoHojaMm() const
 {
-    return Orientacion == TOrientacion::Vertical ? kAltoCartaMm : kAnchoCartaMm;
+    const QSizeF papel = QPageSize::size(Papel, QPageSize::Millimeter);
+    return Orientacion == TOrientacion::Vertical ? papel.height() : papel.width();
 }
 
 QString TElemento::TextoPlano() const

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QList>
 #include <QMetaType>
+#include <QPageSize>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -35,9 +36,11 @@ namespace vx::rpt {
 
 enum class TOrientacion { Vertical, Horizontal };
 
-// The sheet: Letter paper, margins in millimetres.
+// The sheet: its paper (the session's, see HojaDeSesion), margins in millimetres.
 struct TPagina
 {
+    TPagina();
+    QPageSize::PageSizeId Papel = QPageSize::Letter;
     TOrientacion Orientacion = TOrientacion::Vertical;
     double MargenIzquierdo = 10;
     double MargenSuperior = 10;
@@ -46,6 +49,8 @@ struct TPagina
 
     static constexpr double kAnchoCartaMm = 215.9;
     static constexpr double kAltoCartaMm = 279.4;
+    // The report's own orientation, unless the session's page set-up chose one.
+    void Orientar(TOrientacion pPropia);
     // The sheet as it lies (landscape swaps the sides).
     double AnchoHojaMm() const;
     double AltoHojaMm() const;
@@ -53,6 +58,22 @@ struct TPagina
     double AnchoUtilMm() const { return AnchoHojaMm() - MargenIzquierdo - MargenDerecho; }
     double AltoUtilMm() const { return AltoHojaMm() - MargenSuperior - MargenInferior; }
 };
+
+// What the page set-up ("Preparar Página") chose for every report of the session: the paper
+// and, once the user chose it, the orientation (until then each report keeps its own).
+struct THojaSesion
+{
+    QPageSize::PageSizeId Papel = QPageSize::Letter;
+    bool OrientacionElegida = false;
+    TOrientacion Orientacion = TOrientacion::Vertical;
+};
+THojaSesion& HojaDeSesion();
+// "A4", "Letter", "Legal"… (QPageSize's key, any case) → its id; false for a name it does not know.
+bool PapelDeNombre(const QString& pStNombre, QPageSize::PageSizeId& pPapel);
+// The page set-up's answer ("papel": a paper name, "orientacion": "vertical" or "horizontal",
+// either may be missing) made the session's sheet. EVxError for a paper or orientation it
+// does not know, and then the sheet stays as it was.
+void ElegirHojaDeSesion(const QVariantMap& pDatos);
 
 enum class TTipoBanda {
     TituloReporte,      // once, on the first page, below the page header
@@ -245,7 +266,7 @@ private:
 // coordinates). What the preview, the printer, the PDF and the PNG pictures all use.
 void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja);
 
-// The whole report as a PDF (Letter, the report's orientation), written through the output
+// The whole report as a PDF (the report's paper and orientation), written through the output
 // writer: complete under its name or absent. EVxError naming the path on failure.
 void ExportarPdf(const TReportePreparado& reporte, const QString& ruta);
 // One page as a picture at `dpi` dots per inch, white background.

@@ -121,7 +121,7 @@ void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
         QPdfWriter pdf(&buffer);
         pdf.setCreator(QStringLiteral("Vexora"));
         pdf.setResolution(int(kDpi));
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+        pdf.setPageLayout(QPageLayout(QPageSize(reporte.Pagina.Papel),
                                       reporte.Pagina.Orientacion == TOrientacion::Horizontal
                                           ? QPageLayout::Landscape
                                           : QPageLayout::Portrait,

@@ -149,7 +149,7 @@ private:
     {
         // The printer "Preparar Página" set up; the sheet is the report's own.
         QPrinter& impresora = ImpresoraDeReportes();
-        impresora.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
+        impresora.setPageLayout(QPageLayout(QPageSize(m_reporte->Pagina.Papel),
                                             m_reporte->Pagina.Orientacion == TOrientacion::Horizontal
                                                 ? QPageLayout::Landscape
                                                 : QPageLayout::Portrait,

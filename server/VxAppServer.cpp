@@ -270,6 +270,7 @@ void TAppServer::Open(const QString& address, OpenMode mode)
         UseLocalTimeZone();
         if (!schema.isEmpty())
             Execute(QStringLiteral("SET search_path TO \"%1\"").arg(schema.toLower()));
+        AddMissingColumns();
         return;
     }
     const QString file = parsed.file;
@@ -306,6 +307,52 @@ void TAppServer::Open(const QString& address, OpenMode mode)
     }
     Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     Query(QStringLiteral("PRAGMA journal_mode = WAL"));
+    AddMissingColumns();
+}
+
+void TAppServer::AddMissingColumns()
+{
+    QFile file(QStringLiteral(":/server/sql/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString esquema = QString::fromUtf8(file.readAll());
+    for (const char* nombre : {"NM_CABAN"}) {
+        const QString tabla = QString::fromLatin1(nombre);
+        QStringList presentes;
+        try {
+            presentes = d->ColumnsOf(tabla);
+        } catch (const EDatabaseError&) {
+            continue;   // not created yet: the schema script makes it whole
+        }
+        const QRegularExpression cuerpo(QStringLiteral("CREATE TABLE %1 \\(([^;]*)\\);").arg(tabla));
+        const QRegularExpressionMatch m = cuerpo.match(esquema);
+        if (!m.hasMatch())
+            continue;
+        bool agregadas = false;
+        for (const QString& linea : m.captured(1).split(QLatin1Char('\n'))) {
+            QString columna = linea.trimmed();
+            if (columna.endsWith(QLatin1Char(',')))
+                columna.chop(1);
+            const QString nombreColumna = columna.section(QLatin1Char(' '), 0, 0);
+            if (columna.isEmpty() || columna.startsWith(QLatin1String("--")) || columna.startsWith(QLatin1String("PRIMARY")) ||
+                columna.contains(QLatin1String("NOT NULL")) || columna.contains(QLatin1Char('{')) ||
+                presentes.contains(nombreColumna, Qt::CaseInsensitive))
+                continue;
+            // Names and types come from the module's own schema script, never from outside.
+            // A user who may not alter the table still opens the database: what reads the
+            // column says so then.
+            try {
+                Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tabla, columna));
+            } catch (const EDatabaseError&) {
+                break;
+            }
+            agregadas = true;
+        }
+        if (agregadas) {
+            d->tableColumns.clear();
+            d->prepared.clear();
+        }
+    }
 }
 
 void TAppServer::CreateDatabase(const QString& address, bool demo)

@@ -202,6 +202,9 @@ public:
     void RunScript(const QString& script);
     void RunScriptResource(const QString& resource); // ":/server/sql/schema.sql"
     void CreateSchema();                               // ":/server/sql/schema.sql"
+    // A database made before a nullable column was added to a definition table gets it,
+    // empty, when it is opened (NOT NULL columns never come this way).
+    void AddMissingColumns();
     void LoadDemo();                                   // ":/server/demo/demo.sql"
 
     // Transactions (see UnitOfWork). Nested begins are counted; only the outermost commits.

@@ -139,18 +139,29 @@ TResultadoCorrida TDtmMgSunat::Generar(const TPedidoCorrida& pPedido, IProgreso&
         if (!FConexion || !FConexion->AppServer())
             throw vx::EVxError(QStringLiteral("La generación del SUNAT no tiene conexión con el servidor."));
 
+        // Every SUNAT file name carries the RUC: without one of 11 digits nothing is written.
+        const vx::RowSet nit = FConexion->AppServer()->Query(
+            QStringLiteral("SELECT NIT_EMPR FROM GN_EMPRE WHERE COD_EMPR = :PSM_COD_EMPR"),
+            {{QStringLiteral("PSM_COD_EMPR"), QMetaType::Int, pPedido.Empresa}});
+        const QVariant valorNit = nit.rows.isEmpty() ? QVariant() : nit.rows.first().value(0);
+        RucEmpresa = valorNit.isNull() ? QString() : QString::number(std::llround(valorNit.toDouble()));
+        if (RucEmpresa.size() != 11 || valorNit.toDouble() <= 0)
+            throw vx::EVxError(
+                RucEmpresa.isEmpty()
+                    ? QStringLiteral("La empresa %1 no tiene RUC; los archivos del SUNAT llevan el RUC en su nombre "
+                                     "y en sus líneas. Registre el RUC de la empresa antes de generarlos.")
+                          .arg(pPedido.Empresa)
+                    : QStringLiteral("El RUC \"%1\" de la empresa %2 no tiene 11 dígitos; corríjalo antes de generar "
+                                     "los archivos del SUNAT.")
+                          .arg(RucEmpresa)
+                          .arg(pPedido.Empresa));
+
         const QString carpeta = vx::MapPath(TDtmNmGenmg::kCarpetaTrabajo);
         vx::ForceDirectories(carpeta);
         vx::TRunLock bloqueo;
         QString titular;
         if (!bloqueo.Acquire(carpeta, pPedido.Usuario, kEsperaBloqueoMs, titular))
             throw vx::EVxError(vx::RunLockRefusal(carpeta, titular));
-
-        const vx::RowSet nit = FConexion->AppServer()->Query(
-            QStringLiteral("SELECT NIT_EMPR FROM GN_EMPRE WHERE COD_EMPR = :PSM_COD_EMPR"),
-            {{QStringLiteral("PSM_COD_EMPR"), QMetaType::Int, pPedido.Empresa}});
-        const QVariant valorNit = nit.rows.isEmpty() ? QVariant() : nit.rows.first().value(0);
-        RucEmpresa = valorNit.isNull() ? QString() : QString::number(std::llround(valorNit.toDouble()));
 
         AbrirCatalogo(FInEmpresa);
         LlenarListaItems(pPedido);
@@ -311,7 +322,9 @@ QString TDtmMgSunat::NombreArchivo(TFamiliaSunat pFamilia, const QString& pStExt
     case TFamiliaSunat::Dependientes:
         break;
     }
-    return QStringLiteral("RD_") + RucEmpresa + QLatin1Char('_') + fin.toString(QStringLiteral("ddMMyyyy")) + pStExtension;
+    // The dependants' files carry the day they are sent: the day of the run.
+    return QStringLiteral("RD_") + RucEmpresa + QLatin1Char('_') +
+           vx::ToQDate(vx::Now()).toString(QStringLiteral("ddMMyyyy")) + pStExtension;
 }
 
 // The run row of the file, with the request's period and the SUNAT kind.
@@ -333,6 +346,9 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
     resultado.Nombre = FStItemActual;
     resultado.Ruta = vx::MapPath(ruta);
     TArchivoTexto archivo;
+    FArchivoActual = &resultado;
+    const std::unique_ptr<TArchivoCorrida*, void (*)(TArchivoCorrida**)> actual(&FArchivoActual,
+                                                                               [](TArchivoCorrida** a) { *a = nullptr; });
     try {
         archivo.Asignar(ruta);
         archivo.Reescribir();
@@ -372,12 +388,29 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
             anterior = clave;
             ProcesarTrabajador(e, archivo, resultado);
         }
-        if (historia)
-            historia->Commit();
+        // The file is published (complete, synced, under its name) before its history is
+        // committed: whatever stops the run before the commit leaves the period's earlier
+        // history as it was, so the history never names a file that does not exist.
         resultado.Lineas = archivo.LineasEscritas();
         archivo.Cerrar();
         resultado.Producido = true;
         FGuardarTiposDocumento = false;
+        if (historia) {
+            try {
+                if (AntesDeGuardarHistoria)
+                    AntesDeGuardarHistoria(e.Numero);
+                historia->Commit();
+            } catch (const std::exception& ex) {
+                historia.reset();
+                const QString mensaje =
+                    QStringLiteral("El archivo %1 se escribió, pero su historial no se guardó (queda el anterior "
+                                   "del periodo): %2")
+                        .arg(nombre, QString::fromUtf8(ex.what()));
+                Log().GrabarLogCli(QStringLiteral("0"), PrefijoError(e.Numero) + mensaje);
+                Progreso().UltimoError(mensaje);
+                resultado.Motivo = mensaje;
+            }
+        }
     } catch (const std::exception& ex) {
         FGuardarTiposDocumento = false;
         archivo.Descartar();
@@ -413,6 +446,9 @@ void TDtmMgSunat::ProcesarTrabajador(const TEstructuraSunat& e, TArchivoTexto& a
             !SClntNmPesun->Locate(QStringLiteral("COD_EMPL;NRO_CONT"), QVariantList{h.CodEmpl, h.NroCont}))
             throw vx::EVxError(QStringLiteral("Funcionario NO existe en Parametros SUNAT"));
         const QStringList lineas = e.Lineas ? e.Lineas() : QStringList();
+        const int campos = e.Campos > 0 ? e.Campos : CamposEstructura(e.Numero, e.Extension);
+        for (const QString& linea : lineas)
+            VerificarLinea(linea, campos);
         for (const QString& linea : lineas)
             archivo.EscribirLinea(linea);
         escrito = !lineas.isEmpty();
@@ -444,6 +480,18 @@ void TDtmMgSunat::AnotarFallaTrabajador(const TEstructuraSunat& e, bool pBoEscri
         // Its lines are in the file already; what failed was its history.
         (pBoEscrito ? resultado.Avisos : resultado.NoIncluidos).append(t);
     }
+}
+
+void TDtmMgSunat::AnotarNoIncluido(const QString& pStMotivo)
+{
+    if (!FArchivoActual)
+        return;
+    const int numero = FArchivoActual->Codigo;
+    Log().GrabarLogCli(CodigoEmpleadoTexto(), PrefijoError(numero) + pStMotivo);
+    Progreso().UltimoError(pStMotivo);
+    TEmpleadoCorrida t = EmpleadoActual();
+    t.Motivo = PrefijoError(numero) + pStMotivo;
+    FArchivoActual->NoIncluidos.append(t);
 }
 
 bool TDtmMgSunat::BaseDatosDisponible()

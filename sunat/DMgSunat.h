@@ -27,6 +27,7 @@
 
 class IProgreso;
 class SClientDataSet;
+class SDataSet;
 class SDCOMConnection;
 class TArchivoTexto;
 class TDtmMgEngine;
@@ -39,7 +40,7 @@ enum class TFamiliaSunat
 {
     Plame,        // "0601" + yyyy + mm + RUC + extension
     TRegistro,    // "RP_" + RUC + extension
-    Dependientes  // "RD_" + RUC + "_" + ddmmyyyy + extension (".txt", "_BAJA.txt")
+    Dependientes  // "RD_" + RUC + "_" + ddmmyyyy of the run's day + "_ALTA.TXT" / "_BAJA.TXT"
 };
 
 // One file of a structure, as the frame writes it.
@@ -63,6 +64,8 @@ struct TEstructuraSunat
     std::function<QStringList()> Lineas;
     // After the worker's lines are written: the history rows (the argument: HistoriaActiva).
     std::function<void(bool)> Historia;
+    // Fields of every line; 0: those of SUNAT's structure of the number (CamposEstructura).
+    int Campos = 0;
 };
 
 // A structure routine: the structure's own selection, then EjecutarEstructura per file.
@@ -101,8 +104,36 @@ public:
     QString NombreArchivo(TFamiliaSunat pFamilia, const QString& pStExtension) const;
     static QString PrefijoError(int pInEstructura);
     static QString CarpetaSunat();   // "C:\Vexora\Ruda\nm\wrk\SUNAT\"
+    // Fields of a line of SUNAT's structure (".edd"/".ldd" by their extension); 0 unknown.
+    static int CamposEstructura(int pInEstructura, const QString& pStExtension);
+    // A line the frame would write: a control character or a field count other than the
+    // structure's is the worker's error, naming the field where it can.
+    static void VerificarLinea(const QString& pStLinea, int pInCampos);
+    // Test seam: called after a structure's file is published, before its history is
+    // committed (the argument: the structure). A throw there leaves the file without the
+    // new history, the earlier history of the period untouched.
+    std::function<void(int)> AntesDeGuardarHistoria;
 
     // --- Helpers the structures share (current worker of Empleados()) -----------------------
+    // A value as it goes into a field: "|", a line break or any other control character
+    // would break SUNAT's line, so it is an error for the worker that names the field.
+    static QString Escribible(const QString& pStValor, const QString& pStCampo);
+    // A stored text column ("" when null), through Escribible, without the blanks around it
+    // (no SUNAT field begins or ends with one).
+    static QString TextoCampo(SDataSet& pDataset, const char* pStCampo);
+    // A text field of SUNAT's form: trimmed, cut at its maximum, never beginning or ending
+    // with a blank; an absent value is an empty field.
+    static QString TextoSunat(const QString& pStValor, int pInMaximo);
+    // A code at its table's width, zero-filled ("1" -> "01"); empty stays empty. A value of
+    // other characters than digits, or wider than the table's codes, is the worker's error.
+    static QString CodigoSunat(const QString& pStValor, int pInAncho, const QString& pStCampo);
+    // An amount of SUNAT's form: a units digit, at most two decimals, "." ("0.95", "0",
+    // "1500.5"); with more than pInEnteros integer digits (or below pExMinimo) it is the
+    // worker's error, never cut.
+    static QString MontoSunat(vx::extended pExImporte, int pInEnteros, const QString& pStCampo,
+                              vx::extended pExMinimo = -1e300);
+    // SUNAT's document type (Tabla 3) and number, each followed by "|". A worker without a
+    // document type SUNAT knows is an error for the worker (never "00").
     QString IdentificacionTrabajador();
     QString TipoDocumentoSunat(const QString& pStLetra);
     QString PaisEmisorDocumento();
@@ -111,6 +142,9 @@ public:
     static QString TextoSinAjuste(qint16 pSmLongitud, const QString& pStCadena, QChar pChTruncamiento,
                                   QChar pChRelleno, QChar pChJustificacion);
     bool IngresoEnPeriodo();
+    // The current worker among the file's people left out, with the reason (logged), while
+    // the rest of the worker's lines are written (a dependant not declared).
+    void AnotarNoIncluido(const QString& pStMotivo);
     bool CeseEnPeriodo();
     // "0.00" with "." whatever the desk's decimal separator: SUNAT reads only that.
     static QString FormatearMontoSunat(vx::extended pExImporte);
@@ -181,6 +215,7 @@ private:
     vx::TDateTime FDtFechaFinal = 0;
     int FInEmpresa = 0;
     TResultadoCorrida FResultado;
+    TArchivoCorrida* FArchivoActual = nullptr;
     QString FStItemActual;
     // The document types found while a structure runs (SClntGnDempr does not change then):
     // one lookup per letter instead of one per worker.

@@ -5,6 +5,8 @@
 #include "host/data/SClientDataSet.h"
 #include "library/UGnLibre_Utilidades.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -26,13 +28,119 @@ bool EnPeriodo(vx::TDateTime fecha, vx::TDateTime inicio, vx::TDateTime fin)
 
 } // namespace
 
+namespace {
+
+// A character that would break a SUNAT line: the separator, CR, LF or any other control.
+bool RompeLinea(QChar c)
+{
+    return c == QLatin1Char('|') || c.category() == QChar::Other_Control;
+}
+
+// The codes of Tabla 3 a SUNAT file may carry.
+bool TipoDocumentoDeTabla(const QString& codigo)
+{
+    static const QStringList kTabla3{QStringLiteral("01"), QStringLiteral("04"), QStringLiteral("06"),
+                                     QStringLiteral("07"), QStringLiteral("09"), QStringLiteral("11"),
+                                     QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("24"),
+                                     QStringLiteral("26")};
+    return kTabla3.contains(codigo);
+}
+
+} // namespace
+
+QString TDtmMgSunat::Escribible(const QString& pStValor, const QString& pStCampo)
+{
+    for (const QChar c : pStValor)
+        if (RompeLinea(c))
+            throw vx::EVxError(QStringLiteral("El campo %1 contiene un salto de línea, un carácter de control o el "
+                                              "separador \"|\"; no puede escribirse en el archivo tal como está guardado.")
+                                   .arg(pStCampo));
+    return pStValor;
+}
+
+QString TDtmMgSunat::TextoCampo(SDataSet& pDataset, const char* pStCampo)
+{
+    return Escribible(Texto(pDataset, pStCampo), QString::fromLatin1(pStCampo)).trimmed();
+}
+
+void TDtmMgSunat::VerificarLinea(const QString& pStLinea, int pInCampos)
+{
+    for (qsizetype i = 0; i < pStLinea.size(); ++i) {
+        if (pStLinea.at(i).category() != QChar::Other_Control)
+            continue;
+        throw vx::EVxError(QStringLiteral("El campo %1 de la línea contiene el carácter de control %2; la línea "
+                                          "no se escribe.")
+                               .arg(pStLinea.left(i).count(QLatin1Char('|')) + 1)
+                               .arg(QStringLiteral("0x%1").arg(pStLinea.at(i).unicode(), 2, 16, QLatin1Char('0'))));
+    }
+    const qsizetype campos = pStLinea.count(QLatin1Char('|'));
+    if (!pStLinea.endsWith(QLatin1Char('|')) || (pInCampos > 0 && campos != pInCampos))
+        throw vx::EVxError(QStringLiteral("La línea del trabajador tiene %1 campos y la estructura %2; un valor "
+                                          "contiene el separador \"|\". La línea no se escribe.")
+                               .arg(campos)
+                               .arg(pInCampos));
+}
+
+QString TDtmMgSunat::TextoSunat(const QString& pStValor, int pInMaximo)
+{
+    return pStValor.trimmed().left(pInMaximo).trimmed();
+}
+
+QString TDtmMgSunat::CodigoSunat(const QString& pStValor, int pInAncho, const QString& pStCampo)
+{
+    const QString valor = pStValor.trimmed();
+    if (valor.isEmpty())
+        return valor;
+    bool digitos = true;
+    for (const QChar c : valor)
+        digitos = digitos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digitos || valor.size() > pInAncho)
+        throw vx::EVxError(QStringLiteral("El código \"%1\" del campo %2 no es un código SUNAT de %3 dígitos.")
+                               .arg(Escribible(valor, pStCampo), pStCampo)
+                               .arg(pInAncho));
+    return valor.rightJustified(pInAncho, QLatin1Char('0'));
+}
+
+QString TDtmMgSunat::MontoSunat(vx::extended pExImporte, int pInEnteros, const QString& pStCampo,
+                                vx::extended pExMinimo)
+{
+    const QString texto = FormatearPatronSunat(QStringLiteral("######0.##"), pExImporte);
+    const QString enteros = texto.section(QLatin1Char('.'), 0, 0).remove(QLatin1Char('-'));
+    if (!std::isfinite(pExImporte) || enteros.size() > pInEnteros || pExImporte < pExMinimo)
+        throw vx::EVxError(QStringLiteral("El importe %1 del campo %2 está fuera del rango que admite el SUNAT "
+                                          "(%3 enteros y 2 decimales); no se recorta.")
+                               .arg(texto, pStCampo)
+                               .arg(pInEnteros));
+    return texto;
+}
+
+int TDtmMgSunat::CamposEstructura(int pInEstructura, const QString& pStExtension)
+{
+    if (pInEstructura == 2)
+        return pStExtension.compare(QLatin1String(".ldd"), Qt::CaseInsensitive) == 0 ? 3 : 4;
+    static const QHash<int, int> kCampos{{1, 2},   {3, 4},   {4, 41},  {5, 23},  {6, 7},   {7, 7},   {9, 11},
+                                         {10, 5},  {11, 9},  {12, 4},  {13, 46}, {14, 6},  {15, 4},  {17, 5},
+                                         {18, 5},  {19, 5},  {20, 11}, {21, 3},  {22, 4},  {23, 5},  {24, 12},
+                                         {25, 4},  {26, 6},  {27, 3},  {28, 5},  {29, 8},  {30, 5}};
+    return kCampos.value(pInEstructura, 0);
+}
+
 QString TDtmMgSunat::IdentificacionTrabajador()
 {
     TField* tipo = CampoEmpleado(&TCamposEmpleado::TipDocu, QStringLiteral("TIP_DOCU"));
-    QString linea = Ajustar(2, tipo->IsNull() ? QString() : TipoDocumentoSunat(tipo->AsString())) + QLatin1Char('|');
+    const QString letra = tipo->IsNull() ? QString() : tipo->AsString();
+    const QString codigo = letra.isEmpty() ? QString() : TipoDocumentoSunat(letra);
+    const QString ajustado = Ajustar(2, codigo);
+    if (codigo.isEmpty() || codigo.size() > 2 || !TipoDocumentoDeTabla(ajustado))
+        throw vx::EVxError(letra.isEmpty()
+                               ? QStringLiteral("El trabajador no tiene tipo de documento (TIP_DOCU).")
+                               : QStringLiteral("El tipo de documento \"%1\" del trabajador no tiene un código de la "
+                                                "Tabla 3 del SUNAT (HOM_NOEL \"%2\").")
+                                     .arg(letra, codigo));
+    QString linea = ajustado + QLatin1Char('|');
     TField* rel = FCamposVigentes ? FCampos.RelEmpl : Empleados().FindField(QStringLiteral("REL_EMPL"));
-    if (rel && !rel->IsNull())
-        linea += rel->AsString();
+    if (rel && !rel->IsNull() && !rel->AsString().isEmpty())
+        linea += Escribible(rel->AsString(), QStringLiteral("REL_EMPL"));
     else
         linea += QString::number(
             std::llround(double(CampoEmpleado(&TCamposEmpleado::CodEmpl, QStringLiteral("cod_empl"))->AsFloat())));
@@ -60,18 +168,25 @@ QString TDtmMgSunat::TipoDocumentoSunat(const QString& pStLetra)
     return tipo;
 }
 
+// The issuing country (Tabla 26): only for a passport (07) and a foreign identity document
+// (24), the IND_PAIS of PAI_EXPE; SUNAT takes an empty field as Peru for the others.
 QString TDtmMgSunat::PaisEmisorDocumento()
 {
-    SClientDataSet& s = Empleados();
-    const QString tipo = Texto(s, "TIP_DOCU");
-    TField* pais = s.FieldByName(QStringLiteral("PAI_EXPE"));
-    if (tipo == QLatin1String("P") || tipo == QLatin1String("E") || tipo == QLatin1String("C")) {
-        if (pais->IsNull() || !SClntGnPaise->Active() ||
-            !SClntGnPaise->Locate(QStringLiteral("COD_PAIS"), pais->Value()))
-            return QStringLiteral("000|");
-        return Ajustar(3, Texto(*SClntGnPaise, "IND_PAIS")) + QLatin1Char('|');
-    }
-    return Ajustar(3, pais->AsString()) + QLatin1Char('|');
+    const QString tipo = IdentificacionTrabajador().section(QLatin1Char('|'), 0, 0);
+    if (tipo != QLatin1String("07") && tipo != QLatin1String("24"))
+        return QStringLiteral("|");
+    TField* pais = Empleados().FieldByName(QStringLiteral("PAI_EXPE"));
+    if (pais->IsNull())
+        throw vx::EVxError(QStringLiteral("Falta el país emisor del documento del trabajador (PAI_EXPE)"));
+    const QString codigo = SClntGnPaise->Active() && SClntGnPaise->Locate(QStringLiteral("COD_PAIS"), pais->Value())
+                               ? Texto(*SClntGnPaise, "IND_PAIS").trimmed()
+                               : QString();
+    bool numero = false;
+    const int valor = codigo.toInt(&numero);
+    if (!numero || valor <= 0 || codigo.size() > 3)
+        throw vx::EVxError(QStringLiteral("El país emisor %1 del documento no tiene código SUNAT (IND_PAIS)")
+                               .arg(pais->AsString()));
+    return Ajustar(3, codigo) + QLatin1Char('|');
 }
 
 QString TDtmMgSunat::AjustarSunat(qint16 pSmLongitud, const QString& pStValor, QChar pChRelleno)

@@ -3,6 +3,7 @@
 #include "sunat/DMgSunat_Validacion.h"
 
 #include "engine/DMgEngin_Corrida.h"
+#include "host/runtime/VxDateTime.h"
 #include "host/runtime/VxTextFile.h"
 
 #include <QDate>
@@ -11,13 +12,25 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kSeccionSeparador = QStringLiteral("S3 §7.3.1, S5");
 const QString kSeccionFinal = QStringLiteral("S3 EPR1.59");
-const QString kSeccionLinea = QStringLiteral("S5 §7.3.1; CR LF [I]");
+const QString kSeccionLinea = QStringLiteral("S5 §7.3.1");
+const QString kSeccionUltima = QStringLiteral("S5 §7.3.1");
+const QString kSeccionCrLf = QStringLiteral("S5 §7.3.1; CR LF [I]");
 const QString kSeccionBlancos = QStringLiteral("S3");
+const QString kSeccionFormato = QStringLiteral("S3 EPR1.36");
 
 // Compiled once per pattern: a file has a line per worker and concept, and compiling the
 // same few patterns for every field cost more than reading the file.
@@ -129,6 +142,52 @@ bool EsNumero(const QString& valor, qsizetype& enteros, qsizetype& decimales)
     return i == n && decimales > 0;
 }
 
+// Today by the module's clock (tests fix it).
+QDate Hoy()
+{
+    return vx::ToQDate(vx::Date());
+}
+
+bool EsControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u < 0xA0);
+}
+
+// The value a finding quotes: a line past the limit is not kept whole.
+QString Recorte(const QString& valor)
+{
+    constexpr qsizetype kMostrado = 80;
+    return valor.size() > kMostrado ? valor.left(kMostrado) + QStringLiteral("…") : valor;
+}
+
+bool EsFechaSunat(const QString& valor, QDate& fecha)
+{
+    fecha = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
+    return Coincide(QStringLiteral("[0-9]{2}/[0-9]{2}/[0-9]{4}"), valor) && fecha.isValid();
+}
+
+bool LlenoEn(const QStringList& campos, int campo)
+{
+    return campo > 0 && campo <= campos.size() && !campos.at(campo - 1).isEmpty();
+}
+
+bool Cumple(const TCondicionSunat& c, const QStringList& campos)
+{
+    if (!c.Campos.isEmpty()) {
+        const bool alguno =
+            std::any_of(c.Campos.cbegin(), c.Campos.cend(), [&](int campo) { return LlenoEn(campos, campo); });
+        return alguno != c.Negada;
+    }
+    return c.Valores.contains(campos.value(c.Campo - 1)) != c.Negada;
+}
+
+bool CumpleTodas(const QList<TCondicionSunat>& condiciones, const QStringList& campos)
+{
+    return std::all_of(condiciones.cbegin(), condiciones.cend(),
+                       [&](const TCondicionSunat& c) { return c.Campo <= campos.size() && Cumple(c, campos); });
+}
+
 class TLector
 {
 public:
@@ -137,10 +196,24 @@ public:
     {
         for (const TCampoSunat& c : r.Definicion)
             FCampos.insert(c.Posicion, &c);
+        // The period of a PLAME file and the day of sending of a dependants' file, from the name.
+        const QString nombre = QFileInfo(archivo).fileName();
+        const QRegularExpressionMatch plame = Expresion(QStringLiteral("0601([0-9]{4})([0-9]{2}).*")).match(nombre);
+        if (plame.hasMatch())
+            FPeriodo = QDate(plame.captured(1).toInt(), plame.captured(2).toInt(), 1);
+        const QRegularExpressionMatch dh = Expresion(QStringLiteral("RD_[0-9]*_([0-9]{8})[_.].*")).match(nombre);
+        if (dh.hasMatch())
+            FDia = QDate::fromString(dh.captured(1), QStringLiteral("ddMMyyyy"));
     }
 
-    void Hallazgo(int linea, int campo, const QString& regla, const QString& seccion, const QString& valor)
+    // False once the file's findings reached their limit: the rest are not looked for.
+    bool Abierto() const { return !FLleno; }
+
+    void Hallazgo(int linea, int campo, const QString& regla, const QString& seccion, const QString& valor,
+                  bool aviso = false)
     {
+        if (FLleno)
+            return;
         THallazgoSunat h;
         h.Archivo = FArchivo;
         h.Linea = linea;
@@ -152,6 +225,16 @@ public:
         h.Regla = regla;
         h.Seccion = seccion;
         h.Valor = valor;
+        h.Aviso = aviso;
+        if (++FCuenta >= kMaximoHallazgosArchivoSunat) {
+            FLleno = true;
+            h = THallazgoSunat();
+            h.Archivo = FArchivo;
+            h.Linea = linea;
+            h.Regla = QStringLiteral("más de %1 observaciones: no se revisa el resto del archivo")
+                          .arg(kMaximoHallazgosArchivoSunat - 1);
+            h.Seccion = QStringLiteral("revisión previa");
+        }
         FHallazgos.append(h);
     }
 
@@ -168,12 +251,12 @@ public:
                          resto);
             else
                 Hallazgo(n, 0, QStringLiteral("se esperan %1 campos, hay %2").arg(FReglas.Campos).arg(barras + 1),
-                         FReglas.SeccionCampos, linea);
+                         FReglas.SeccionCampos, Recorte(linea));
             if (barras + 1 != FReglas.Campos)
                 return;
         } else if (barras != FReglas.Campos) {
             Hallazgo(n, 0, QStringLiteral("se esperan %1 campos, hay %2").arg(FReglas.Campos).arg(barras),
-                     FReglas.SeccionCampos, linea);
+                     FReglas.SeccionCampos, Recorte(linea));
             return;
         }
         QStringList campos = linea.split(QLatin1Char('|'));
@@ -185,68 +268,92 @@ public:
             Documento(n, d, campos);
         for (const TReglaLineaSunat& r : FReglas.Reglas)
             Cruzada(n, r, campos);
+        for (qsizetype i = 0; i < FReglas.Unicas.size(); ++i)
+            Unica(n, i, campos);
+        if (AlLeer)
+            AlLeer(n, campos);
     }
+
+    // Each line whose fields could be read, for the rules between files.
+    std::function<void(int, const QStringList&)> AlLeer;
 
 private:
     void Campo(int n, int pos, const QString& valor)
     {
+        if (std::any_of(valor.cbegin(), valor.cend(), EsControl))
+            Hallazgo(n, pos, QStringLiteral("carácter de control en el campo"), kSeccionFormato, valor);
         if (!valor.isEmpty() && (valor.front().isSpace() || valor.back().isSpace()))
             Hallazgo(n, pos, QStringLiteral("blancos alrededor del campo"), kSeccionBlancos, valor);
         const TCampoSunat* c = FCampos.value(pos);
         if (!c)
             return;
+        const auto hallazgo = [&](const QString& regla) { Hallazgo(n, pos, regla, c->Seccion, valor, c->Aviso); };
         if (valor.isEmpty()) {
             if (c->Obligatorio)
-                Hallazgo(n, pos, QStringLiteral("campo obligatorio vacío"), c->Seccion, valor);
+                hallazgo(QStringLiteral("campo obligatorio vacío"));
             return;
         }
         switch (c->Tipo) {
         case TTipoCampoSunat::Texto:
             if (c->Largo > 0 && valor.size() > c->Largo)
-                Hallazgo(n, pos, QStringLiteral("más de %1 caracteres").arg(c->Largo), c->Seccion, valor);
+                hallazgo(QStringLiteral("más de %1 caracteres").arg(c->Largo));
             break;
         case TTipoCampoSunat::Fecha: {
-            const QDate d = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
-            if (!Coincide(QStringLiteral("[0-9]{2}/[0-9]{2}/[0-9]{4}"), valor) || !d.isValid())
-                Hallazgo(n, pos, QStringLiteral("fecha dd/mm/aaaa"), c->Seccion, valor);
+            QDate d;
+            if (!EsFechaSunat(valor, d))
+                hallazgo(QStringLiteral("fecha dd/mm/aaaa"));
             break;
         }
         case TTipoCampoSunat::Numero:
-            Numero(n, pos, *c, valor);
+            Numero(n, pos, *c, valor, hallazgo);
             break;
         case TTipoCampoSunat::Digitos:
             if (!SonDigitos(valor, c->Largo))
-                Hallazgo(n, pos, QStringLiteral("%1 dígitos").arg(c->Largo), c->Seccion, valor);
+                hallazgo(QStringLiteral("%1 dígitos").arg(c->Largo));
             break;
         case TTipoCampoSunat::MesAnio:
             if (!Coincide(QStringLiteral("(0[1-9]|1[0-2])[0-9]{4}"), valor))
-                Hallazgo(n, pos, QStringLiteral("mes y año mmaaaa"), c->Seccion, valor);
+                hallazgo(QStringLiteral("mes y año mmaaaa"));
             break;
         case TTipoCampoSunat::Anio:
             if (!Coincide(QStringLiteral("[0-9]{4}"), valor) || valor.toInt() < 1950 ||
-                valor.toInt() > QDate::currentDate().year())
-                Hallazgo(n, pos, QStringLiteral("año de 1950 al actual"), c->Seccion, valor);
+                valor.toInt() > Hoy().year())
+                hallazgo(QStringLiteral("año de 1950 al actual"));
             break;
         }
+        if (!c->Patron.isEmpty() && !Coincide(c->Patron, valor))
+            hallazgo(c->ReglaPatron);
         if (!c->Tabla.isEmpty() && !TablasSunat().value(c->Tabla).contains(valor))
-            Hallazgo(n, pos, QStringLiteral("código fuera de la tabla %1").arg(c->Tabla), c->Seccion, valor);
+            hallazgo(QStringLiteral("código fuera de la tabla %1").arg(c->Tabla));
     }
 
-    void Numero(int n, int pos, const TCampoSunat& c, const QString& valor)
+    template <typename F>
+    void Numero(int n, int pos, const TCampoSunat& c, const QString& valor, const F& hallazgo)
     {
         if (valor.contains(QLatin1Char(','))) {
-            Hallazgo(n, pos, QStringLiteral("decimales con \".\", sin separador de miles"), c.Seccion, valor);
+            hallazgo(QStringLiteral("decimales con \".\", sin separador de miles"));
             return;
         }
         qsizetype enteros = 0, decimales = 0;
         if (!EsNumero(valor, enteros, decimales) || valor == QLatin1String(".")) {
-            Hallazgo(n, pos, QStringLiteral("número"), c.Seccion, valor);
+            hallazgo(QStringLiteral("número"));
             return;
         }
+        if (!EsDigito(valor.front()))
+            hallazgo(QStringLiteral("número con el dígito de las unidades"));
         if (decimales > c.Decimales)
-            Hallazgo(n, pos, QStringLiteral("a lo más %1 decimales").arg(c.Decimales), c.Seccion, valor);
+            hallazgo(c.Decimales == 0 ? QStringLiteral("número entero, sin decimales")
+                                      : QStringLiteral("a lo más %1 decimales").arg(c.Decimales));
         if (c.Largo > 0 && enteros > c.Largo)
-            Hallazgo(n, pos, QStringLiteral("a lo más %1 enteros").arg(c.Largo), c.Seccion, valor);
+            hallazgo(QStringLiteral("a lo más %1 enteros").arg(c.Largo));
+        else if (c.Largo > 0 && valor.section(QLatin1Char('.'), 0, 0).size() > c.Largo)
+            Hallazgo(n, pos, QStringLiteral("ceros a la izquierda más allá de %1 enteros").arg(c.Largo),
+                             c.Seccion + QStringLiteral(" [I]"), valor, true);
+        if (c.ConRango) {
+            const double v = valor.toDouble();
+            if (v < c.Minimo || v > c.Maximo)
+                hallazgo(QStringLiteral("fuera del rango %1 a %2").arg(c.Minimo).arg(c.Maximo));
+        }
     }
 
     void Documento(int n, const TDocumentoSunat& d, const QStringList& campos)
@@ -259,17 +366,37 @@ private:
             Hallazgo(n, d.CampoNumero, f->Regla, f->Seccion, numero);
     }
 
+    void Unica(int n, qsizetype indice, const QStringList& campos)
+    {
+        // The keys seen are bounded too: past them a repeated key is no longer looked for.
+        constexpr qsizetype kMaximoClaves = 1000000;
+        const TUnicidadSunat& u = FReglas.Unicas.at(indice);
+        QStringList partes;
+        for (int c : u.Campos)
+            partes << campos.value(c - 1);
+        const QString clave = partes.join(QLatin1Char('|'));
+        QHash<QString, int>& vistas = FClaves[indice];
+        auto it = vistas.find(clave);
+        if (it == vistas.end()) {
+            if (vistas.size() < kMaximoClaves)
+                vistas.insert(clave, 1);
+            return;
+        }
+        if (++*it > u.Maximo)
+            Hallazgo(n, 0, u.Regla, u.Seccion, clave, u.Aviso);
+    }
+
+    static bool Lleno(const QStringList& campos, int campo) { return LlenoEn(campos, campo); }
+
     void Cruzada(int n, const TReglaLineaSunat& r, const QStringList& campos)
     {
-        for (const TCondicionSunat& c : r.Cuando) {
-            if (c.Campo > campos.size())
-                return;
-            if (c.Valores.contains(campos.at(c.Campo - 1)) == c.Negada)
-                return;
-        }
+        if (!CumpleTodas(r.Cuando, campos))
+            return;
         if (r.Campo > campos.size())
             return;
         const QString& valor = campos.at(r.Campo - 1);
+        const QString otro = r.Otros.isEmpty() || r.Otros.first() > campos.size() ? QString()
+                                                                                  : campos.at(r.Otros.first() - 1);
         bool bien = true;
         switch (r.Exige) {
         case TExigenciaSunat::Vacio:
@@ -287,28 +414,180 @@ private:
         case TExigenciaSunat::FueraDe:
             bien = !r.Valores.contains(valor);
             break;
+        case TExigenciaSunat::Patron:
+            bien = valor.isEmpty() || Coincide(r.Valores.value(0), valor);
+            break;
+        case TExigenciaSunat::NoPatron:
+            bien = valor.isEmpty() || !Coincide(r.Valores.value(0), valor);
+            break;
+        case TExigenciaSunat::AlgunoLleno:
+            bien = std::any_of(r.Otros.cbegin(), r.Otros.cend(), [&](int campo) { return Lleno(campos, campo); });
+            break;
+        case TExigenciaSunat::NoContiene:
+            bien = valor.isEmpty() || otro.isEmpty() || !valor.contains(otro);
+            break;
+        case TExigenciaSunat::NoAntesDe: {
+            QDate esta, aquella;
+            bien = valor.isEmpty() || !EsFechaSunat(valor, esta) || !EsFechaSunat(otro, aquella) || esta >= aquella;
+            break;
+        }
+        case TExigenciaSunat::HastaHoyMas: {
+            QDate d;
+            bien = valor.isEmpty() || !EsFechaSunat(valor, d) ||
+                   d <= Hoy().addDays(r.Valores.value(0).toInt());
+            break;
+        }
+        case TExigenciaSunat::EnPeriodo: {
+            QDate d;
+            bien = valor.isEmpty() || !FPeriodo.isValid() || !EsFechaSunat(valor, d) ||
+                   (d.year() == FPeriodo.year() && d.month() == FPeriodo.month());
+            break;
+        }
+        case TExigenciaSunat::EdadMenorA:
+        case TExigenciaSunat::EdadDesde: {
+            QDate d;
+            if (valor.isEmpty() || !FDia.isValid() || !EsFechaSunat(valor, d))
+                break;
+            const bool cumplidos = d.addYears(r.Valores.value(0).toInt()) <= FDia;
+            bien = (r.Exige == TExigenciaSunat::EdadDesde) == cumplidos;
+            break;
+        }
         }
         if (!bien)
-            Hallazgo(n, r.Campo, r.Regla, r.Seccion, valor);
+            Hallazgo(n, r.Campo, r.Regla, r.Seccion, valor, r.Aviso);
     }
 
     const TReglasEstructura& FReglas;
     QString FArchivo;
     QList<THallazgoSunat>& FHallazgos;
     QHash<int, const TCampoSunat*> FCampos;
+    QDate FPeriodo;                                  // invalid: the name gives none
+    QDate FDia;
+    QHash<qsizetype, QHash<QString, int>> FClaves;   // per key of the file: the lines of each value
+    int FCuenta = 0;
+    bool FLleno = false;
+};
+
+// The file's bytes as they come, split into lines at LF: a line is kept up to the longest
+// the check reads, so that no file, however large or however broken, takes more memory
+// than that.
+class TRevisor
+{
+public:
+    TRevisor(const TReglasEstructura& r, const QString& archivo, QList<THallazgoSunat>& h,
+             std::function<void(int, const QStringList&)> alLeer = {})
+        : FLector(r, archivo, h)
+    {
+        FLector.AlLeer = std::move(alLeer);
+    }
+
+    bool Abierto() const { return FLector.Abierto(); }
+
+    void Agregar(const char* datos, qsizetype largo)
+    {
+        FVacio = FVacio && largo == 0;
+        qsizetype desde = 0;
+        while (desde < largo && FLector.Abierto()) {
+            const char* lf = static_cast<const char*>(std::memchr(datos + desde, '\n', size_t(largo - desde)));
+            const qsizetype hasta = lf ? lf - datos : largo;
+            Guardar(datos + desde, hasta - desde);
+            if (!lf)
+                return;
+            Terminar(true);
+            desde = hasta + 1;
+        }
+    }
+
+    void Fin()
+    {
+        if (FVacio) {
+            FLector.Hallazgo(0, 0, QStringLiteral("archivo vacío: no declara ninguna línea"), kSeccionLinea, QString());
+            return;
+        }
+        if (FLector.Abierto() && FLargo > 0)
+            Terminar(false);
+    }
+
+private:
+    // The line's bytes are kept up to the limit and its CR.
+    void Guardar(const char* datos, qsizetype largo)
+    {
+        const qsizetype cabe = std::clamp<qsizetype>(kLargoMaximoLineaSunat + 1 - FLargo, 0, largo);
+        FLinea.append(datos, cabe);
+        FLargo += largo;
+    }
+
+    void Terminar(bool conLf)
+    {
+        ++FNumero;
+        const int n = FNumero;
+        const bool conCr = FLargo == FLinea.size() && FLinea.endsWith('\r');
+        if (FLargo - (conCr ? 1 : 0) > kLargoMaximoLineaSunat) {
+            FLector.Hallazgo(n, 0, QStringLiteral("línea de más de %1 bytes: no se revisa").arg(kLargoMaximoLineaSunat),
+                             kSeccionFormato, Recorte(vx::DecodeCp1252(FLinea)));
+        } else {
+            QString linea = vx::DecodeCp1252(FLinea);
+            if (!conLf)
+                FLector.Hallazgo(n, 0, QStringLiteral("la última línea termina en un salto de línea"),
+                                 kSeccionUltima, Recorte(linea));
+            else if (!linea.endsWith(QLatin1Char('\r')))
+                FLector.Hallazgo(n, 0, QStringLiteral("fin de línea CR LF"), kSeccionCrLf, Recorte(linea), true);
+            else
+                linea.chop(1);
+            if (linea.contains(QLatin1Char('\r'))) {
+                FLector.Hallazgo(n, 0, QStringLiteral("CR suelto dentro de la línea"), kSeccionFormato, Recorte(linea));
+                linea.remove(QLatin1Char('\r'));
+            }
+            FLector.Linea(n, linea);
+        }
+        FLinea.clear();
+        FLargo = 0;
+    }
+
+    TLector FLector;
+    QByteArray FLinea;
+    qsizetype FLargo = 0;     // the bytes of the line so far, also those not kept
+    bool FVacio = true;
+    int FNumero = 0;
 };
 
 } // namespace
 
+QString EscaparControles(const QString& pStTexto)
+{
+    QString r;
+    r.reserve(pStTexto.size());
+    for (QChar c : pStTexto) {
+        const char16_t u = c.unicode();
+        if (u == '\\')
+            r += QStringLiteral("\\\\");
+        else if (u == '\r')
+            r += QStringLiteral("\\r");
+        else if (u == '\n')
+            r += QStringLiteral("\\n");
+        else if (u == '\t')
+            r += QStringLiteral("\\t");
+        else if (EsControl(c))
+            r += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            r += c;
+    }
+    return r;
+}
+
 QString THallazgoSunat::Texto() const
 {
-    QString donde = Archivo;
+    QString donde = EscaparControles(Archivo);
     if (Linea > 0)
         donde += QStringLiteral(":%1").arg(Linea);
     QString campo = Campo > 0 ? QStringLiteral("campo %1").arg(Campo) : QStringLiteral("línea");
+    if (Linea == 0 && Campo == 0)
+        campo = QStringLiteral("archivo");
     if (!NombreCampo.isEmpty())
         campo += QStringLiteral(" (%1)").arg(NombreCampo);
-    return QStringLiteral("%1: %2: %3 [%4]: \"%5\"").arg(donde, campo, Regla, Seccion, Valor);
+    if (Aviso)
+        campo = QStringLiteral("aviso: ") + campo;
+    return QStringLiteral("%1: %2: %3 [%4]: \"%5\"").arg(donde, campo, Regla, Seccion, EscaparControles(Valor));
 }
 
 const TReglasEstructura* ReglasDeArchivo(const QString& pStNombre)
@@ -316,8 +595,9 @@ const TReglasEstructura* ReglasDeArchivo(const QString& pStNombre)
     const QString nombre = QFileInfo(pStNombre).fileName();
     const TReglasEstructura* elegida = nullptr;
     for (const TReglasEstructura& r : ReglasSunat()) {
+        // "RP_.ide" (a company without RUC) still names its structure: its name is a finding.
         if (!nombre.startsWith(r.Prefijo, Qt::CaseInsensitive) ||
-            !nombre.endsWith(r.Terminacion, Qt::CaseInsensitive) || nombre.size() <= r.Prefijo.size() + r.Terminacion.size())
+            !nombre.endsWith(r.Terminacion, Qt::CaseInsensitive) || nombre.size() < r.Prefijo.size() + r.Terminacion.size())
             continue;
         // "_BAJA.txt" also ends in ".txt": the longer ending names the file.
         if (!elegida || r.Terminacion.size() > elegida->Terminacion.size())
@@ -326,52 +606,170 @@ const TReglasEstructura* ReglasDeArchivo(const QString& pStNombre)
     return elegida;
 }
 
+QList<THallazgoSunat> ValidarNombreSunat(const TReglasEstructura& pReglas, const QString& pStNombre)
+{
+    QList<THallazgoSunat> hallazgos;
+    const QString nombre = QFileInfo(pStNombre).fileName();
+    for (const TReglaNombreSunat& n : pReglas.Nombres) {
+        const QRegularExpression patron(QRegularExpression::anchoredPattern(n.Patron),
+                                        QRegularExpression::CaseInsensitiveOption);
+        if (patron.match(nombre).hasMatch())
+            continue;
+        THallazgoSunat h;
+        h.Archivo = nombre;
+        h.Regla = n.Regla;
+        h.Seccion = n.Seccion;
+        h.Valor = nombre;
+        hallazgos << h;
+    }
+    return hallazgos;
+}
+
 QList<THallazgoSunat> ValidarContenidoSunat(const TReglasEstructura& pReglas, const QString& pStArchivo,
                                             const QByteArray& pBytes)
 {
     QList<THallazgoSunat> hallazgos;
-    TLector lector(pReglas, pStArchivo, hallazgos);
-    if (pBytes.isEmpty())
-        return hallazgos;
-    const QString texto = vx::DecodeCp1252(pBytes);
-    qsizetype inicio = 0;
-    int n = 0;
-    while (inicio < texto.size()) {
-        ++n;
-        const qsizetype lf = texto.indexOf(QLatin1Char('\n'), inicio);
-        QString linea = texto.mid(inicio, lf < 0 ? -1 : lf - inicio);
-        inicio = lf < 0 ? texto.size() : lf + 1;
-        if (lf < 0)
-            lector.Hallazgo(n, 0, QStringLiteral("la última línea termina en CR LF"), kSeccionLinea, linea);
-        else if (!linea.endsWith(QLatin1Char('\r')))
-            lector.Hallazgo(n, 0, QStringLiteral("fin de línea CR LF"), kSeccionLinea, linea);
-        else
-            linea.chop(1);
-        if (linea.contains(QLatin1Char('\r'))) {
-            lector.Hallazgo(n, 0, QStringLiteral("CR suelto dentro de la línea"), kSeccionLinea, linea);
-            linea.remove(QLatin1Char('\r'));
-        }
-        lector.Linea(n, linea);
-    }
+    TRevisor revisor(pReglas, pStArchivo, hallazgos);
+    revisor.Agregar(pBytes.constData(), pBytes.size());
+    revisor.Fin();
     return hallazgos;
 }
 
 namespace {
 
-void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<THallazgoSunat>& hallazgos,
-                    QStringList& errores)
+QString MensajeErrno(int error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        errores << QStringLiteral("No se pudo leer %1: %2").arg(ruta, f.errorString());
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The lines of the T-REGISTRO files of each load (folder and RUC), by structure, for the
+// rules between files; a file's lines past the limit are left out of them.
+struct TFilaLeida
+{
+    QString Archivo;
+    int Linea = 0;
+    QStringList Campos;
+};
+using TCargas = QMap<QString, QHash<int, QList<TFilaLeida>>>;
+constexpr qsizetype kMaximoFilasCruce = 200000;
+
+bool LeeCruces(const TReglasEstructura& r)
+{
+    if (r.Prefijo != QLatin1String("RP_"))
+        return false;
+    return std::any_of(CrucesSunat().cbegin(), CrucesSunat().cend(),
+                       [&](const TReglaCruceSunat& c) { return c.Origen == r.Numero || c.Destino == r.Numero; });
+}
+
+QString RucDeNombre(const QString& nombre, const TReglasEstructura& r)
+{
+    return nombre.mid(r.Prefijo.size(), nombre.size() - r.Prefijo.size() - r.Terminacion.size());
+}
+
+QString Persona(const QStringList& campos)
+{
+    return campos.value(0) + QLatin1Char('|') + campos.value(1);
+}
+
+QString NombreDeCampo(int estructura, int campo)
+{
+    for (const TReglasEstructura& r : ReglasSunat())
+        if (r.Numero == estructura && r.Prefijo == QLatin1String("RP_"))
+            for (const TCampoSunat& c : r.Definicion)
+                if (c.Posicion == campo)
+                    return c.Nombre;
+    return QString();
+}
+
+void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
+{
+    for (const QHash<int, QList<TFilaLeida>>& carga : cargas)
+        for (const TReglaCruceSunat& c : CrucesSunat()) {
+            if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
+                continue;
+            QSet<QString> destino;
+            for (const TFilaLeida& f : carga.value(c.Destino))
+                if (CumpleTodas(c.CuandoDestino, f.Campos))
+                    destino.insert(Persona(f.Campos));
+            for (const TFilaLeida& f : carga.value(c.Origen)) {
+                if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(Persona(f.Campos)) == c.Presente)
+                    continue;
+                THallazgoSunat h;
+                h.Archivo = f.Archivo;
+                h.Linea = f.Linea;
+                h.Campo = c.Campo;
+                h.NombreCampo = NombreDeCampo(c.Origen, c.Campo);
+                h.Regla = c.Regla;
+                h.Seccion = c.Seccion;
+                h.Valor = c.Campo > 0 ? f.Campos.value(c.Campo - 1) : Persona(f.Campos);
+                h.Aviso = c.Aviso;
+                hallazgos << h;
+            }
+        }
+}
+
+// Only a regular file is read: the open never blocks (a FIFO, a device), and what was opened
+// is what is checked (no change of file between a look at the name and the read). The bytes
+// are read in blocks, so a file takes no more memory than its longest kept line.
+void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<THallazgoSunat>& hallazgos,
+                    QStringList& errores, TCargas* cargas = nullptr)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const int fd = ::open(nombre.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        errores << QStringLiteral("No se pudo leer %1: %2").arg(ruta, MensajeErrno(errno));
         return;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        errores << QStringLiteral("No se pudo leer %1: %2").arg(ruta, f.errorString());
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errores << QStringLiteral("No se revisa %1: no es un archivo regular").arg(ruta);
         return;
     }
-    hallazgos += ValidarContenidoSunat(reglas, QFileInfo(ruta).fileName(), bytes);
+    // No declaration comes near this; a file that does (or grows past it while read) is not one.
+    constexpr qint64 kMaximoBytes = qint64(1) << 30;
+    if (info.st_size > kMaximoBytes) {
+        ::close(fd);
+        errores << QStringLiteral("No se revisa %1: pasa de 1 GB").arg(ruta);
+        return;
+    }
+    const QString archivo = QFileInfo(ruta).fileName();
+    QList<THallazgoSunat> propios = ValidarNombreSunat(reglas, archivo);
+    std::function<void(int, const QStringList&)> alLeer;
+    if (cargas && LeeCruces(reglas)) {
+        QList<TFilaLeida>& filas =
+            (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)][reglas.Numero];
+        alLeer = [&filas, archivo](int linea, const QStringList& campos) {
+            if (filas.size() < kMaximoFilasCruce)
+                filas << TFilaLeida{archivo, linea, campos};
+        };
+    }
+    TRevisor revisor(reglas, archivo, propios, alLeer);
+    QByteArray bloque(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t leidos = ::read(fd, bloque.data(), size_t(bloque.size()));
+        if (leidos < 0 && errno == EINTR)
+            continue;
+        if (leidos < 0) {
+            const int error = errno;
+            ::close(fd);
+            errores << QStringLiteral("No se pudo leer %1: %2").arg(ruta, MensajeErrno(error));
+            return;
+        }
+        if (leidos == 0 || !revisor.Abierto())
+            break;
+        total += leidos;
+        if (total > kMaximoBytes) {
+            ::close(fd);
+            errores << QStringLiteral("No se revisa %1: pasa de 1 GB").arg(ruta);
+            return;
+        }
+        revisor.Agregar(bloque.constData(), leidos);
+    }
+    ::close(fd);
+    revisor.Fin();
+    hallazgos += propios;
 }
 
 } // namespace
@@ -379,9 +777,11 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
 bool ValidarRutasSunat(const QStringList& pRutas, QList<THallazgoSunat>& pHallazgos, QStringList& pErrores)
 {
     const qsizetype erroresAntes = pErrores.size();
+    int revisados = 0;
+    TCargas cargas;
     for (const QString& ruta : pRutas) {
         const QFileInfo info(ruta);
-        if (!info.exists()) {
+        if (!info.exists() && !info.isSymLink()) {
             pErrores << QStringLiteral("No existe %1").arg(ruta);
             continue;
         }
@@ -391,9 +791,16 @@ bool ValidarRutasSunat(const QStringList& pRutas, QList<THallazgoSunat>& pHallaz
                 pErrores << QStringLiteral("No se pudo leer la carpeta %1").arg(ruta);
                 continue;
             }
-            for (const QFileInfo& a : carpeta.entryInfoList(QDir::Files, QDir::Name))
-                if (const TReglasEstructura* r = ReglasDeArchivo(a.fileName()))
-                    ValidarArchivo(a.filePath(), *r, pHallazgos, pErrores);
+            // System entries too: a FIFO or a device named like a structure is refused, not passed over.
+            int enCarpeta = 0;
+            for (const QFileInfo& a : carpeta.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
+                if (const TReglasEstructura* r = ReglasDeArchivo(a.fileName())) {
+                    ++enCarpeta;
+                    ValidarArchivo(a.filePath(), *r, pHallazgos, pErrores, &cargas);
+                }
+            if (enCarpeta == 0)
+                pErrores << QStringLiteral("La carpeta %1 no tiene archivos del SUNAT que revisar").arg(ruta);
+            revisados += enCarpeta;
             continue;
         }
         const TReglasEstructura* r = ReglasDeArchivo(info.fileName());
@@ -401,8 +808,12 @@ bool ValidarRutasSunat(const QStringList& pRutas, QList<THallazgoSunat>& pHallaz
             pErrores << QStringLiteral("El nombre de %1 no corresponde a ninguna estructura del SUNAT").arg(ruta);
             continue;
         }
-        ValidarArchivo(ruta, *r, pHallazgos, pErrores);
+        ++revisados;
+        ValidarArchivo(ruta, *r, pHallazgos, pErrores, &cargas);
     }
+    ValidarCruces(cargas, pHallazgos);
+    if (revisados == 0 && pErrores.size() == erroresAntes)
+        pErrores << QStringLiteral("No se indicó ningún archivo del SUNAT que revisar");
     return pErrores.size() == erroresAntes;
 }
 
@@ -411,6 +822,8 @@ QStringList ValidarCorridaSunat(const TResultadoCorrida& pResultado, const QStri
     QStringList textos;
     QStringList errores;
     int revisados = 0;
+    TCargas cargas;
+    QList<THallazgoSunat> cruces;
     for (const TArchivoCorrida& a : pResultado.Archivos) {
         if (!a.Producido)
             continue;
@@ -419,16 +832,21 @@ QStringList ValidarCorridaSunat(const TResultadoCorrida& pResultado, const QStri
             continue;
         ++revisados;
         QList<THallazgoSunat> hallazgos;
-        ValidarArchivo(a.Ruta, *r, hallazgos, errores);
+        ValidarArchivo(a.Ruta, *r, hallazgos, errores, &cargas);
         for (const THallazgoSunat& h : std::as_const(hallazgos))
             textos << h.Texto();
     }
-    textos += errores;
+    ValidarCruces(cargas, cruces);
+    for (const THallazgoSunat& h : std::as_const(cruces))
+        textos << h.Texto();
+    for (const QString& e : std::as_const(errores))
+        textos << EscaparControles(e);
     // The list of the last run replaces the earlier one, also when it is clean.
     QStringList archivo = textos;
     if (archivo.isEmpty())
         archivo << QStringLiteral("Sin observaciones en %1 archivos del SUNAT.").arg(revisados);
     if (revisados > 0)
-        vx::WriteTextLines(QDir(pStCarpeta).filePath(QString::fromLatin1(kArchivoValidacionSunat)), archivo);
+        vx::WriteFileAtomically(QDir(pStCarpeta).filePath(QString::fromLatin1(kArchivoValidacionSunat)),
+                                (archivo.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     return textos;
 }

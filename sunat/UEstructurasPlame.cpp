@@ -25,6 +25,12 @@ QString Texto(SDataSet& ds, const char* campo)
     return ds.FieldByName(QString::fromLatin1(campo))->AsString();
 }
 
+// A stored text that goes into the file: one that would break the line is the worker's error.
+QString Escrito(SDataSet& ds, const char* campo)
+{
+    return TDtmMgSunat::TextoCampo(ds, campo);
+}
+
 bool Nulo(SDataSet& ds, const char* campo)
 {
     return ds.FieldByName(QString::fromLatin1(campo))->IsNull();
@@ -35,12 +41,6 @@ QString Entero(SDataSet& ds, const char* campo)
 {
     TField* f = ds.FieldByName(QString::fromLatin1(campo));
     return f->IsNull() ? QString() : QString::number(std::llround(double(f->AsFloat())));
-}
-
-// An amount with the structure's pattern, "." whatever the desk's separator.
-QString Importe(const char* patron, vx::extended valor)
-{
-    return TDtmMgSunat::FormatearPatronSunat(QString::fromLatin1(patron), valor);
 }
 
 std::unique_ptr<SClientDataSet> Fuente(TDtmMgSunat& s, const char* nombre, const char* proveedor)
@@ -97,9 +97,9 @@ TEstructuraSunat Plame(int numero, const char* extension, const char* filtro)
 
 // --- 7 ".ps4": service providers' identification -----------------------------------------------
 // Fields after the identification: first surname, second surname (SepararApellido of
-// ape_empl) and nom_empl, each right-justified to 40 with blanks; the domicile code ("1" when
-// the worker parameters' DOM_ICIL is "S", else "2"; history DOM_ILIA); CON_DOTR of the worker
-// parameters fitted to 1 (history CON_DOTR).
+// ape_empl) and nom_empl, each trimmed and cut at 40; the domicile code ("1" when the worker
+// parameters' DOM_ICIL is "S", else "2"; history DOM_ILIA); CON_DOTR of the worker
+// parameters (Tabla 25, one digit; empty when absent; history CON_DOTR).
 void Estructura07(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(7, ".ps4", "COD_EMPL > 0 AND TIP_CONT = 'F' AND TIP_CNFJ = 'L'");
@@ -108,16 +108,16 @@ void Estructura07(TDtmMgSunat& s)
         historia->clear();
         SClientDataSet& emp = s.Empleados();
         SClientDataSet& par = s.ParametrosTrabajador();
-        const QString apellidos = Texto(emp, "ape_empl");
+        const QString apellidos = Escrito(emp, "ape_empl");
         QString linea = s.IdentificacionTrabajador();
-        linea += TDtmMgSunat::AjustarSunat(40, SepararApellido(apellidos, 1), QLatin1Char(' ')) + QLatin1Char('|');
-        linea += TDtmMgSunat::AjustarSunat(40, SepararApellido(apellidos, 2), QLatin1Char(' ')) + QLatin1Char('|');
-        linea += TDtmMgSunat::AjustarSunat(40, Texto(emp, "nom_empl"), QLatin1Char(' ')) + QLatin1Char('|');
+        linea += TDtmMgSunat::TextoSunat(SepararApellido(apellidos, 1), 40) + QLatin1Char('|');
+        linea += TDtmMgSunat::TextoSunat(SepararApellido(apellidos, 2), 40) + QLatin1Char('|');
+        linea += TDtmMgSunat::TextoSunat(Escrito(emp, "nom_empl"), 40) + QLatin1Char('|');
         const QString domicilio = TDtmMgSunat::AjustarSunat(1, Texto(par, "DOM_ICIL") == QLatin1String("S") ? QStringLiteral("1")
                                                                                            : QStringLiteral("2"),
                                           QLatin1Char(' '));
         linea += domicilio + QLatin1Char('|');
-        const QString convenio = TDtmMgSunat::AjustarSunat(1, Texto(par, "CON_DOTR"), QLatin1Char(' '));
+        const QString convenio = TDtmMgSunat::CodigoSunat(Escrito(par, "CON_DOTR"), 1, QStringLiteral("CON_DOTR"));
         linea += convenio + QLatin1Char('|');
         *historia = {domicilio, convenio, 7, kPlan};
         return QStringList{linea};
@@ -135,8 +135,8 @@ void Estructura07(TDtmMgSunat& s)
 
 // --- 12 ".or5" / ".REG": income from other employers --------------------------------------------
 // From SPrvdrNmEcsri of the period, the worker's first row: COD_TERC (the other employer's
-// RUC) fitted to 15 with zeros (history RUC_OTRO), IMP_CAUS with "#######.##" (history
-// MON_OTRO, 0 when null). A worker without a row gets no line and no history.
+// RUC, its 11 digits; history RUC_OTRO), IMP_CAUS with a units digit, at most 7 integer
+// digits (history MON_OTRO, 0 when null). A worker without a row gets no line and no history.
 void Estructura12(TDtmMgSunat& s)
 {
     const bool regularizacion = s.Parametros.OpcionReporte12 == 1;
@@ -149,10 +149,12 @@ void Estructura12(TDtmMgSunat& s)
         if (!ecsri->Locate(QStringLiteral("COD_EMPL;NRO_CONT"), ClaveTrabajador(s)))
             return QStringList();
         const QString ruc = Entero(*ecsri, "COD_TERC");
+        if (ruc.size() != 11 || ruc.startsWith(QLatin1Char('-')))
+            throw vx::EVxError(QStringLiteral("El RUC \"%1\" del otro empleador (COD_TERC) no tiene 11 dígitos.").arg(ruc));
         const vx::extended monto = Nulo(*ecsri, "IMP_CAUS") ? 0 : ecsri->FieldByName(QStringLiteral("IMP_CAUS"))->AsFloat();
         QString linea = s.IdentificacionTrabajador();
-        linea += TDtmMgSunat::AjustarSunat(15, ruc, QLatin1Char('0')) + QLatin1Char('|');
-        linea += Importe("#######.##", monto) + QLatin1Char('|');
+        linea += ruc + QLatin1Char('|');
+        linea += TDtmMgSunat::MontoSunat(monto, 7, QStringLiteral("IMP_CAUS"), 0) + QLatin1Char('|');
         *historia = {ruc, double(monto), 12, kPlan};
         return QStringList{linea};
     };
@@ -193,6 +195,13 @@ void Estructura14(TDtmMgSunat& s)
                     minutos %= 60;
                 }
             }
+            // SUNAT takes 0 to 360 hours and 0 to 59 minutes: more is the worker's error.
+            if (horas < 0 || horas > 360 || minutos < 0)
+                throw vx::EVxError(QStringLiteral("Las horas %1 (%2) del periodo están fuera del rango del SUNAT "
+                                                  "(0 a 360 horas, 0 a 59 minutos); no se recortan.")
+                                       .arg(horas)
+                                       .arg(tipo == QLatin1String("O") ? QStringLiteral("ordinarias")
+                                                                        : QStringLiteral("en sobretiempo")));
             linea += QString::number(horas) + QLatin1Char('|') + QString::number(minutos) + QLatin1Char('|');
             valores << horas << minutos;
         }
@@ -266,10 +275,17 @@ void Estructura15(TDtmMgSunat& s)
         }
         QStringList lineas;
         if (dias->Locate(QStringLiteral("COD_EMPL;NRO_CONT"), ClaveTrabajador(s))) {
-            for (; DelTrabajador(*dias, s); dias->Next())
-                lineas << s.IdentificacionTrabajador() + TDtmMgSunat::AjustarSunat(2, Entero(*dias, "TIP_SURL"), QLatin1Char('0')) +
-                              QLatin1Char('|') + TDtmMgSunat::AjustarSunat(2, Entero(*dias, "DIA_SUBS"), QLatin1Char('0')) +
-                              QLatin1Char('|');
+            for (; DelTrabajador(*dias, s); dias->Next()) {
+                // Days 0 to 31 of the period (two digits); more is the worker's error, never cut.
+                const QString numero = Entero(*dias, "DIA_SUBS");
+                if (numero.toInt() < 0 || numero.toInt() > 31)
+                    throw vx::EVxError(QStringLiteral("Los %1 días de suspensión (DIA_SUBS) están fuera del rango del "
+                                                      "SUNAT (0 a 31).")
+                                           .arg(numero));
+                lineas << s.IdentificacionTrabajador() +
+                              TDtmMgSunat::CodigoSunat(Entero(*dias, "TIP_SURL"), 2, QStringLiteral("TIP_SURL")) +
+                              QLatin1Char('|') + TDtmMgSunat::AjustarSunat(2, numero, QLatin1Char('0')) + QLatin1Char('|');
+            }
         }
         estado->Procesado = true;
         return lineas;
@@ -294,13 +310,21 @@ void Estructura15(TDtmMgSunat& s)
 // From SPrvdrNmMappe, the worker's first receipt. A worker type 98 is identified by RUC
 // (document "06" and RUC_TIPO to 11) when domiciled, else by its document and REL_EMPL (or
 // COD_EMPL) to 15; any other type by IdentificacionTrabajador. Then TIP_COMP, SER_COMP and
-// NUM_COMP at SUNAT's widths 1, 4 and 8 (series and number filled with zeros), MON_TOTA with
-// "############.##" fitted to 15 with zeros, FEC_EMIS, FEC_PAGO, "1"/"0" from RET_CCAT,
-// IND_RRPE, IMP_ARPE with "#######.##". History TIP_CEMI, SER_CEMI, NUM_CEMI, MON_TOTS,
+// NUM_COMP at SUNAT's widths 1, 4 and 8 (series and number filled with zeros; longer is an
+// error), MON_TOTA with a units digit (12 integer digits at most), FEC_EMIS, FEC_PAGO,
+// "1"/"0" from RET_CCAT, IND_RRPE, IMP_ARPE with a units digit (empty for indicator 3). History TIP_CEMI, SER_CEMI, NUM_CEMI, MON_TOTS,
 // FEC_EMIS, FEC_PAGO, IND_RECC, IND_RRPE, IMP_ARPE: the same values.
+// A receipt's text at its width; one longer than SUNAT's field is the worker's error.
 QString Comprobante(SDataSet& ds, const char* campo, int ancho, QChar relleno)
 {
-    return Nulo(ds, campo) ? QString() : TDtmMgSunat::AjustarSunat(ancho, Texto(ds, campo), relleno);
+    if (Nulo(ds, campo))
+        return QString();
+    const QString valor = Escrito(ds, campo).trimmed();
+    if (valor.size() > ancho)
+        throw vx::EVxError(QStringLiteral("El campo %1 (\"%2\") tiene más de %3 caracteres.")
+                               .arg(QString::fromLatin1(campo), valor)
+                               .arg(ancho));
+    return valor.isEmpty() ? valor : TDtmMgSunat::AjustarSunat(qint16(ancho), valor, relleno);
 }
 
 QString IdentificacionPrestador(TDtmMgSunat& s)
@@ -314,11 +338,17 @@ QString IdentificacionPrestador(TDtmMgSunat& s)
                               : Nulo(emp, "tip_docu") ? QString()
                                                       : s.TipoDocumentoSunat(Texto(emp, "tip_docu"));
     QString linea = TDtmMgSunat::AjustarSunat(2, documento, QLatin1Char('0')) + QLatin1Char('|');
-    if (domiciliado)
-        return linea + TDtmMgSunat::AjustarSunat(11, Texto(par, "RUC_TIPO"), QLatin1Char(' ')) + QLatin1Char('|');
+    if (domiciliado) {
+        const QString ruc = Escrito(par, "RUC_TIPO").trimmed();
+        if (ruc.size() != 11)
+            throw vx::EVxError(QStringLiteral("El RUC \"%1\" del prestador (RUC_TIPO) no tiene 11 dígitos.").arg(ruc));
+        return linea + ruc + QLatin1Char('|');
+    }
+    if (documento.isEmpty())
+        throw vx::EVxError(QStringLiteral("El prestador no tiene un tipo de documento con código SUNAT (TIP_DOCU)."));
     TField* rel = emp.FindField(QStringLiteral("REL_EMPL"));
-    const QString numero = rel && !rel->IsNull() ? rel->AsString() : Entero(emp, "COD_EMPL");
-    return linea + TDtmMgSunat::AjustarSunat(15, numero, QLatin1Char(' ')) + QLatin1Char('|');
+    const QString numero = rel && !rel->IsNull() ? Escrito(emp, "REL_EMPL").trimmed() : Entero(emp, "COD_EMPL");
+    return linea + TDtmMgSunat::TextoSunat(numero, 15) + QLatin1Char('|');
 }
 
 void Estructura20(TDtmMgSunat& s)
@@ -343,14 +373,18 @@ void Estructura20(TDtmMgSunat& s)
                                                                                        : QStringLiteral("0"),
                                           QLatin1Char('0'));
         TField* rrpe = r.FieldByName(QStringLiteral("IND_RRPE"));
+        const QString indicadorAporte = Escrito(r, "IND_RRPE").trimmed();
         QString linea = IdentificacionPrestador(s);
         linea += tipo + QLatin1Char('|') + serie + QLatin1Char('|') + numero + QLatin1Char('|');
-        linea += TDtmMgSunat::AjustarSunat(15, Importe("############.##", total), QLatin1Char('0')) + QLatin1Char('|');
+        linea += TDtmMgSunat::MontoSunat(total, 12, QStringLiteral("MON_TOTA"), 0) + QLatin1Char('|');
         linea += TDtmMgSunat::FormatearFechaSunat(emision->IsNull() ? 0 : emision->AsDateTime()) + QLatin1Char('|');
         linea += TDtmMgSunat::FormatearFechaSunat(pago->IsNull() ? 0 : pago->AsDateTime()) + QLatin1Char('|');
         linea += retencion + QLatin1Char('|');
-        linea += rrpe->AsString() + QLatin1Char('|');
-        linea += Importe("#######.##", aporte) + QLatin1Char('|');
+        linea += indicadorAporte + QLatin1Char('|');
+        // No contribution amount without a retention to a pension regime (indicator 3).
+        linea += (indicadorAporte == QLatin1String("3") ? QString()
+                                                         : TDtmMgSunat::MontoSunat(aporte, 7, QStringLiteral("IMP_ARPE"), 0)) +
+                 QLatin1Char('|');
         *historia = {tipo,
                      serie,
                      numero,

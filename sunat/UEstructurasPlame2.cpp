@@ -1,13 +1,16 @@
 // PLAME per-worker structures 21 ".for", 22 ".pte", 25 ".tas", 26 ".toc", 27 ".poc" and
 // 28 ".sec": one line per worker, after the worker's SUNAT parameters are found.
 //
-// These structures keep their history row before the worker's line is written, so the row
-// is appended inside the line callback: a row that cannot be built keeps the line out too.
-// A row the server refuses is only logged (with the structure's prefix) and the line stays.
+// Each keeps its history row while the line is built; the row is written after the line is
+// in the file. A row the server refuses is only logged (with the structure's prefix) and the
+// line stays.
 #include "sunat/UEstructurasSunat.h"
 
 #include "host/data/SClientDataSet.h"
 #include "library/UGnLibre_Utilidades.h"
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -31,6 +34,15 @@ QString ConPatron(const char* patron, double valor)
     return TDtmMgSunat::FormatearPatronSunat(QString::fromLatin1(patron), valor);
 }
 
+// A rate of SUNAT's form (0.00 to 100.00, a units digit); outside that, the worker's error.
+QString Tasa(double valor, const char* campo)
+{
+    if (valor > 100)
+        throw vx::EVxError(QStringLiteral("La tasa %1 del campo %2 está fuera del rango del SUNAT (0 a 100).")
+                               .arg(TDtmMgSunat::FormatearMontoSunat(valor), QString::fromLatin1(campo)));
+    return TDtmMgSunat::MontoSunat(valor, 3, QString::fromLatin1(campo), 0);
+}
+
 TEstructuraSunat Plame(int numero, const char* extension, const char* filtro)
 {
     TEstructuraSunat e;
@@ -42,15 +54,39 @@ TEstructuraSunat Plame(int numero, const char* extension, const char* filtro)
     return e;
 }
 
-// The worker's summary row of the structure: the earlier one of the period goes first.
-void HistoriaPlame(TDtmMgSunat& s, int numero, QStringList columnas, QVariantList valores)
+// The worker's summary row of the structure, kept while the line is built and written by
+// the frame's history step once the line is in the file (the earlier row of the period goes
+// first), so a worker left out leaves the earlier history as it was.
+struct TFilaHistoria
 {
-    if (!s.HistoriaActiva)
-        return;
-    s.Historia.BorrarNmHiass(numero);
+    bool Hay = false;
+    int Numero = 0;
+    QStringList Columnas;
+    QVariantList Valores;
+};
+using TFilaPendiente = std::shared_ptr<TFilaHistoria>;
+
+void HistoriaPlame(const TFilaPendiente& fila, int numero, QStringList columnas, QVariantList valores)
+{
     columnas << QStringLiteral("TIP_REGI") << QStringLiteral("TIP_PLAN");
     valores << numero << QStringLiteral("N");
-    s.Historia.AgregarNmHiass(columnas, valores);
+    *fila = TFilaHistoria{true, numero, columnas, valores};
+}
+
+// The structure's per-worker pieces: the line callback starts with no row pending.
+void ConHistoria(TDtmMgSunat& s, TEstructuraSunat& e, std::function<QStringList(const TFilaPendiente&)> lineas)
+{
+    auto fila = std::make_shared<TFilaHistoria>();
+    e.Lineas = [fila, lineas = std::move(lineas)] {
+        *fila = TFilaHistoria();
+        return lineas(fila);
+    };
+    e.Historia = [&s, fila](bool activa) {
+        if (!activa || !fila->Hay)
+            return;
+        s.Historia.BorrarNmHiass(fila->Numero);
+        s.Historia.AgregarNmHiass(fila->Columnas, fila->Valores);
+    };
 }
 
 // The current worker's key, as the frame locates the worker's parameters.
@@ -77,14 +113,15 @@ void AbrirFuente(TDtmMgSunat& s, SClientDataSet& ds, const char* proveedor)
 void Estructura21(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(21, ".for", "COD_EMPL > 0");
-    e.Lineas = [&s] {
+    ConHistoria(s, e, [&s](const TFilaPendiente& fila) {
         if (Texto(s.ParametrosTrabajador(), "PER_FORM") != QLatin1String("S"))
             return QStringList();
         const double sueldo = Numero(s.Empleados(), "SUE_BASI");
-        const QString linea = s.IdentificacionTrabajador() + ConPatron("#######.##", sueldo) + QLatin1Char('|');
-        HistoriaPlame(s, 21, {QStringLiteral("MON_PAGA")}, {sueldo});
+        const QString linea = s.IdentificacionTrabajador() + TDtmMgSunat::MontoSunat(sueldo, 7, QStringLiteral("SUE_BASI"), 0) +
+                              QLatin1Char('|');
+        HistoriaPlame(fila, 21, {QStringLiteral("MON_PAGA")}, {sueldo});
         return QStringList{linea};
-    };
+    });
     s.EjecutarEstructura(e);
 }
 
@@ -107,24 +144,24 @@ void Estructura22(TDtmMgSunat& s)
     bases.Open();
 
     TEstructuraSunat e = Plame(22, ".pte", "COD_EMPL > 0");
-    e.Lineas = [&s, &bases] {
+    ConHistoria(s, e, [&s, &bases](const TFilaPendiente& fila) {
         SClientDataSet& p = s.ParametrosTrabajador();
         if (Texto(p, "SCT_SALU") != QLatin1String("1"))
             return QStringList();
         const double tasa = Numero(p, "TAS_SCTR");
-        QString linea = s.IdentificacionTrabajador() + ConPatron("#######.##", tasa) + QLatin1Char('|');
+        QString linea = s.IdentificacionTrabajador() + Tasa(tasa, "TAS_SCTR") + QLatin1Char('|');
         double base = 0;
         if (bases.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), ClaveTrabajador(s)) &&
             !bases.FieldByName(QStringLiteral("BAS_LIQU"))->IsNull()) {
             base = Numero(bases, "BAS_LIQU");
-            linea += ConPatron("#######.##", base);
+            linea += TDtmMgSunat::MontoSunat(base, 7, QStringLiteral("BAS_LIQU"), 0);
         } else {
             linea += ConPatron("######0.##", 0);
         }
         linea += QLatin1Char('|');
-        HistoriaPlame(s, 22, {QStringLiteral("TAS_SCRT"), QStringLiteral("BAS_SCTR")}, {tasa, base});
+        HistoriaPlame(fila, 22, {QStringLiteral("TAS_SCRT"), QStringLiteral("BAS_SCTR")}, {tasa, base});
         return QStringList{linea};
-    };
+    });
     s.EjecutarEstructura(e);
     s.Empleados().SetFilter(QStringLiteral("cod_empl > 0"));
 }
@@ -140,62 +177,63 @@ void Estructura22(TDtmMgSunat& s)
 void Estructura25(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(25, ".tas", "COD_EMPL > 0 ");
-    e.Lineas = [&s] {
+    ConHistoria(s, e, [&s](const TFilaPendiente& fila) {
         if (!s.IngresoEnPeriodo())
             return QStringList();
         SClientDataSet& p = s.ParametrosTrabajador();
         QString linea = s.IdentificacionTrabajador();
-        const QString indicador = TDtmMgSunat::AjustarSunat(1, Texto(p, "IND_SCTR"), QLatin1Char(' '));
+        const QString indicador = TDtmMgSunat::CodigoSunat(TDtmMgSunat::TextoCampo(p, "IND_SCTR"), 1, QStringLiteral("IND_SCTR"));
         linea += indicador + QLatin1Char('|');
         TField* centro = s.Empleados().FieldByName(QStringLiteral("cod_cenp"));
         QVariant tasa;
         if (!centro->IsNull() && s.SClntNmCentp->Locate(QStringLiteral("COD_CENP"), centro->Value())) {
             TField* tarifa = s.SClntNmCentp->FieldByName(QStringLiteral("TAR_ATEP"));
             tasa = tarifa->Value();
-            linea += TDtmMgSunat::FormatearMontoSunat(tarifa->IsNull() ? 0 : tarifa->AsFloat());
+            const double valor = tarifa->IsNull() ? 0 : double(tarifa->AsFloat());
+            Tasa(valor, "TAR_ATEP");
+            linea += TDtmMgSunat::FormatearMontoSunat(valor);
         } else if (!p.FieldByName(QStringLiteral("TAS_SCTR"))->IsNull()) {
             tasa = Numero(p, "TAS_SCTR");
+            Tasa(tasa.toDouble(), "TAS_SCTR");
             linea += TDtmMgSunat::FormatearMontoSunat(tasa.toDouble());
         } else {
             tasa = 0.0;
             linea += ConPatron("##0.00", 0);
         }
         linea += QLatin1Char('|');
-        HistoriaPlame(s, 25, {QStringLiteral("IND_SCTR"), QStringLiteral("TAS_APOR")}, {indicador, tasa});
+        HistoriaPlame(fila, 25, {QStringLiteral("IND_SCTR"), QStringLiteral("TAS_APOR")}, {indicador, tasa});
         return QStringList{linea};
-    };
+    });
     s.EjecutarEstructura(e);
 }
 
 // ---------------------------------------------------------------- 26 ".toc"
 // Other conditions of every worker, all from the worker's parameters.
 //   identification
-//   | "1" when AFI_PENS is "S", else "0"           (history IND_AAPE)
-//   | APO_VSEA fitted to 1 with " "                (history IND_AVSA)
-//   | APO_FDSA as it is                            (history IND_AFDS)
+//   | "0": the contribution of AFI_PENS is derogated (history IND_AAPE)
+//   | APO_VSEA, one digit, empty when absent       (history IND_AVSA)
+//   | APO_FDSA, one digit, empty when absent       (history IND_AFDS)
 //   | "1" when DOM_ICIL is "S", else "2"           (history DOM_ICIL) |
 void Estructura26(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(26, ".toc", "COD_EMPL > 0 ");
-    e.Lineas = [&s] {
+    ConHistoria(s, e, [&s](const TFilaPendiente& fila) {
         SClientDataSet& p = s.ParametrosTrabajador();
-        const QString pension =
-            TDtmMgSunat::AjustarSunat(1, Texto(p, "AFI_PENS") == QLatin1String("S") ? QStringLiteral("1") : QStringLiteral("0"),
-                    QLatin1Char('0'));
-        const QString vida = TDtmMgSunat::AjustarSunat(1, Texto(p, "APO_VSEA"), QLatin1Char(' '));
-        const QString fondo = TDtmMgSunat::TextoSinAjuste(1, Texto(p, "APO_FDSA"), QLatin1Char('D'),
-                                                          QLatin1Char(' '), QLatin1Char('D'));
+        // "Asegura tu Pensión" is no longer collected (R.S. 223-2017/SUNAT): SUNAT takes only 0.
+        const QString pension = QStringLiteral("0");
+        const QString vida = TDtmMgSunat::CodigoSunat(TDtmMgSunat::TextoCampo(p, "APO_VSEA"), 1, QStringLiteral("APO_VSEA"));
+        const QString fondo = TDtmMgSunat::CodigoSunat(TDtmMgSunat::TextoCampo(p, "APO_FDSA"), 1, QStringLiteral("APO_FDSA"));
         const QString domicilio =
             TDtmMgSunat::AjustarSunat(1, Texto(p, "DOM_ICIL") == QLatin1String("S") ? QStringLiteral("1") : QStringLiteral("2"),
                     QLatin1Char(' '));
         const QString linea = s.IdentificacionTrabajador() + pension + QLatin1Char('|') + vida + QLatin1Char('|') +
                               fondo + QLatin1Char('|') + domicilio + QLatin1Char('|');
-        HistoriaPlame(s, 26,
+        HistoriaPlame(fila, 26,
                       {QStringLiteral("IND_AAPE"), QStringLiteral("IND_AVSA"), QStringLiteral("IND_AFDS"),
                        QStringLiteral("DOM_ICIL")},
                       {pension, vida, fondo, domicilio});
         return QStringList{linea};
-    };
+    });
     s.EjecutarEstructura(e);
 }
 
@@ -211,37 +249,44 @@ void Estructura27(TDtmMgSunat& s)
     cuentas.Open();
 
     TEstructuraSunat e = Plame(27, ".poc", "COD_EMPL > 0 AND TIP_CONT = 'P'");
-    e.Lineas = [&s, &cuentas] {
+    ConHistoria(s, e, [&s, &cuentas](const TFilaPendiente& fila) {
         const bool plan = cuentas.Locate(QStringLiteral("COD_EMPL;NRO_CONT;TIP_ENTI"),
                                          ClaveTrabajador(s) << QStringLiteral("CPP"));
         const QString indicador = TDtmMgSunat::AjustarSunat(1, plan ? QStringLiteral("1") : QStringLiteral("0"), QLatin1Char(' '));
         const QString linea = s.IdentificacionTrabajador() + indicador + QLatin1Char('|');
-        HistoriaPlame(s, 27, {QStringLiteral("IND_AAPE")}, {indicador});
+        HistoriaPlame(fila, 27, {QStringLiteral("IND_AAPE")}, {indicador});
         return QStringList{linea};
-    };
+    });
     s.EjecutarEstructura(e);
 }
 
 // ---------------------------------------------------------------- 28 ".sec"
-// Fishing workers (TIP_TRAB 36, 39, 25 or 66) of contracts of type "F". The weeks are not
-// kept by the payroll: written "00", fishing activity "1", the last field one blank.
-//   identification | "00" | "1" | " " |
-//   history NUM_SEMA = 0, ACT_PESQ = "1", CAR_DESE = ""
+// Fishing workers (TIP_TRAB 36, 39, 25 or 66) of contracts of type "F". The payroll keeps no
+// contributory weeks: the week is the one that holds the period's last day (ISO number,
+// 1 to 53), with fishing activity "1" and the position the worker holds (CAR_DESE of the
+// parameters, 1 to 7, which SUNAT asks with that activity: without it the worker is refused).
+//   identification | week, two digits | "1" | CAR_DESE |
+//   history NUM_SEMA = the week, ACT_PESQ = "1", CAR_DESE = the position
 void Estructura28(TDtmMgSunat& s)
 {
     TEstructuraSunat e = Plame(28, ".sec", "COD_EMPL > 0 AND TIP_CONT = 'F' ");
-    e.Lineas = [&s] {
+    ConHistoria(s, e, [&s](const TFilaPendiente& fila) {
         static const QStringList kPesqueros{QStringLiteral("36"), QStringLiteral("39"), QStringLiteral("25"),
                                             QStringLiteral("66")};
         if (!kPesqueros.contains(Texto(s.ParametrosTrabajador(), "TIP_TRAB")))
             return QStringList();
-        const QString linea = s.IdentificacionTrabajador() + TDtmMgSunat::AjustarSunat(2, QString(), QLatin1Char('0')) +
-                              QLatin1Char('|') + TDtmMgSunat::AjustarSunat(1, QStringLiteral("1"), QLatin1Char(' ')) +
-                              QLatin1Char('|') + TDtmMgSunat::AjustarSunat(1, QString(), QLatin1Char(' ')) + QLatin1Char('|');
-        HistoriaPlame(s, 28, {QStringLiteral("NUM_SEMA"), QStringLiteral("ACT_PESQ"), QStringLiteral("CAR_DESE")},
-                      {0, QStringLiteral("1"), QStringLiteral("")});
+        const QString semana =
+            QStringLiteral("%1").arg(vx::ToQDate(s.FechaFinal()).weekNumber(), 2, 10, QLatin1Char('0'));
+        const QString cargo = TDtmMgSunat::CodigoSunat(TDtmMgSunat::TextoCampo(s.ParametrosTrabajador(), "CAR_DESE"), 1,
+                                                       QStringLiteral("CAR_DESE"));
+        if (cargo.isEmpty() || cargo < QLatin1String("1") || cargo > QLatin1String("7"))
+            throw vx::EVxError(QStringLiteral("Falta el cargo desempeñado en la semana (CAR_DESE, de 1 a 7), que el "
+                                              "SUNAT pide con la actividad pesquera."));
+        const QString linea = s.IdentificacionTrabajador() + semana + QStringLiteral("|1|") + cargo + QLatin1Char('|');
+        HistoriaPlame(fila, 28, {QStringLiteral("NUM_SEMA"), QStringLiteral("ACT_PESQ"), QStringLiteral("CAR_DESE")},
+                      {semana, QStringLiteral("1"), cargo});
         return QStringList{linea};
-    };
+    });
     s.EjecutarEstructura(e);
 }
 

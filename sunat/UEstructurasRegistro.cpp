@@ -54,18 +54,10 @@ bool Vacio(SDataSet& ds, const char* campo)
     throw vx::EVxError(mensaje);
 }
 
-// A value as it will be written; "|" or a line break inside it would split the line.
-QString Escribible(const QString& valor, const QString& columna)
-{
-    if (valor.contains(kSep) || valor.contains(QLatin1Char('\n')) || valor.contains(QLatin1Char('\r')))
-        Falla(QStringLiteral("El campo %1 contiene \"|\" o un salto de línea y partiría la línea").arg(columna));
-    return valor;
-}
-
 // A stored text column, written unchanged.
 QString Guardado(SDataSet& ds, const char* campo)
 {
-    return Escribible(Texto(ds, campo), QString::fromLatin1(campo));
+    return TDtmMgSunat::TextoCampo(ds, campo);
 }
 
 // "1" when the column holds exactly "S", else "0".
@@ -88,42 +80,16 @@ QString Linea(const QStringList& campos)
     return linea;
 }
 
-// Type and number of the worker's document (two fields with their separators); the number
-// is the stored REL_EMPL, so it gets the same test as any stored text.
+// Type and number of the worker's document (two fields with their separators).
 QString Identificacion(TDtmMgSunat& s)
 {
-    const QString id = s.IdentificacionTrabajador();
-    const QString numero = id.section(kSep, 1, -2);
-    Escribible(numero, QStringLiteral("REL_EMPL"));
-    return id;
-}
-
-// SUNAT's document type of the worker (Tabla 3), two digits; "00" when unknown.
-QString TipoDocumento(TDtmMgSunat& s)
-{
-    return s.IdentificacionTrabajador().section(kSep, 0, 0);
-}
-
-// The issuing country of T-REGISTRO (Tabla 26): required for a passport (07) and a foreign
-// identity document (24), where it is the IND_PAIS of PAI_EXPE; for the other documents
-// SUNAT takes an empty field as Peru, so it is sent empty.
-QString PaisEmisor(TDtmMgSunat& s)
-{
-    const QString tipo = TipoDocumento(s);
-    if (tipo != QLatin1String("07") && tipo != QLatin1String("24"))
-        return QString();
-    TField* pais = Campo(s.Empleados(), "PAI_EXPE");
-    if (pais->IsNull())
-        Falla(QStringLiteral("Falta el país emisor del documento del trabajador (PAI_EXPE)"));
-    if (!s.SClntGnPaise->Locate(QStringLiteral("COD_PAIS"), pais->Value()) || Vacio(*s.SClntGnPaise, "IND_PAIS"))
-        Falla(QStringLiteral("El país emisor %1 del documento no tiene código SUNAT (IND_PAIS)").arg(pais->AsString()));
-    return TDtmMgSunat::AjustarSunat(3, Texto(*s.SClntGnPaise, "IND_PAIS"), QLatin1Char('0'));
+    return s.IdentificacionTrabajador();
 }
 
 // Fields 1 to 3 of the person structures, with their separators.
 QString Persona(TDtmMgSunat& s)
 {
-    return Identificacion(s) + PaisEmisor(s) + kSep;
+    return Identificacion(s) + s.PaisEmisorDocumento();
 }
 
 enum class TCategoria { Trabajador = 1, Pensionista = 2, Terceros = 4, Formacion = 5 };
@@ -652,7 +618,7 @@ void Estructura24(TDtmMgSunat& s)
     e.Numero = 24;
     e.Registro = 13;
     e.Familia = TFamiliaSunat::Dependientes;
-    e.Extension = QStringLiteral("_BAJA.txt");
+    e.Extension = QStringLiteral("_BAJA.TXT");
     e.Filtro = QStringLiteral("COD_EMPL > 0");
     e.Lineas = [&s, &familia, &declarados] {
         QStringList lineas;

@@ -19,9 +19,6 @@
 // Each line and each concept row has its own handler: a failure is logged under the worker
 // with the structure's prefix, shown as the last error, and the next row follows.
 //
-// What the text writes is kept also where SUNAT's published structure may refuse it (a code
-// the lists leave in, "0604" in ".rem", a code repeated in ".pen" for a worker with two
-// contracts): a later pre-flight check flags those.
 #include "sunat/UEstructurasSunat.h"
 
 #include "engine/DMgEngin_Fuente.h"
@@ -40,13 +37,18 @@
 
 namespace {
 
-// Codes that are not written, tested as a text search of the code in the list. Lines of
-// ".rem":
+// Codes that are not written, tested as a text search of the code in a list; the history
+// records what the file declares, so its concept rows leave out the same codes. Each list
+// holds the codes the payroll's own rules leave out and those SUNAT's structure excludes
+// (the published lists of its ingresos/descuentos structures, 0604 and 0616 in ".rem").
+// Lines of ".rem":
 const char* const kExcluidosRem =
-    "0100, 0200, 0300, 0400, 0500, 0600, 0603, 0607, 0610, 0612, 0700, 0800, 0802, 0804, 0806, 0808";
-// lines of ".pen" and the concept history rows of both structures (the same list with "0604"):
+    "0100, 0200, 0300, 0400, 0500, 0600, 0603, 0604, 0607, 0610, 0612, 0616, 0700, 0800, 0802, 0804, 0806, "
+    "0808";
+// lines of ".pen" (the pensioners' structure excludes the worker's contributions too):
 const char* const kExcluidosPen =
-    "0100, 0200, 0300, 0400, 0500, 0600, 0603, 0604, 0607, 0610, 0612, 0700, 0800, 0802, 0804, 0806, 0808";
+    "0100, 0200, 0300, 0400, 0500, 0600, 0601, 0602, 0603, 0604, 0605, 0606, 0607, 0608, 0609, 0610, 0612, "
+    "0613, 0614, 0700, 0702, 0704, 0705, 0800, 0801, 0802, 0803, 0804, 0805, 0806, 0807, 0808, 0810, 0811";
 
 // The amounts per concept of one contract (QryMgnEst18); %1 is the data source table.
 // Rows in ascending concept code (reading 6 of SUNAT-LAYOUTS.md).
@@ -569,14 +571,14 @@ void HistoriaBase(TDtmMgSunat& s, int numero)
 // One NM_DHASS row per concept of the contract (QryMgnEst18) whose code is not excluded
 // (the ".pen" list), only when HistoriaActiva.
 void HistoriaConceptos(TDtmMgSunat& s, int numero, const TContrato& c, const QList<TConceptoContrato>& conceptos,
-                       bool cas)
+                       bool cas, const char* excluidos)
 {
     static const QStringList kColumnas{QStringLiteral("COD_CONC"), QStringLiteral("MON_DEVE"),
                                        QStringLiteral("MON_PADE"), QStringLiteral("TIP_REGI"),
                                        QStringLiteral("TIP_PLAN")};
     QList<QVariantList> filas;
     for (const TConceptoContrato& k : conceptos) {
-        if (Excluido(k.Codigo, kExcluidosPen))
+        if (Excluido(k.Codigo, excluidos))
             continue;
         const double monto = double(k.Monto);
         const bool pagoCero = Sustituido(k.Codigo, cas) == kCodigoCas;
@@ -652,20 +654,18 @@ void Estructura18(TDtmMgSunat& s)
         c = ContratoActual(s);
         if (c.Practicas)
             return QStringList();
-        HistoriaBase(s, 18);
         cas = tipos.EsCas(s, c);
         QStringList lineas;
         if (escritos.contains(c.Codigo))
             return lineas;
+        // A worker whose document cannot be written is left out whole, with the reason.
+        const QString identificacionHecha = s.IdentificacionTrabajador();
+        // So is one with an amount SUNAT's 7 integer digits cannot hold: never cut.
+        for (const TImporteCodigo& i : periodo.Sumas(c.Codigo))
+            if (!Excluido(i.Codigo, kExcluidosRem))
+                TDtmMgSunat::MontoSunat(i.Monto, 7, QStringLiteral("VAL_ACUM del código %1").arg(i.Codigo));
         escritos.insert(c.Codigo);
-        // The same for every line of the worker: built at the first line, and again at each
-        // line while it fails, so every line that cannot be built is logged as before.
-        QString identificacionHecha;
-        const auto identificacion = [&]() -> const QString& {
-            if (identificacionHecha.isNull())
-                identificacionHecha = s.IdentificacionTrabajador();
-            return identificacionHecha;
-        };
+        const auto identificacion = [&]() -> const QString& { return identificacionHecha; };
         for (const TImporteCodigo& i : periodo.Sumas(c.Codigo)) {
             PorFila(s, 18, c, [&] {
                 if (Excluido(i.Codigo, kExcluidosRem))
@@ -683,8 +683,11 @@ void Estructura18(TDtmMgSunat& s)
         return lineas;
     };
     e.Historia = [&](bool activa) {
-        if (!c.Practicas && activa)
-            HistoriaConceptos(s, 18, c, periodo.Conceptos(c.Codigo, c.NroCont), cas);
+        if (c.Practicas)
+            return;
+        HistoriaBase(s, 18);
+        if (activa)
+            HistoriaConceptos(s, 18, c, periodo.Conceptos(c.Codigo, c.NroCont), cas, kExcluidosRem);
     };
     Ejecutar(s, e);
 }
@@ -703,24 +706,33 @@ void Estructura19(TDtmMgSunat& s)
         c = ContratoActual(s);
         if (c.Practicas)
             return QStringList();
-        HistoriaBase(s, 19);
         q.AbrirConceptos(c.CodEmpl, c.NroCont);
         cas = tipos.EsCas(s, c);
         QStringList lineas;
+        // A worker whose document cannot be written is left out whole, with the reason.
+        const QString identificacion = s.IdentificacionTrabajador();
+        for (q.Conceptos.First(); !q.Conceptos.Eof(); q.Conceptos.Next()) {
+            const QString codigo = q.Conceptos.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
+            if (!Excluido(codigo, kExcluidosPen))
+                TDtmMgSunat::MontoSunat(Importe(q.Conceptos), 7, QStringLiteral("VAL_ACUM del código %1").arg(codigo));
+        }
         for (q.Conceptos.First(); !q.Conceptos.Eof(); q.Conceptos.Next()) {
             PorFila(s, 19, c, [&] {
                 const QString codigo = q.Conceptos.FieldByName(QStringLiteral("COD_CHOM"))->AsString();
                 if (Excluido(codigo, kExcluidosPen))
                     return;
-                lineas << LineaImporte(s.IdentificacionTrabajador(), Sustituido(codigo, cas),
+                lineas << LineaImporte(identificacion, Sustituido(codigo, cas),
                                        Monto(Importe(q.Conceptos)));
             });
         }
         return lineas;
     };
     e.Historia = [&](bool activa) {
-        if (!c.Practicas && activa)
-            HistoriaConceptos(s, 19, c, ConceptosDe(q.Conceptos), cas);
+        if (c.Practicas)
+            return;
+        HistoriaBase(s, 19);
+        if (activa)
+            HistoriaConceptos(s, 19, c, ConceptosDe(q.Conceptos), cas, kExcluidosPen);
     };
     Ejecutar(s, e);
 }

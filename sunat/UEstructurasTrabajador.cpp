@@ -1,13 +1,15 @@
 // T-REGISTRO structures of the worker: 4 ".ide" (identification), 5 ".tra" (labour data),
-// 13 the dependants file "RD_..._ddmmyyyy.txt" and 30 ".cta" (pay account). Each takes the
-// workers who joined in the period (the dependants file also the dependants entered in it).
+// 13 the dependants file "RD_..._ddmmyyyy_ALTA.TXT" and 30 ".cta" (pay account). Each takes
+// the workers who joined in the period (the dependants file also the dependants entered in it).
 //
 // A person is declared once per file: a worker with several selected contracts that joined
 // in the period gets the line of the first of them.
 //
-// Texts are written as the database holds them. A stored text with a line break or a "|"
-// would cut the line into other fields, so such a value keeps the worker out with a message
-// naming the column; every line is also checked against the field count of its structure.
+// Fields take SUNAT's published form: texts trimmed and cut at their width, codes at their
+// table's width, amounts with a units digit. A value that form cannot hold (a stored text
+// with a line break or a "|", a code wider than its table, a country without its SUNAT code)
+// keeps the worker out with a message naming the column; every line is also checked against
+// the field count of its structure.
 #include "sunat/UEstructurasSunat.h"
 
 #include "engine/DMgEngin.h"
@@ -30,16 +32,11 @@ constexpr int kCamposTra = 23;
 constexpr int kCamposDependientes = 46;
 constexpr int kCamposCta = 5;
 
-// The column's text as stored ("" when null); a text that would break the line is the
-// worker's error.
+// The column's text without the blanks around it ("" when null); a text that would break
+// the line is the worker's error.
 QString Guardado(SDataSet& ds, const char* campo)
 {
-    const QString valor = ds.FieldByName(QString::fromLatin1(campo))->AsString();
-    if (valor.contains(QLatin1Char('|')) || valor.contains(QLatin1Char('\n')) || valor.contains(QLatin1Char('\r')))
-        throw vx::EVxError(QStringLiteral("El campo %1 contiene un salto de línea o el separador \"|\"; "
-                                          "no puede escribirse en el archivo tal como está guardado.")
-                               .arg(QString::fromLatin1(campo)));
-    return valor;
+    return TDtmMgSunat::TextoCampo(ds, campo);
 }
 
 bool Nulo(SDataSet& ds, const char* campo)
@@ -58,6 +55,12 @@ QString SinAjuste(qint16 ancho, SDataSet& ds, const char* campo)
     return Tal(ancho, Guardado(ds, campo));
 }
 
+// A code column at its table's width.
+QString Codigo(SDataSet& ds, const char* campo, int ancho)
+{
+    return TDtmMgSunat::CodigoSunat(Guardado(ds, campo), ancho, QString::fromLatin1(campo));
+}
+
 // SUNAT's yes/no: "1" only for a stored "S".
 QString SiNo(SDataSet& ds, const char* campo)
 {
@@ -70,11 +73,8 @@ qint64 CodigoEmpleado(TDtmMgSunat& s)
 }
 
 // Fields 1-2 of every line: the worker's document type and number, with their separators.
-// The number may be the stored REL_EMPL.
 QString Identificacion(TDtmMgSunat& s)
 {
-    if (s.Empleados().FindField(QStringLiteral("REL_EMPL")))
-        Guardado(s.Empleados(), "REL_EMPL");
     return s.IdentificacionTrabajador();
 }
 
@@ -135,7 +135,7 @@ void Direccion(SDataSet& ds, char sufijo, QStringList& campos)
 {
     for (const TColumnaDireccion& c : kDireccion) {
         const QByteArray campo = QByteArray(c.prefijo) + sufijo;
-        campos << SinAjuste(c.ancho, ds, campo.constData());
+        campos << TDtmMgSunat::TextoSunat(Guardado(ds, campo.constData()), c.ancho);
     }
 }
 
@@ -145,7 +145,8 @@ QByteArray Ubigeo(const char* columna, char sufijo)
     return QByteArray(columna) + sufijo;
 }
 
-// ".ide": each part two digits, empty when any part is missing.
+// Tabla 28: department, province and district, two digits each (six in all); empty when
+// any part is missing. A part of more than two digits is the worker's error.
 QString UbigeoRelleno(SDataSet& ds, char sufijo)
 {
     QString codigo;
@@ -153,26 +154,68 @@ QString UbigeoRelleno(SDataSet& ds, char sufijo)
         const QByteArray campo = Ubigeo(parte, sufijo);
         if (Nulo(ds, campo.constData()))
             return QString();
-        codigo += TDtmMgSunat::AjustarSunat(2, Guardado(ds, campo.constData()), QLatin1Char('0'));
+        codigo += TDtmMgSunat::CodigoSunat(Guardado(ds, campo.constData()), 2, QString::fromLatin1(campo));
     }
     return codigo;
 }
 
-// Dependants: the parts joined as stored.
-QString UbigeoGuardado(SDataSet& ds, char sufijo)
+// The mobile number of the identification file: 9 digits beginning with 9, else nothing.
+QString Movil(SDataSet& ds, const char* campo)
 {
-    QString codigo;
-    for (const char* parte : {"DTO_DSU", "MPI_DSU", "LOC_DSU"})
-        codigo += Guardado(ds, Ubigeo(parte, sufijo).constData());
-    return codigo;
+    const QString numero = Guardado(ds, campo).trimmed();
+    if (numero.size() != 9 || !numero.startsWith(QLatin1Char('9')))
+        return QString();
+    for (const QChar c : numero)
+        if (!c.isDigit())
+            return QString();
+    return numero;
+}
+
+// Nationality (Tabla 4): the SUNAT code (NAC_SUNA) of the country, which is the country of
+// birth when it is Peru's (6), else PAI_EXTR; empty without a country. A country without
+// its code is the worker's error.
+QString Nacionalidad(TDtmMgSunat& s, SDataSet& t)
+{
+    TField* naci = t.FieldByName(QStringLiteral("PAI_NACI"));
+    TField* extr = t.FieldByName(QStringLiteral("PAI_EXTR"));
+    TField* pais = !naci->IsNull() && naci->AsInteger() == 6 ? naci : extr;
+    if (pais->IsNull())
+        return QString();
+    SClientDataSet& paises = *s.SClntGnPaise;
+    const bool hallado = paises.Active() && paises.Locate(QStringLiteral("COD_PAIS"), pais->Value());
+    const QString codigo = hallado ? Guardado(paises, "NAC_SUNA").trimmed() : QString();
+    if (codigo.size() != 4)
+        throw vx::EVxError(QStringLiteral("El país %1 de la nacionalidad no tiene código de nacionalidad del SUNAT "
+                                          "(NAC_SUNA).")
+                               .arg(pais->AsString()));
+    return TDtmMgSunat::CodigoSunat(codigo, 4, QStringLiteral("NAC_SUNA"));
+}
+
+// The dependant's issuing country (Tabla 26): IND_PAIS of PAI_EXPE; empty when null.
+QString PaisDerechohabiente(TDtmMgSunat& s, SDataSet& f)
+{
+    TField* expide = f.FieldByName(QStringLiteral("PAI_EXPE"));
+    if (expide->IsNull())
+        return QString();
+    SClientDataSet& paises = *s.SClntGnPaise;
+    const QString codigo = paises.Active() && paises.Locate(QStringLiteral("COD_PAIS"), expide->Value())
+                               ? Guardado(paises, "IND_PAIS").trimmed()
+                               : QString();
+    if (codigo.isEmpty())
+        throw vx::EVxError(QStringLiteral("El país emisor %1 del documento del derechohabiente no tiene código SUNAT "
+                                          "(IND_PAIS)")
+                               .arg(expide->AsString()));
+    return TDtmMgSunat::CodigoSunat(codigo, 3, QStringLiteral("IND_PAIS"));
 }
 
 // ---------------------------------------------------------------- 4 ".ide"
 // Workers who joined in the period (IngresoEnPeriodo), one line each:
 //   1-2 IdentificacionTrabajador | 3 PaisEmisorDocumento
 //   | 4 FEC_NACI dd/mm/yyyy | 5-6 SepararApellido(ape_empl, 1 and 2) | 7 nom_empl trimmed
-//   | 8 SEX_EMPL: "M" 1, "F" 2, else empty | 9 nationality: 9006 when PAI_NACI is 6, else
-//   9000 + PAI_EXTR (empty when null) | 10 empty | 11 TEL_RESI | 12 BOX_MAIL
+//   | 8 SEX_EMPL: "M" 1, "F" 2, else empty | 9 nationality: NAC_SUNA (Tabla 4) of PAI_NACI
+//   when it is 6, else of PAI_EXTR (empty when null) | 10 empty (LDN, not in force)
+//   | 11 TEL_RESI when a mobile number (9 digits, first 9), else empty | 12 BOX_MAIL
+//   (texts trimmed and cut at SUNAT's widths)
 //   | 13-25 first address of the worker parameters (TIV_DIR1 .. REF_DIR1)
 //   | 26 DTO_DSU1, MPI_DSU1, LOC_DSU1 two digits each | 27-39, 40 the same with suffix 2
 //   | 41 DIR_RSUN |
@@ -189,22 +232,17 @@ void Estructura04(TDtmMgSunat& s)
         QStringList campos;
         campos << s.FormatearFechaSunat(t.FieldByName(QStringLiteral("FEC_NACI"))->AsDateTime());
         const QString apellidos = Guardado(t, "ape_empl");
-        campos << Tal(40, TDtmMgEngine::SepararApellido(apellidos, 1));
-        campos << Tal(40, TDtmMgEngine::SepararApellido(apellidos, 2));
-        campos << Tal(40, Guardado(t, "nom_empl").trimmed());
+        campos << TDtmMgSunat::TextoSunat(TDtmMgEngine::SepararApellido(apellidos, 1), 40);
+        campos << TDtmMgSunat::TextoSunat(TDtmMgEngine::SepararApellido(apellidos, 2), 40);
+        campos << TDtmMgSunat::TextoSunat(Guardado(t, "nom_empl"), 40);
         const QString sexo = Guardado(t, "SEX_EMPL").left(1);
         campos << (sexo == QLatin1String("M") ? QStringLiteral("1")
                    : sexo == QLatin1String("F") ? QStringLiteral("2")
                                                 : QString());
-        TField* naci = t.FieldByName(QStringLiteral("PAI_NACI"));
-        TField* extr = t.FieldByName(QStringLiteral("PAI_EXTR"));
-        if (!naci->IsNull() && naci->AsInteger() == 6)
-            campos << QString::number(9000 + naci->AsInteger());
-        else
-            campos << (extr->IsNull() ? QString() : QString::number(9000 + extr->AsLargeInt()));
+        campos << Nacionalidad(s, t);
         campos << QString();
-        campos << SinAjuste(9, t, "TEL_RESI");
-        campos << SinAjuste(50, t, "BOX_MAIL");
+        campos << Movil(t, "TEL_RESI");
+        campos << TDtmMgSunat::TextoSunat(Guardado(t, "BOX_MAIL"), 50);
         Direccion(p, '1', campos);
         campos << UbigeoRelleno(p, '1');
         Direccion(p, '2', campos);
@@ -219,12 +257,12 @@ void Estructura04(TDtmMgSunat& s)
 
 // ---------------------------------------------------------------- 5 ".tra"
 // Workers who joined in the period, one line each (p: worker parameters, t: the contract):
-//   1-3 as ".ide" | 4 REG_LABO | 5 NIV_EDUC two digits | 6 OCU_PACI six digits
-//   | 7 IND_DISC yes/no | 8 NUM_CUSS | 9 SCT_PENS: 0 when null or "N", else 1 | 10 TIP_CONT
-//   | 11-14 REG_ALTE, JOR_MAXI, HOR_NOCT, SIN_DICA yes/no | 15 PER_REMU
-//   | 16 SUE_BASI "#######.00" (0 when null: ".00") | 17 ind_acti: A 1, I 0, R 3, else
-//   EPS_SITU | 18 QUI_EXON yes/no | 19 SIT_ESPT | 20 TIP_PAGO width 1 | 21 CAT_OCEM trimmed,
-//   two digits | 22 CON_DOTR | 23 RUC_TIPO |
+//   1-3 as ".ide" | 4 REG_LABO | 5 NIV_EDUC | 6 OCU_PACI (codes zero-filled to their
+//   table's width, empty when absent) | 7 IND_DISC yes/no | 8 NUM_CUSS | 9 SCT_PENS: 0 when
+//   null or "N", else 1 | 10 TIP_CONT | 11-14 REG_ALTE, JOR_MAXI, HOR_NOCT, SIN_DICA yes/no
+//   | 15 PER_REMU | 16 SUE_BASI "0.00" (0 when null) | 17 ind_acti: A and R 1, I 0, else
+//   EPS_SITU (0 or 1) | 18 QUI_EXON yes/no | 19 SIT_ESPT | 20 TIP_PAGO | 21 CAT_OCEM
+//   | 22 CON_DOTR | 23 RUC_TIPO (11 digits or empty) |
 void Estructura05(TDtmMgSunat& s)
 {
     TEstructuraSunat e = TRegistro(5, ".tra", "COD_EMPL > 0 ");
@@ -236,36 +274,45 @@ void Estructura05(TDtmMgSunat& s)
         SClientDataSet& p = s.ParametrosTrabajador();
         const QString inicio = Persona(s);
         QStringList campos;
-        campos << SinAjuste(2, p, "REG_LABO");
-        campos << TDtmMgSunat::AjustarSunat(2, Guardado(p, "NIV_EDUC"), QLatin1Char('0'));
-        campos << TDtmMgSunat::AjustarSunat(6, Guardado(p, "OCU_PACI"), QLatin1Char('0'));
+        campos << Codigo(p, "REG_LABO", 2);
+        campos << Codigo(p, "NIV_EDUC", 2);
+        campos << Codigo(p, "OCU_PACI", 6);
         campos << SiNo(t, "IND_DISC");
         campos << SinAjuste(12, p, "NUM_CUSS");
         const QString sctr = Guardado(p, "SCT_PENS");
         campos << TDtmMgSunat::AjustarSunat(1, Nulo(p, "SCT_PENS") || sctr == QLatin1String("N") ? QStringLiteral("0")
                                                                                 : QStringLiteral("1"),
                           QLatin1Char(' '));
-        campos << SinAjuste(2, p, "TIP_CONT");
+        campos << Codigo(p, "TIP_CONT", 2);
         campos << SiNo(p, "REG_ALTE") << SiNo(p, "JOR_MAXI") << SiNo(p, "HOR_NOCT") << SiNo(p, "SIN_DICA");
         campos << Guardado(p, "PER_REMU");
         TField* sueldo = t.FieldByName(QStringLiteral("SUE_BASI"));
-        campos << TDtmMgSunat::FormatearPatronSunat(QStringLiteral("#######.00"),
-                                                    sueldo->IsNull() ? 0.0 : double(sueldo->AsFloat()));
+        const double basico = sueldo->IsNull() ? 0.0 : double(sueldo->AsFloat());
+        TDtmMgSunat::MontoSunat(basico, 7, QStringLiteral("SUE_BASI"), 0);
+        campos << TDtmMgSunat::FormatearMontoSunat(basico);
+        // SUNAT's validator takes 0 (baja) or 1 (activo) here; a contract paid to another
+        // person ("R") is still an active link.
         const QString estado = Guardado(t, "ind_acti");
-        if (estado == QLatin1String("A"))
+        if (estado == QLatin1String("A") || estado == QLatin1String("R"))
             campos << QStringLiteral("1");
         else if (estado == QLatin1String("I"))
             campos << QStringLiteral("0");
-        else if (estado == QLatin1String("R"))
-            campos << QStringLiteral("3");
-        else
-            campos << SinAjuste(2, p, "EPS_SITU");
+        else {
+            const QString situacion = Guardado(p, "EPS_SITU").trimmed();
+            if (situacion != QLatin1String("0") && situacion != QLatin1String("1"))
+                throw vx::EVxError(QStringLiteral("La situación \"%1\" del trabajador (EPS_SITU) no es 0 ni 1.")
+                                       .arg(situacion));
+            campos << situacion;
+        }
         campos << SiNo(p, "QUI_EXON");
-        campos << SinAjuste(1, p, "SIT_ESPT");
-        campos << TDtmMgSunat::AjustarSunat(1, Guardado(p, "TIP_PAGO"), QLatin1Char(' '));
-        campos << TDtmMgSunat::AjustarSunat(2, Guardado(p, "CAT_OCEM").trimmed(), QLatin1Char('0'));
-        campos << SinAjuste(1, p, "CON_DOTR");
-        campos << SinAjuste(11, p, "RUC_TIPO");
+        campos << Codigo(p, "SIT_ESPT", 1);
+        campos << Codigo(p, "TIP_PAGO", 1);
+        campos << Codigo(p, "CAT_OCEM", 2);
+        campos << Codigo(p, "CON_DOTR", 1);
+        const QString ruc = Guardado(p, "RUC_TIPO").trimmed();
+        if (!ruc.isEmpty() && ruc.size() != 11)
+            throw vx::EVxError(QStringLiteral("El RUC \"%1\" (RUC_TIPO) no tiene 11 dígitos.").arg(ruc));
+        campos << ruc;
         const QString linea = Linea(inicio, campos, kCamposTra);
         declarados.insert(CodigoEmpleado(s));
         return QStringList{linea};
@@ -303,10 +350,13 @@ QString Vinculo(SDataSet& f)
 // per file), every dependant when that contract joined in the period, else those entered
 // (FEC_INDR) in it. f: BI_FAMIL, d: the dependant's SUNAT parameters, t: the worker.
 //   1-2 IdentificacionTrabajador | 3 TipoDocumentoSunat(TIP_IDEN) two digits | 4 COD_FAMI
-//   | 5 PAI_EXPE | 6 FEC_NACI dd/mm/yyyy | 7-8 SepararApellido(APE_FAMI, 1 and 2)
-//   | 9 NOM_FAMI | 10 SEX_FAMI: "M" 1, else 2, null " " | 11 TIP_RELA: C 02, O 03, R 04,
-//   H 05 or 06 | 12 DOC_ACRE | 13 NRO_DOVI | 14 for "R": FEC_NACI mmyyyy
-//   | 15-27 first address (TIV_DIR1 .. REF_DIR1 of d) | 28 DTO_DSU1, MPI_DSU1, LOC_DSU1 joined
+//   | 5 IND_PAIS (Tabla 26) of PAI_EXPE | 6 FEC_NACI dd/mm/yyyy | 7-8 SepararApellido(APE_FAMI,
+//   1 and 2) | 9 NOM_FAMI | 10 SEX_FAMI: "M" 1, else 2, null " " | 11 TIP_RELA: C 02, O 03,
+//   R 04, H 05 or 06 (06 only with DOC_ACRE 04: a child of age without it is not declared and
+//   is listed as left out) | 12 DOC_ACRE two digits (Tabla 27) | 13 NRO_DOVI
+//   | 14 for "R": FEC_NACI mmyyyy
+//   | 15-27 first address (TIV_DIR1 .. REF_DIR1 of d) | 28 DTO_DSU1, MPI_DSU1, LOC_DSU1 two
+//   digits each (Tabla 28)
 //   | 29-41, 42 the same with suffix 2 | 43 DIR_RSUN | 44 COD_LADI | 45 TEL_RESI of t
 //   | 46 BOX_MAIL of t |
 // A dependant without SUNAT parameters ends the worker's dependants: the earlier ones stay.
@@ -321,7 +371,7 @@ void Estructura13(TDtmMgSunat& s)
     e.Numero = 13;
     e.Registro = 13;
     e.Familia = TFamiliaSunat::Dependientes;
-    e.Extension = QStringLiteral(".txt");
+    e.Extension = QStringLiteral("_ALTA.TXT");
     e.Filtro = QStringLiteral("COD_EMPL > 0 ");
 
     // The first selected contract of each worker, in the order the frame walks them.
@@ -354,25 +404,36 @@ void Estructura13(TDtmMgSunat& s)
             if (!ingreso && !registrado)
                 continue;
             QStringList campos;
-            campos << TDtmMgSunat::AjustarSunat(2, Nulo(familia, "TIP_IDEN") ? QString() : s.TipoDocumentoSunat(Guardado(familia, "TIP_IDEN")),
-                              QLatin1Char('0'));
             const QString fami = Guardado(familia, "COD_FAMI");
-            campos << Tal(15, fami);
-            campos << SinAjuste(3, familia, "PAI_EXPE");
+            const QString vinculo = Vinculo(familia);
+            const QString acredita = Codigo(familia, "DOC_ACRE", 2);
+            // A child of age is declared only with the document of a permanent incapacity.
+            if (vinculo == QLatin1String("06") && acredita != QLatin1String("04")) {
+                s.AnotarNoIncluido(QStringLiteral("El hijo %1, mayor de 18 años, no se declara: no tiene el documento "
+                                                  "de incapacidad permanente (DOC_ACRE 04).")
+                                       .arg(fami));
+                continue;
+            }
+            const QString tipoDocumento = Nulo(familia, "TIP_IDEN") ? QString() : s.TipoDocumentoSunat(Guardado(familia, "TIP_IDEN"));
+            if (tipoDocumento.isEmpty())
+                throw vx::EVxError(QStringLiteral("El derechohabiente %1 no tiene un tipo de documento con código "
+                                                  "SUNAT (TIP_IDEN).")
+                                       .arg(fami));
+            campos << TDtmMgSunat::CodigoSunat(tipoDocumento, 2, QStringLiteral("TIP_IDEN"));
+            campos << TDtmMgSunat::TextoSunat(fami, 15);
+            campos << PaisDerechohabiente(s, familia);
             TField* naci = familia.FieldByName(QStringLiteral("FEC_NACI"));
             campos << s.FormatearFechaSunat(naci->AsDateTime());
             const QString apellidos = Guardado(familia, "APE_FAMI");
-            campos << Tal(40, TDtmMgEngine::SepararApellido(apellidos, 1));
-            campos << Tal(40, TDtmMgEngine::SepararApellido(apellidos, 2));
-            campos << SinAjuste(40, familia, "NOM_FAMI");
-            campos << TDtmMgSunat::AjustarSunat(1, Nulo(familia, "SEX_FAMI")                           ? QString()
-                                 : Guardado(familia, "SEX_FAMI") == QLatin1String("M") ? QStringLiteral("1")
-                                                                                        : QStringLiteral("2"),
-                              QLatin1Char(' '));
-            const QString vinculo = Vinculo(familia);
+            campos << TDtmMgSunat::TextoSunat(TDtmMgEngine::SepararApellido(apellidos, 1), 40);
+            campos << TDtmMgSunat::TextoSunat(TDtmMgEngine::SepararApellido(apellidos, 2), 40);
+            campos << TDtmMgSunat::TextoSunat(Guardado(familia, "NOM_FAMI"), 40);
+            campos << (Nulo(familia, "SEX_FAMI")                           ? QString()
+                       : Guardado(familia, "SEX_FAMI") == QLatin1String("M") ? QStringLiteral("1")
+                                                                              : QStringLiteral("2"));
             campos << vinculo;
-            campos << SinAjuste(2, familia, "DOC_ACRE");
-            campos << SinAjuste(20, familia, "NRO_DOVI");
+            campos << acredita;
+            campos << TDtmMgSunat::TextoSunat(Guardado(familia, "NRO_DOVI"), 20);
             campos << (vinculo == QLatin1String("04") && !naci->IsNull()
                            ? vx::ToQDate(naci->AsDateTime()).toString(QStringLiteral("MMyyyy"))
                            : QString());
@@ -387,9 +448,9 @@ void Estructura13(TDtmMgSunat& s)
                 break;
             }
             Direccion(parametros, '1', campos);
-            campos << UbigeoGuardado(parametros, '1');
+            campos << UbigeoRelleno(parametros, '1');
             Direccion(parametros, '2', campos);
-            campos << UbigeoGuardado(parametros, '2');
+            campos << UbigeoRelleno(parametros, '2');
             campos << Guardado(parametros, "DIR_RSUN");
             campos << SinAjuste(2, familia, "COD_LADI");
             campos << telefono << correo;
@@ -401,10 +462,11 @@ void Estructura13(TDtmMgSunat& s)
 }
 
 // ---------------------------------------------------------------- 30 ".cta"
-// Workers who joined in the period, one line each:
+// Workers who joined in the period and are paid by deposit (TIP_PAGO 2), one line each:
 //   1-3 as ".ide" | 4 COD_SUC1 of the bank (SClntBancos by COD_ENTI, COD_SUCU of the
-//   worker's "BAN" account of SClntNmCuent), three digits; empty without account or bank
-//   | 5 NRO_CUEN of that account; empty without one |
+//   worker's "BAN" account of SClntNmCuent), three digits (Tabla 36) | 5 NRO_CUEN of that
+//   account, 6 to 20 digits | ; without the account or the bank's code the worker is an
+//   error, never a line with empty fields.
 void Estructura30(TDtmMgSunat& s)
 {
     SClientDataSet cuentas;
@@ -430,19 +492,29 @@ void Estructura30(TDtmMgSunat& s)
     e.Lineas = [&s, &cuentas, &bancos, &declarados] {
         if (!s.IngresoEnPeriodo() || declarados.contains(CodigoEmpleado(s)))
             return QStringList();
+        // Only pay deposited into an account (Tabla 16 code 2) has an account to declare.
+        if (Guardado(s.ParametrosTrabajador(), "TIP_PAGO").trimmed() != QLatin1String("2"))
+            return QStringList();
         SClientDataSet& t = s.Empleados();
         const QString inicio = Persona(s);
-        QString banco;
-        QString numero;
-        if (cuentas.Locate(QStringLiteral("COD_EMPL;NRO_CONT;TIP_ENTI"),
-                           QVariantList{double(CodigoEmpleado(s)), t.FieldByName(QStringLiteral("nro_cont"))->AsString(),
-                                        QStringLiteral("BAN")})) {
-            if (bancos.Locate(QStringLiteral("COD_ENTI;COD_SUCU"),
-                              QVariantList{cuentas.FieldByName(QStringLiteral("COD_ENTI"))->Value(),
-                                           cuentas.FieldByName(QStringLiteral("COD_SUCU"))->Value()}))
-                banco = TDtmMgSunat::AjustarSunat(3, Guardado(bancos, "COD_SUC1"), QLatin1Char('0'));
-            numero = SinAjuste(20, cuentas, "NRO_CUEN");
-        }
+        if (!cuentas.Locate(QStringLiteral("COD_EMPL;NRO_CONT;TIP_ENTI"),
+                            QVariantList{double(CodigoEmpleado(s)), t.FieldByName(QStringLiteral("nro_cont"))->AsString(),
+                                         QStringLiteral("BAN")}))
+            throw vx::EVxError(QStringLiteral("El pago es por depósito en cuenta (TIP_PAGO 2) y el trabajador no tiene "
+                                              "cuenta bancaria (BAN)."));
+        if (!bancos.Locate(QStringLiteral("COD_ENTI;COD_SUCU"),
+                           QVariantList{cuentas.FieldByName(QStringLiteral("COD_ENTI"))->Value(),
+                                        cuentas.FieldByName(QStringLiteral("COD_SUCU"))->Value()}) ||
+            Guardado(bancos, "COD_SUC1").trimmed().isEmpty())
+            throw vx::EVxError(QStringLiteral("El banco de la cuenta del trabajador no tiene código SUNAT de la "
+                                              "Tabla 36 (COD_SUC1)."));
+        const QString banco = TDtmMgSunat::CodigoSunat(Guardado(bancos, "COD_SUC1"), 3, QStringLiteral("COD_SUC1"));
+        const QString numero = Guardado(cuentas, "NRO_CUEN").trimmed();
+        bool digitos = numero.size() >= 6 && numero.size() <= 20;
+        for (const QChar c : numero)
+            digitos = digitos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digitos)
+            throw vx::EVxError(QStringLiteral("La cuenta \"%1\" (NRO_CUEN) no tiene de 6 a 20 dígitos.").arg(numero));
         const QString linea = Linea(inicio, {banco, numero}, kCamposCta);
         declarados.insert(CodigoEmpleado(s));
         return QStringList{linea};

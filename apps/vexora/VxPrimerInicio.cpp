@@ -70,8 +70,10 @@ std::unique_ptr<QMessageBox> PreguntaPrimerInicio(const QString& archivo)
                                                              "¿Cómo desea crearla?")
                                                   .arg(archivo));
     caja->setInformativeText(QStringLiteral("La empresa de demostración trae empleados, planillas y definiciones "
-                                            "de archivos para probar el proceso. Una base vacía solo tiene las "
-                                            "tablas."));
+                                            "de archivos para probar el proceso (la empresa 5, las de BCP y BBVA del "
+                                            "catálogo). Una base vacía solo tiene las tablas; las definiciones de BCP, "
+                                            "BBVA, AFPnet y otros bancos se importan del catálogo en \"Definiciones de "
+                                            "Magnéticos\", botón \"Del catálogo...\"."));
     auto* demo = caja->addButton(QStringLiteral("Empresa de &demostración"), QMessageBox::AcceptRole);
     demo->setObjectName(QStringLiteral("demo"));
     caja->addButton(QStringLiteral("Base &vacía"), QMessageBox::AcceptRole)->setObjectName(QStringLiteral("vacia"));

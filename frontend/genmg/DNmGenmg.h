@@ -137,14 +137,26 @@ public:
     static int CodigoEmpresa();
 
     // --- Payment register ----------------------------------------------------------------
+    // What a register wrote: rows inserted, and payments left alone because the register
+    // already holds them in a state other than "N" (same employee, contract, period and pay
+    // day: a cheque printed or a transfer confirmed is not a pending payment to write again).
+    struct TRegistroGenerado
+    {
+        int Grabadas = 0;
+        int YaRegistradas = 0;
+    };
+    // The listing lines that have an account number: the payments a register writes at most.
+    static int PagosDelListado(const QStringList& pSlLineas);
     // Records the payments of the last bank run in NM_CHEGI (through QryNmCheGi), one row per
-    // line of its listing file pStArchivoListado (TMgListado::RutaArchivoListado()) that has an
-    // account number, dated by the current generation row of QryNmPemag. The rows of the same
-    // employee, contract and period still in state "N" are replaced; all of it in one
-    // transaction, so a failing line leaves the register as it was. Reports each line to
-    // pProgreso (Inicializar .. Finalizar, also on failure). Any failure sets gErro and is
-    // raised as EVxError (naming the line of the listing when one was being written).
-    void GenerarRegistro(const QString& pStArchivoListado, IProgreso& pProgreso);
+    // of its listing lines (TResultadoCorrida::LineasListado) that has an account number, dated
+    // by the current generation row of QryNmPemag. NUM_CHEQ is the account's first 7
+    // characters as a number, or null when they are not one (the row is written all the
+    // same). The rows of the same employee, contract and period still in state "N" are
+    // replaced; all of it in one transaction, so a failing line leaves the register as it
+    // was. Reports each line to pProgreso (Inicializar .. Finalizar, also on failure). Any
+    // failure sets gErro and is raised as EVxError (naming the employee and the account of the
+    // line being written).
+    TRegistroGenerado GenerarRegistro(const QStringList& pSlLineas, IProgreso& pProgreso);
     // Deletes the rows in state "N" of the company, employee, contract and period.
     void BorrarChegi(const QString& pStNroCont, vx::TDateTime pDtFecFina, vx::TDateTime pDtFecInic,
                      vx::extended pExCodEmpl);

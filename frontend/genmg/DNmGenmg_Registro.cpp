@@ -1,10 +1,12 @@
-// The payment register of a bank run: NM_CHEGI rows from the run's listing file.
+// The payment register of a bank run: NM_CHEGI rows from the run's listing lines.
 #include "frontend/genmg/DNmGenmg.h"
 
 #include "host/Ugnproce.h"
 #include "host/VxProgreso.h"
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDCOMConnection.h"
+
+#include <QSet>
 
 #include <exception>
 
@@ -48,6 +50,15 @@ int Entero(const QString& pValor, const char* pQue)
     return valor;
 }
 
+// A payment the register already holds in another state: employee, contract, period, pay day.
+QString ClavePago(vx::extended codEmpl, const QString& nroCont, const QDateTime& inicio, const QDateTime& fin,
+                  const QDateTime& abono)
+{
+    return QStringList{QString::number(qint64(qRound64(double(codEmpl)))), nroCont.trimmed(),
+                       inicio.toString(Qt::ISODate), fin.toString(Qt::ISODate), abono.toString(Qt::ISODate)}
+        .join(QChar(0x1F));
+}
+
 vx::TDateTime FechaDeCorrida(const SClientDataSet& pCorrida, const char* pCampo)
 {
     const TField* campo = pCorrida.FieldByName(QString::fromLatin1(pCampo));
@@ -80,8 +91,18 @@ void TDtmNmGenmg::BorrarChegi(const QString& pStNroCont, vx::TDateTime pDtFecFin
         throw vx::EVxError(QStringLiteral("Error al Borrar: ") + mensaje);
 }
 
-void TDtmNmGenmg::GenerarRegistro(const QString& pStArchivoListado, IProgreso& pProgreso)
+int TDtmNmGenmg::PagosDelListado(const QStringList& pSlLineas)
 {
+    int pagos = 0;
+    for (const QString& linea : pSlLineas)
+        if (!ValoresDeLinea(linea)[2].trimmed().isEmpty())
+            ++pagos;
+    return pagos;
+}
+
+TDtmNmGenmg::TRegistroGenerado TDtmNmGenmg::GenerarRegistro(const QStringList& pSlLineas, IProgreso& pProgreso)
+{
+    TRegistroGenerado hecho;
     gErro = false;
     SClientDataSet& registro = *QryNmCheGi;
     // The deletes go past the dataset and a failed register is rolled back under it: its
@@ -110,11 +131,11 @@ void TDtmNmGenmg::GenerarRegistro(const QString& pStArchivoListado, IProgreso& p
                            (vxe ? vxe->message() : QString::fromLocal8Bit(e.what())));
     }
 
-    QStringList lineas;
+    const QStringList& lineas = pSlLineas;
     vx::TDateTime fecApli = 0, fecInic = 0, fecFina = 0;
     vx::TDateTime ahora = 0;
+    QSet<QString> otrosEstados;
     try {
-        lineas = vx::ReadTextLines(pStArchivoListado);
         if (lineas.isEmpty())
             throw vx::EVxError(QStringLiteral("No Hay Datos Para Generar"));
         SClientDataSet& corrida = *QryNmPemag;
@@ -124,30 +145,64 @@ void TDtmNmGenmg::GenerarRegistro(const QString& pStArchivoListado, IProgreso& p
         fecInic = FechaDeCorrida(corrida, "fec_inic");
         fecFina = FechaDeCorrida(corrida, "fec_fina");
         ahora = registro.RemoteServer->AppServer()->BuscarFechaServidor();
+        // The payments of this period and pay day the register holds in another state.
+        const auto fecha = [&registro](const char* campo) {
+            return registro.FieldByName(QString::fromLatin1(campo))->AsDateTime();
+        };
+        for (registro.First(); !registro.Eof(); registro.Next()) {
+            if (registro.FieldByName(QStringLiteral("COD_EMPR"))->AsInteger() != CodigoEmpresa()
+                || registro.FieldByName(QStringLiteral("EST_CHEQ"))->AsString().trimmed() == QLatin1String("N")
+                || registro.FieldByName(QStringLiteral("FEC_IMPR"))->IsNull())
+                continue;
+            const QString clave = ClavePago(registro.FieldByName(QStringLiteral("COD_EMPL"))->AsFloat(),
+                                            registro.FieldByName(QStringLiteral("NRO_CONT"))->AsString(),
+                                            vx::ToQDateTime(fecha("FEC_INIC")), vx::ToQDateTime(fecha("FEC_FINA")),
+                                            vx::ToQDateTime(fecha("FEC_IMPR")));
+            otrosEstados.insert(clave);
+        }
     } catch (...) {
         gErro = true;
         throw;
     }
 
     pProgreso.Inicializar(int(lineas.size()), true);
-    int numero = 0;
+    QString quien; // the employee and account of the line being written
+    QSet<QString> reemplazados; // contracts whose earlier pending rows are gone
     try {
         // All the lines or none: a register half written for a pay day is worse than none.
         vx::UnitOfWork transaccion(*registro.RemoteServer->AppServer());
+        const QDateTime inicio = vx::ToQDateTime(fecInic), fin = vx::ToQDateTime(fecFina),
+                        abono = vx::ToQDateTime(fecApli);
         for (const QString& linea : lineas) {
-            ++numero;
             const QStringList v = ValoresDeLinea(linea);
             pProgreso.NombreItemActual(linea);
             pProgreso.MensajeDelProceso(QStringLiteral("Procesando listado de Empleados..."));
             pProgreso.UltimoError(QString());
             if (!v[2].trimmed().isEmpty()) {
+                quien = QStringLiteral("del empleado %1 (%2 %3), cuenta \"%4\"")
+                            .arg(v[1].trimmed(), v[4].trimmed(), v[3].trimmed(), v[2].trimmed());
                 const vx::extended codEmpl = Numero(v[1], "La identificación");
-                const int numCheq = Entero(v[2].left(7), "El número de cuenta");
+                // The account's beginning as a number where it is one; an account with letters
+                // (common in real data) is still a payment to record.
+                int numCheq = 0;
+                const bool conNumero = vx::TryStrToInt(v[2].left(7).trimmed(), numCheq);
                 const vx::extended valPaga = Numero(v[6], "El importe");
                 const int codEnti = Entero(v[8], "El código de la entidad");
                 const int codSucu = Entero(v[9], "La sucursal");
                 const int codCcos = Entero(v[11], "El centro de costo");
-                BorrarChegi(v[10], fecFina, fecInic, codEmpl);
+                if (otrosEstados.contains(ClavePago(codEmpl, v[10], inicio, fin, abono))) {
+                    ++hecho.YaRegistradas;
+                    pProgreso.ItemActualTerminado();
+                    quien.clear();
+                    continue;
+                }
+                // The pending rows an earlier register left are replaced once: a second line of
+                // the same contract in this run (paid through two files) is another payment.
+                const QString contrato = ClavePago(codEmpl, v[10], inicio, fin, QDateTime());
+                if (!reemplazados.contains(contrato)) {
+                    BorrarChegi(v[10], fecFina, fecInic, codEmpl);
+                    reemplazados.insert(contrato);
+                }
 
                 registro.Append();
                 try {
@@ -160,7 +215,10 @@ void TDtmNmGenmg::GenerarRegistro(const QString& pStArchivoListado, IProgreso& p
                     registro.FieldByName(QStringLiteral("COD_SUCU"))->SetAsInteger(codSucu);
                     registro.FieldByName(QStringLiteral("COD_EMPL"))->SetAsFloat(codEmpl);
                     registro.FieldByName(QStringLiteral("NRO_CONT"))->SetAsString(v[10]);
-                    registro.FieldByName(QStringLiteral("NUM_CHEQ"))->SetAsInteger(numCheq);
+                    if (conNumero)
+                        registro.FieldByName(QStringLiteral("NUM_CHEQ"))->SetAsInteger(numCheq);
+                    else
+                        registro.FieldByName(QStringLiteral("NUM_CHEQ"))->Clear();
                     registro.FieldByName(QStringLiteral("VAL_PAGA"))->SetAsFloat(valPaga);
                     registro.FieldByName(QStringLiteral("FEC_IMPR"))->SetAsDateTime(fecApli);
                     registro.FieldByName(QStringLiteral("EST_CHEQ"))->SetAsString(QStringLiteral("N"));
@@ -172,24 +230,25 @@ void TDtmNmGenmg::GenerarRegistro(const QString& pStArchivoListado, IProgreso& p
                     registro.Cancel();
                     throw;
                 }
+                ++hecho.Grabadas;
+                quien.clear();
             }
             pProgreso.ItemActualTerminado();
         }
-        numero = 0; // what fails now is the whole register, not a line
         transaccion.Commit();
     } catch (const std::exception& e) {
         gErro = true;
         const vx::EVxError* vxe = dynamic_cast<const vx::EVxError*>(&e);
         const QString causa = vxe ? vxe->message() : QString::fromLocal8Bit(e.what());
         const QString mensaje =
-            numero > 0 ? QStringLiteral("Problemas Generando Registro en la línea %1 del listado: %2%3 "
-                                        "No se grabó ninguna línea del registro.")
-                             .arg(numero)
-                             .arg(causa, causa.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."))
-                       : QStringLiteral("Problemas Generando Registro: ") + causa;
+            !quien.isEmpty() ? QStringLiteral("Problemas Generando Registro %1: %2%3 "
+                                              "No se grabó ninguna línea del registro.")
+                                   .arg(quien, causa, causa.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."))
+                             : QStringLiteral("Problemas Generando Registro: ") + causa;
         pProgreso.UltimoError(mensaje);
         pProgreso.Finalizar();
         throw vx::EVxError(mensaje);
     }
     pProgreso.Finalizar();
+    return hecho;
 }

@@ -348,6 +348,35 @@ emp(48234587, "EDGAR", "QUISPE ARANA", naci="1986-01-05", empr=2, dto=4, mpi=1, 
     cont=c(sueldo="2700.00", ingr="2020-01-02"),
     cuentas=[ban("2150012345003", mone="USD"), eps("L48234587")])
 
+# ---- Company 5: the banks' own files, from the catalogue (catalogo/), with accounts in each
+# bank's real form. Its own block: rows are only added.
+EMPR_BANCOS = 5
+CAT_BANCOS = {}   # employee -> what the generated files show
+def emp3(code, nom, ape, cuentas, sueldo, docu="C", **kw):
+    emp(code, nom, ape, docu=docu, empr=EMPR_BANCOS, cont=c(sueldo=sueldo, ingr=kw.pop("ingr", "2019-04-01")),
+        cuentas=cuentas, **kw)
+# BCP (entity 2): a savings account (14 digits), a current one (13) and a CCI (20)
+emp3(45123678, "ROSA ELENA", "ÑAUPARI TORRES", [ban("19135123456089", enti=2), cts("19135123456097", enti=2),
+     afp("632145RNTOR4", 1)], "2450.00", sex="F")
+emp3(46234789, "JOSE LUIS", "MAMANI QUISPE", [ban("1910008791097", enti=2, clase="CORRIENTE"),
+     cts("19135123456100", enti=2), afp("645321JMQUI8", 1)], "3180.00", ingr="2026-11-09")
+emp3(1987654, "ANDREA", "VALDEZ ROSSI", [ban("00963200000380987111", enti=2, clase="INTERBANC"),
+     afp("612987AVROS1", 1)], "2760.00", docu="E", sex="F", pai_naci=9, rel="001987654")
+# BBVA (entity 11): two 20-digit BBVA accounts and a CCI
+emp3(47345890, "CARLOS ALBERTO", "PEÑA GUTIERREZ", [ban("00110123450200123456", enti=11),
+     cts("00110123450200654321", enti=11)], "2890.00")
+emp3(48456901, "MARIBEL", "HUAMANI CCORI", [ban("00110456780100654321", enti=11, clase="CORRIENTE"),
+     cts("00110456780200777888", enti=11)], "4125.50", sex="F")
+emp3(912345678, "LUCAS", "FERREIRA DA SILVA", [ban("00219300012345678915", enti=11, clase="INTERBANC")],
+     "2300.00", docu="P", pai_naci=8, rel="FS1234567")
+# Interbank (3), Scotiabank (9), BanBif (38): one each, for their drafts
+emp3(43210987, "JUANA", "SOTO ARIAS", [ban("2003001234567", enti=3)], "1980.00", sex="F")
+emp3(44321098, "PEDRO PABLO", "QUIROZ LEON", [ban("0123456789", enti=9)], "2210.00")
+emp3(45432109, "NORMA", "ZEGARRA PINTO", [ban("1001234567", enti=38)], "1875.00", sex="F")
+emp3(46543210, "VICTOR HUGO", "ARCE CHOQUE", [ban("2003009876543", enti=3, clase="CORRIENTE")], "2640.00")
+emp3(47654321, "ELSA", "RIVERA MONTES", [ban("0987654321", enti=9, clase="CORRIENTE")], "3010.00", sex="F")
+emp3(48765432, "RAMIRO", "CCAHUANA LUQUE", [ban("1009876543", enti=38)], "2095.00")
+
 def contratos(e):
     yield e["cont"], e["cuentas"]
     for ct, cu in e["extra_conts"]:
@@ -803,5 +832,74 @@ insert("NM_PROPA", ["ACT_USUA", "ACT_HORA", "ACT_ESTA", "COD_EMPR", "RMT_PROP", 
      D("3100.00"), D("47.43"), 200, D("1.5300"), "N", 31, 1),
     ("DEMO", "2026-11-30 18:00:00", "A", 1, 5, "N", 41520367, "1", 3, "P", None, "2026-11-30",
      D("2500.00"), D("208.33"), 100, None, "N", 30, 1)])
+
+# ------------------------------------------------------------------ SUNAT codes
+def sunat_paises():
+    # Nationality codes of SUNAT's Tabla 4, kept per country. Only Peru's is known to the
+    # demo: the other countries stay without one, so their nationals show that refusal.
+    emit("-- SUNAT nationality code (Tabla 4) of the countries")
+    emit("UPDATE GN_PAISE SET NAC_SUNA = '9589' WHERE COD_PAIS = 6;")
+    emit()
+
+def sunat_altas():
+    # What SUNAT asks of a worker's alta that the demo's new worker lacked: an e-mail
+    # (mandatory since 2018) and the educational situation of Tabla 9 ("05" secondary).
+    emit("-- SUNAT data of the workers who join in the period")
+    emit("UPDATE BI_EMPLE SET BOX_MAIL = 'dfarfan@correo.example' WHERE COD_EMPR = 1 AND COD_EMPL = 46501278;")
+    emit("UPDATE NM_PESUN SET NIV_EDUC = '05' WHERE COD_EMPR = 1 AND COD_EMPL = 46501278;")
+    # The fishing worker's position for the weeks he declares (Tabla of the .sec: 6 crew).
+    emit("UPDATE NM_PESUN SET CAR_DESE = '6' WHERE COD_EMPR = 1 AND COD_EMPL = 44876509;")
+    # An expectant mother's bond is proven by a document of Tabla 27 codes 01 to 03.
+    emit("UPDATE BI_FAMIL SET DOC_ACRE = 1 WHERE COD_EMPR = 1 AND COD_EMPL = 46501278 AND COD_FAMI = '46123789';")
+    emit()
+
+sunat_paises()
+sunat_altas()
+
+# ---- Company 5: set-up and the definitions from the catalogue (see the employees above)
+import json, os
+emit("-- Company 5: the banks' own files (BCP and BBVA haberes from the definition catalogue)")
+insert("GN_EMPRE", ["COD_EMPR", "NOM_EMPR", "INI_EMPR", "NIT_EMPR", "PAI_EMPR", "DIR_EMPR", "TEL_EMPR"], [
+    (EMPR_BANCOS, "TEXTILES QOLLA DEL SUR S.A.C.", "QOLLA", ruc("2060776543"), PERU, "JR. HUALLAGA 760, LIMA",
+     "014270300")])
+insert("GN_DEMPR", ["COD_EMPR", "TIP_DUCO", "NOM_TIDO", "HOM_NOEL"], [
+    (EMPR_BANCOS, "C", "DOCUMENTO NACIONAL DE IDENTIDAD", 1), (EMPR_BANCOS, "E", "CARNE DE EXTRANJERIA", 4),
+    (EMPR_BANCOS, "P", "PASAPORTE", 7), (EMPR_BANCOS, "R", "REGISTRO UNICO DE CONTRIBUYENTES", 6)])
+insert("NM_TNOMI", ["COD_EMPR", "COD_TNOM", "NOM_TNOM"], [(EMPR_BANCOS, 1, "MENSUAL")])
+insert("NM_GPROT", ["COD_EMPR", "COD_GPRO", "NOM_GPRO"], [(EMPR_BANCOS, 1, "GENERAL")])
+insert("NM_CENTP", ["COD_EMPR", "COD_CENP", "NOM_CENP", "COD_ACTI", "ZON_CENP", "TAR_ATEP", "COD_ESTA", "IND_RIES"], [
+    (EMPR_BANCOS, 1, "PLANTA LIMA", "131200", "URBANA", D("1.2000"), "0000", "1")])
+insert("NM_TURNO", ["COD_EMPR", "COD_TURN", "NOM_TURN", "HOR_INIC", "HOR_FINA"], [(EMPR_BANCOS, 1, "DIURNO", "08:00", "17:00")])
+insert("NM_CONCE", ["COD_EMPR", "COD_CONC", "NOM_CONC", "TIP_CONC"],
+       [(EMPR_BANCOS, cc, n, t) for cc, n, t, _, _ in conceptos if cc in (1, 4, 6, 10, 12, 15)])
+insert("NM_HCONC", ["COD_EMPR", "COD_CONC", "COD_CHOM", "CON_OBLI"],
+       [(EMPR_BANCOS, cc, h, o) for cc, _, _, h, o in conceptos if h and cc in (1, 4, 6, 10, 12, 15)])
+insert("NM_PARCO", ["COD_EMPR", "COD_PENS", "COD_VACT", "COD_SUEL", "COD_CTSS"], [(EMPR_BANCOS, 1, 4, 1, 6)])
+insert("NM_PAINC", ["COD_EMPR", "COD_INCA", "NOM_INCA", "LIQ_SERP", "CON_SUEL"], [
+    (EMPR_BANCOS, 1, "INCAPACIDAD TEMPORAL", "S", 5)])
+insert("NM_PARAM", ["COD_EMPR", "SUE_MINI", "VAL_UITS", "POR_ESSA", "COD_ESTA", "IND_RIES"], [
+    (EMPR_BANCOS, D("1130.00"), D("5350.00"), D("9.0000"), "0000", "1")])
+# Entity codes are the banks' SUNAT codes, as the catalogue has them.
+insert("NM_ENTID", ["COD_EMPR", "TIP_ENTI", "COD_ENTI", "COD_SUCU", "NOM_ENTI", "COD_SUC1", "NIT_ENTI"], [
+    (EMPR_BANCOS, "BAN", 2, 1, "BANCO DE CREDITO DEL PERU", "002", ruc("2010004701")),
+    (EMPR_BANCOS, "BAN", 11, 1, "BBVA PERU", "011", ruc("2010013054")),
+    (EMPR_BANCOS, "BAN", 3, 1, "INTERBANK", "003", ruc("2010005327")),
+    (EMPR_BANCOS, "BAN", 9, 1, "SCOTIABANK PERU", "009", ruc("2010004376")),
+    (EMPR_BANCOS, "BAN", 38, 1, "BANBIF", "038", ruc("2010125387")),
+    (EMPR_BANCOS, "AFC", 2, 1, "BANCO DE CREDITO DEL PERU - CTS", "002", ruc("2010004701")),
+    (EMPR_BANCOS, "AFC", 11, 1, "BBVA PERU - CTS", "011", ruc("2010013054")),
+    (EMPR_BANCOS, "AFP", 1, 1, "AFP ALBORADA", "AL", ruc("2061671894"))])
+
+CATALOGO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "catalogo")
+def del_catalogo(nombre, codigo, **cambios):
+    with open(os.path.join(CATALOGO, nombre + ".json"), encoding="utf-8") as f:
+        d = json.load(f)
+    cab = dict(d["cabecera"], COD_EMPR=EMPR_BANCOS, COD_MAGN=codigo, **cambios)
+    insert("NM_CABAN", list(cab), [tuple(cab.values())])
+    rows = [dict(r, COD_EMPR=EMPR_BANCOS, COD_MAGN=codigo) for r in d["campos"]]
+    insert("NM_DEBAN", list(rows[0]), [tuple(r.values()) for r in rows])
+# The worked example's charge account for BCP; a 20-digit BBVA current account.
+del_catalogo("bcp-haberes", 1, CTA_CARG="1911000152155")
+del_catalogo("bbva-haberes", 2, CTA_CARG="00110987650100112233")
 
 sys.stdout.write("\n".join(out))

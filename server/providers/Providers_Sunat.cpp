@@ -107,7 +107,7 @@ QList<ProviderDef> SunatProviders()
                     "Select COD_MDEJ, NOM_MDEJ, TIP_MDEJ, HOM_PLAM from NM_MDEJA where COD_EMPR = :P_COD_EMPR",
                     {Corto("P_COD_EMPR")});
     list << Lectura("SPrvdrGnPaise",
-                    "SELECT COD_PAIS, NOM_PAIS, ABR_PAIS, IND_PAIS FROM GN_PAISE ORDER BY COD_PAIS");
+                    "SELECT COD_PAIS, NOM_PAIS, ABR_PAIS, IND_PAIS, NAC_SUNA FROM GN_PAISE ORDER BY COD_PAIS");
     list << Lectura("SPrvdrGnEmpre",
                     "SELECT COD_EMPR, NOM_EMPR, INI_EMPR, NIT_EMPR, PAI_EMPR, DIR_EMPR, TEL_EMPR\n"
                     "  FROM GN_EMPRE ORDER BY COD_EMPR");

@@ -24,6 +24,8 @@ CREATE TABLE GN_PAISE (
   NOM_PAIS VARCHAR(60) NOT NULL,
   ABR_PAIS VARCHAR(5),
   IND_PAIS VARCHAR(3),
+  -- the country's nationality code of SUNAT's Tabla 4 (9589 Peru); IND_PAIS is Tabla 26
+  NAC_SUNA VARCHAR(4),
   PRIMARY KEY (COD_PAIS)
 );
 
@@ -516,6 +518,19 @@ CREATE TABLE NM_CABAN (
   GEN_ATXT VARCHAR(1),
   USU_WIND VARCHAR(1),
   CAS_CONT INTEGER,
+  -- Added for the banks' own layouts: NULL keeps what a definition wrote before them.
+  STR_CTAM VARCHAR(10),
+  STR_CTAI VARCHAR(10),
+  STR_PASA VARCHAR(5),
+  STR_RUCE VARCHAR(5),
+  STR_MOSO VARCHAR(4),
+  STR_MODO VARCHAR(4),
+  CTA_CARG VARCHAR(20),
+  CLA_CARG VARCHAR(10),
+  MON_CARG VARCHAR(3),
+  FIN_LINE VARCHAR(4),
+  FIN_ULTI VARCHAR(1),
+  RED_IMPO VARCHAR(1),
   PRIMARY KEY (COD_EMPR, COD_MAGN)
 );
 
@@ -652,6 +667,8 @@ CREATE TABLE NM_PESUN (
   EST_DESP VARCHAR(4),
   RIE_DESP VARCHAR(1),
   ASE_SCTR VARCHAR(1),
+  -- position held by a fishing worker (SUNAT's .sec: 1 patrón .. 7 otra actividad)
+  CAR_DESE VARCHAR(1),
   PRIMARY KEY (COD_EMPR, COD_EMPL, NRO_CONT)
 );
 

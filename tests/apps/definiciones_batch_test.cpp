@@ -59,7 +59,7 @@ TEST_P(DefinicionesBatch, CheckSaleConUnoCuandoHayHallazgos)
     const TCaso imposibles[] = {
         {{"definitions", "check", "--company", "9"}, "vexora-batch: La empresa 9 no existe.\n"},
         {{"definitions", "check", "--items", "99"}, "vexora-batch: El magnético 99 no existe en la empresa 1 (hay: 1, 2, 3, 4, 5, 6, 7).\n"},
-        {{"definitions"}, "vexora-batch: Falta la acción: definitions export, import o check (vea definitions --help).\n"},
+        {{"definitions"}, "vexora-batch: Falta la acción: definitions export, import, check o catalog (vea definitions --help).\n"},
         {{"definitions", "export"}, "vexora-batch: definitions export necesita una carpeta (y solo una).\n"},
         {{"definitions", "check", "--replace"}, "vexora-batch: --replace solo vale con definitions import.\n"},
         {{"definitions", "check", "--kind", "BANCOS"}, "vexora-batch: Opción desconocida para definitions: \"--kind\".\n"},

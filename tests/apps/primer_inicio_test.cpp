@@ -97,7 +97,7 @@ TEST_F(PrimerInicio, UnaRaizVaciaRecibeElAliasLocalYLaEmpresaDeDemostracion)
     ASSERT_EQ(r.codigo, 0) << r.salida.toStdString() << r.errores.toStdString();
     EXPECT_EQ(Bytes(Conexiones()), kAliasLocal);
     EXPECT_GT(Filas("BI_EMPLE"), 0);
-    EXPECT_EQ(Filas("GN_EMPRE"), 2);
+    EXPECT_EQ(Filas("GN_EMPRE"), 3);
     const QStringList lineas = r.salida.split(QLatin1Char('\n'));
     EXPECT_TRUE(lineas.contains(QStringLiteral("Base de datos creada con la empresa de demostración: ") + Base()))
         << r.salida.toStdString();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -81,17 +82,26 @@ TEST_F(ReportesBatch, CadaReporteSeEscribeYSeNombraYElRegistroSeReemplaza)
     while (fila < hoja.Filas() && hoja.Fila(fila).value(0).toString() != QLatin1String("# Reg."))
         ++fila;
     ASSERT_LT(fila, hoja.Filas());
-    double suma = 0;
+    // Its totals: one per currency, each of its own rows only.
+    QStringList monedas;
+    QHash<QString, double> sumas;
     for (int i = 0; i < listado.size(); ++i) {
         const QStringList v = listado.at(i).split(QLatin1Char(';'));
         const QList<QVariant> celdas = hoja.Fila(fila + 1 + i);
         EXPECT_EQ(celdas.value(3).toString(), v.at(4) + QLatin1Char(' ') + v.at(3));
         EXPECT_DOUBLE_EQ(celdas.value(6).toDouble(), v.at(6).toDouble());
-        suma += v.at(6).toDouble();
+        const QString moneda = celdas.value(7).toString();
+        if (!monedas.contains(moneda))
+            monedas << moneda;
+        sumas[moneda] += v.at(6).toDouble();
     }
-    const QList<QVariant> total = hoja.Fila(fila + 1 + int(listado.size()));
-    EXPECT_TRUE(total.contains(QVariant(QStringLiteral("TOTAL NETO"))));
-    EXPECT_DOUBLE_EQ(total.value(6).toDouble(), suma);
+    EXPECT_EQ(monedas.size(), 2) << "company 2 pays soles and dollars";
+    for (int i = 0; i < monedas.size(); ++i) {
+        const QList<QVariant> total = hoja.Fila(fila + 1 + int(listado.size()) + i);
+        EXPECT_TRUE(total.contains(QVariant(QStringLiteral("TOTAL NETO"))));
+        EXPECT_EQ(total.value(7).toString(), monedas.at(i));
+        EXPECT_DOUBLE_EQ(total.value(6).toDouble(), sumas.value(monedas.at(i)));
+    }
 
     // One register row per paid employee; a second run replaces them.
     const QList<QStringList> primera = Registro();
@@ -103,14 +113,70 @@ TEST_F(ReportesBatch, CadaReporteSeEscribeYSeNombraYElRegistroSeReemplaza)
     EXPECT_EQ(Registro(), primera);
 }
 
-TEST_F(ReportesBatch, UnRegistroQueFallaNoGrabaNadaYLoDice)
+TEST_F(ReportesBatch, ElRegistroDeLaEmpresaUnoGrabaLaCuentaConLetrasYNoRepiteLoYaProcesado)
 {
-    // Company 1 pays an account that is not a number: the register stops at that line and
-    // leaves the table as it was.
+    // Company 1 pays an account that is not a number ("CTA-4521-AX"): every payment is
+    // recorded, that one without a cheque number.
     const TSalidaBatch r = Correr("1", {"--register"});
-    EXPECT_EQ(r.codigo, 2);
-    EXPECT_TRUE(r.errores.contains(QStringLiteral("Problemas Generando Registro en la línea"))) << r.errores.toStdString();
-    EXPECT_TRUE(Registro().isEmpty());
+    EXPECT_EQ(r.codigo, 1) << "the demo's faulty employees are left out" << r.errores.toStdString();
+    QMultiHash<QString, QString> cuentas; // employee → account, of the lines that have one
+    for (const QString& linea : Listado()) {
+        const QStringList v = linea.split(QLatin1Char(';'));
+        if (!v.at(2).isEmpty())
+            cuentas.insert(v.at(1), v.at(2));
+    }
+    ASSERT_TRUE(std::find(cuentas.cbegin(), cuentas.cend(), QStringLiteral("CTA-4521-AX")) != cuentas.cend());
+    int sinNumero = 0;
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Registro Generado.")));
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("Se grabaron %1 filas").arg(cuentas.size()))) << r.salida.toStdString();
+
+    QList<QStringList> filas;
+    const auto leer = [this, &filas] {
+        filas.clear();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cheques"));
+        db.setDatabaseName(raiz.path() + QStringLiteral("/Datos/vexora.db"));
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT COD_EMPL, NUM_CHEQ, EST_CHEQ FROM NM_CHEGI WHERE COD_EMPR = 1")));
+        while (q.next())
+            filas << QStringList{QString::number(q.value(0).toLongLong()),
+                                 q.value(1).isNull() ? QStringLiteral("-") : q.value(1).toString(), q.value(2).toString()};
+        db.close();
+    };
+    leer();
+    QSqlDatabase::removeDatabase(QStringLiteral("cheques"));
+    ASSERT_EQ(filas.size(), cuentas.size());
+    for (const QStringList& f : std::as_const(filas)) {
+        SCOPED_TRACE(f.join('|').toStdString());
+        QStringList esperados; // the cheque numbers this employee's accounts give
+        for (const QString& cuenta : cuentas.values(f.at(0))) {
+            bool esNumero = false;
+            const int numero = cuenta.left(7).toInt(&esNumero);
+            esperados << (esNumero ? QString::number(numero) : QStringLiteral("-"));
+        }
+        EXPECT_TRUE(esperados.contains(f.at(1))) << esperados.join(',').toStdString();
+        sinNumero += f.at(1) == QLatin1String("-") ? 1 : 0;
+    }
+    EXPECT_GE(sinNumero, 1);
+
+    // Once the payments are processed (state "I"), a second register adds nothing.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("estado"));
+        db.setDatabaseName(raiz.path() + QStringLiteral("/Datos/vexora.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE NM_CHEGI SET EST_CHEQ = 'I'")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("estado"));
+    const TSalidaBatch otra = Correr("1", {"--register"});
+    EXPECT_EQ(otra.codigo, 1) << otra.errores.toStdString();
+    EXPECT_TRUE(otra.salida.contains(QStringLiteral("Se grabaron 0 filas"))) << otra.salida.toStdString();
+    leer();
+    QSqlDatabase::removeDatabase(QStringLiteral("cheques"));
+    EXPECT_EQ(filas.size(), cuentas.size());
+    for (const QStringList& f : std::as_const(filas))
+        EXPECT_EQ(f.at(2), QStringLiteral("I"));
 }
 
 TEST_F(ReportesBatch, LasOpcionesQueNoCabenSeRechazanAntesDeCorrer)

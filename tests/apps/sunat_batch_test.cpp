@@ -3,10 +3,14 @@
 // files the structures' own tests keep.
 #include "apps/support/EjecutarBatch.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
@@ -24,6 +28,8 @@ TEST(SunatBatch, CadaEstructuraDeLaEmpresaDeDemostracionEsSuArchivoGolden)
     ASSERT_EQ(creada.codigo, 0) << creada.errores.toStdString();
 
     const QStringList periodo = {"--from", "2026-11-01", "--to", "2026-11-30", "--quiet"};
+    // The dependants' files carry the day of the run (the day they are sent).
+    const QString dia = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
     const TSalidaBatch plame = EjecutarBatch(QStringList{"run", "--root", raiz.path(), "--kind", "SUNAT", "--process", "P",
                                                  "--items", "all", "--provision", "2"} + periodo);
     // The demo keeps one worker out of the SUNAT worker parameters on purpose.
@@ -50,8 +56,8 @@ TEST(SunatBatch, CadaEstructuraDeLaEmpresaDeDemostracionEsSuArchivoGolden)
         {rp + ".per", "estructura11-altas.per"},   {rp + ".est", "estructura17.est"},
         {rp + ".lug", "estructura23.lug"},         {rp + ".edu", "estructura29.edu"},
         {rp + ".cta", "estructura30.cta"},
-        {"RD_20604128731_30112026.txt", "estructura13.txt"},
-        {"RD_20604128731_30112026_BAJA.txt", "estructura24_BAJA.txt"},
+        {"RD_20604128731_" + dia + "_ALTA.TXT", "estructura13.txt"},
+        {"RD_20604128731_" + dia + "_BAJA.TXT", "estructura24_BAJA.txt"},
     };
     for (const auto& [archivo, golden] : archivos) {
         SCOPED_TRACE(golden);
@@ -63,6 +69,46 @@ TEST(SunatBatch, CadaEstructuraDeLaEmpresaDeDemostracionEsSuArchivoGolden)
     QStringList escritos = QDir(sunat).entryList(QDir::Files);
     escritos.removeAll(QStringLiteral("Validacion_SUNAT.txt"));
     EXPECT_EQ(escritos.size(), int(std::size(archivos))) << escritos.join(' ').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A company without an 11-digit RUC: the SUNAT run does not start (exit 2, a Spanish
+// message), and no SUNAT file or folder is written.
+TEST(SunatBatch, SinRucDeLaEmpresaNoSeEscribeNadaYTerminaEnDos)
+{
+    const struct
+    {
+        const char* caso;
+        const char* nit;   // SQL value
+    } casos[] = {{"sin RUC", "NULL"}, {"RUC corto", "2060412873"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir raiz;
+        ASSERT_TRUE(raiz.isValid());
+        const TSalidaBatch creada = EjecutarBatch({"init-db", "--demo", "--root", raiz.path(), "--quiet"});
+        ASSERT_EQ(creada.codigo, 0) << creada.errores.toStdString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ruc"));
+            db.setDatabaseName(raiz.path() + QStringLiteral("/Datos/vexora.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE GN_EMPRE SET NIT_EMPR = %1 WHERE COD_EMPR = 1")
+                                   .arg(QString::fromLatin1(c.nit))));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ruc"));
+        for (const char* proceso : {"P", "T"}) {
+            const TSalidaBatch r = EjecutarBatch({"run", "--root", raiz.path(), "--kind", "SUNAT", "--process", proceso,
+                                                  "--items", "all", "--provision", "2", "--from", "2026-11-01", "--to",
+                                                  "2026-11-30", "--quiet"});
+            EXPECT_EQ(r.codigo, 2) << r.salida.toStdString() << r.errores.toStdString();
+            EXPECT_TRUE((r.salida + r.errores).contains(QStringLiteral("RUC"))) << r.errores.toStdString();
+            EXPECT_FALSE(QDir(raiz.path() + QStringLiteral("/Ruda/nm/wrk/SUNAT")).exists());
+        }
+    }
 }
 
 } // namespace

@@ -175,6 +175,30 @@ TEST_P(Definiciones, CadaChequeoNombraSuFilaYSuGravedad)
          },
          TGravedad::Aviso, 0, 0,
          "Cabecera: el formato de fecha (FMT_FECH) \"'X'\" no escribe ninguna parte de la fecha."},
+        {"fin de línea desconocido", [](auto& d) { d.FinLine = QStringLiteral("CR"); }, TGravedad::Error, 0, 0,
+         "Cabecera: el fin de línea (FIN_LINE) \"CR\" no existe; vale CRLF, LF."},
+        {"última línea con una letra desconocida", [](auto& d) { d.FinUlti = QStringLiteral("X"); }, TGravedad::Error, 0,
+         0, "Cabecera: el fin de línea de la última línea (FIN_ULTI) \"X\" no existe; vale S, N."},
+        {"ajuste de importes desconocido", [](auto& d) { d.RedImpo = QStringLiteral("A"); }, TGravedad::Error, 0, 0,
+         "Cabecera: el ajuste de los importes (RED_IMPO) \"A\" no existe; vale R, T."},
+        {"moneda de cargo desconocida", [](auto& d) { d.MonCarg = QStringLiteral("EUR"); }, TGravedad::Error, 0, 0,
+         "Cabecera: la moneda de la cuenta de cargo (MON_CARG) \"EUR\" no existe; vale PEN, USD."},
+        {"total de control sin cuenta de cargo", [](auto& d) { Campo(d, 1, 6).TipInfo = QStringLiteral("TK"); },
+         TGravedad::Aviso, 0, 0,
+         "Cabecera: falta la cuenta de cargo de la empresa (CTA_CARG); el archivo no se podrá generar hasta "
+         "completarla."},
+        {"total de control con una cuenta de cargo que no es de dígitos",
+         [](auto& d) {
+             Campo(d, 1, 6).TipInfo = QStringLiteral("TK");
+             d.CtaCarg = QStringLiteral("191-0001");
+         },
+         TGravedad::Error, 0, 0,
+         "Cabecera: el total de control (TK) suma la cuenta de cargo (CTA_CARG), que debe ser solo de dígitos; tiene "
+         "\"191-0001\"."},
+        {"texto de moneda sin textos", [](auto& d) { Campo(d, 2, 3).TipInfo = QStringLiteral("TM"); }, TGravedad::Aviso,
+         0, 0,
+         "Cabecera: un campo escribe el texto de una moneda (TM o MG) y no hay texto para PEN (STR_MOSO) ni para USD "
+         "(STR_MODO); el campo queda solo con relleno."},
     };
     for (const TCasoChequeo& c : casos) {
         TDefinicionMagnetico d = base;
@@ -207,7 +231,7 @@ TEST_P(Definiciones, ExportarEImportarDevuelveCadaColumnaDeCadaDefinicion)
     TAlmacenDefiniciones almacen(Server());
     QList<QPair<short, QByteArray>> archivos;
     int definiciones = 0;
-    for (short empresa : {1, 2})
+    for (short empresa : {1, 2, 5})
         for (const TRegistroDefinicion& r : almacen.LeerEmpresa(empresa)) {
             ++definiciones;
             const QByteArray json = DefinicionAJson(r);
@@ -215,7 +239,7 @@ TEST_P(Definiciones, ExportarEImportarDevuelveCadaColumnaDeCadaDefinicion)
             archivos.append({empresa, json});
             almacen.Borrar(r);
         }
-    EXPECT_EQ(definiciones, 8);
+    EXPECT_EQ(definiciones, 10);
     ASSERT_TRUE(Server().Query(QStringLiteral("SELECT * FROM NM_DEBAN")).rows.isEmpty());
     for (const auto& [empresa, json] : archivos) {
         const TVistaImportacion v = almacen.Importar(json, empresa, false);
@@ -233,6 +257,29 @@ TEST_P(Definiciones, ExportarEImportarDevuelveCadaColumnaDeCadaDefinicion)
             sinSiete << f;
     EXPECT_EQ(Filas(), sinSiete);
     EXPECT_EQ(almacen.LeerEmpresa(1).size(), 6);
+}
+
+// A file written before the banks' header columns existed reads as it did: those columns
+// NULL, the definition the same. Any other missing column is still refused.
+TEST_P(Definiciones, UnArchivoSinLasColumnasNuevasSeLeeIgual)
+{
+    const TRegistroDefinicion original = Demo(1, 1);
+    QJsonObject o = QJsonDocument::fromJson(DefinicionAJson(original)).object();
+    QJsonObject cabecera = o.value(QStringLiteral("cabecera")).toObject();
+    int quitadas = 0;
+    for (const TColumnaDefinicion& c : ColumnasCabecera())
+        if (c.Ampliada) {
+            EXPECT_TRUE(cabecera.value(c.Nombre).isNull()) << c.Nombre.toStdString();
+            cabecera.remove(c.Nombre);
+            ++quitadas;
+        }
+    EXPECT_EQ(quitadas, 12);
+    o.insert(QStringLiteral("cabecera"), cabecera);
+    const TRegistroDefinicion leida = DefinicionDeJson(QJsonDocument(o).toJson());
+    EXPECT_TRUE(MismosDatos(leida, original));
+    cabecera.remove(QStringLiteral("STR_CEEX"));
+    o.insert(QStringLiteral("cabecera"), cabecera);
+    EXPECT_THROW(DefinicionDeJson(QJsonDocument(o).toJson()), EDefinicionRechazada);
 }
 
 TEST_P(Definiciones, ImportadaEnOtraEmpresaEscribeLosMismosBytes)

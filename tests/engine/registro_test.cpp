@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // Lookups answered from fixed values, counting the calls.
@@ -471,6 +473,143 @@ TEST(Movimiento, DecisionPorContratoYRangos)
     }
 }
 
+// The codes of the banks' own layouts: the definition's maps and the charge account.
+TEST(ValorCampo, CodigosDeLosFormatosDeLosBancos)
+{
+    struct TCaso
+    {
+        const char* nombre;
+        const char* codigo;
+        const char* clase;    // the employee's account class
+        const char* tipoDoc;  // the employee's document type
+        const char* moneda;   // the employee's account currency
+        int ancho;
+        const char* esperado;
+    };
+    static const TCaso casos[] = {
+        {"moneda de la cuenta en soles", "TM", "AHORROS", "C", "PEN", 4, "0001"},
+        {"moneda de la cuenta en dolares", "TM", "AHORROS", "C", "USD", 4, "1001"},
+        {"moneda sin texto queda en relleno", "TM", "AHORROS", "C", "EUR", 4, "    "},
+        {"cuenta maestra", "TC", "MAESTRA", "C", "PEN", 1, "M"},
+        {"cuenta interbancaria", "TC", "INTERBANC", "C", "PEN", 1, "B"},
+        {"pasaporte", "TI", "AHORROS", "P", "PEN", 1, "4"},
+        {"RUC", "TI", "AHORROS", "R", "PEN", 1, "6"},
+        {"cuenta de cargo a la izquierda", "CG", "AHORROS", "C", "PEN", 15, "1911000152155  "},
+        {"tipo de la cuenta de cargo", "TG", "AHORROS", "C", "PEN", 1, "C"},
+        {"moneda de la cuenta de cargo", "MG", "AHORROS", "C", "PEN", 4, "1001"},
+        {"ingreso en el periodo (movimiento 1)", "RI", "AHORROS", "C", "PEN", 1, "S"},
+        {"sin cese en el periodo", "RC", "AHORROS", "C", "PEN", 1, "N"},
+    };
+    for (const auto& c : casos) {
+        TFormateo f;
+        f.definicion.StrCtac = QStringLiteral("C");
+        f.definicion.StrCtam = QStringLiteral("M");
+        f.definicion.StrCtai = QStringLiteral("B");
+        f.definicion.StrPasa = QStringLiteral("4");
+        f.definicion.StrRuce = QStringLiteral("6");
+        f.definicion.StrMoso = QStringLiteral("0001");
+        f.definicion.StrModo = QStringLiteral("1001");
+        f.definicion.CtaCarg = QStringLiteral("1911000152155");
+        f.definicion.ClaCarg = QStringLiteral("CORRIENTE");
+        f.definicion.MonCarg = QStringLiteral("USD");
+        f.empleado.cla_cuen = QString::fromLatin1(c.clase);
+        f.empleado.TI = QString::fromLatin1(c.tipoDoc);
+        f.empleado.tip_mone = QString::fromLatin1(c.moneda);
+        EXPECT_EQ(f.Linea({Campo(QString::fromLatin1(c.codigo), c.ancho, "I", "S")}), QString::fromLatin1(c.esperado))
+            << c.nombre;
+    }
+}
+
+// The bank's own worked example: a current account, a CCI and the charge account.
+TEST(ValorCampo, CeseDeLaRelacionLaboral)
+{
+    TFormateo f;
+    f.consultas.movimiento = {QStringLiteral("2"), vx::EncodeDate(2024, 3, 20)};
+    EXPECT_EQ(f.Linea({Campo("RI", 1, "I", "S"), Campo("RC", 1, "I", "S")}), QStringLiteral("NS"));
+}
+
+TEST(TotalDeControl, EjemploDelBanco)
+{
+    struct TCuenta
+    {
+        const char* numero;
+        const char* clase;
+        qint64 parte;
+    };
+    static const TCuenta cuentas[] = {
+        {"1910008791097", "CORRIENTE", 8791097},
+        {"00963200000380987111", "INTERBANC", 380987111},
+        {"19100087910975", "AHORROS", 87910975},
+        {" 1910008791097 ", "MAESTRA", 8791097},
+    };
+    for (const auto& c : cuentas) {
+        qint64 parte = -1;
+        EXPECT_TRUE(ParteTotalControl(QString::fromLatin1(c.numero), QString::fromLatin1(c.clase), parte)) << c.numero;
+        EXPECT_EQ(parte, c.parte) << c.numero;
+    }
+    TFormateo f;
+    f.definicion.CtaCarg = QStringLiteral("1911000152155");
+    f.definicion.ClaCarg = QStringLiteral("CORRIENTE");
+    f.totales.TK = 0;
+    for (int i = 0; i < 2; ++i) {
+        qint64 parte = 0;
+        ASSERT_TRUE(ParteTotalControl(QString::fromLatin1(cuentas[i].numero), QString::fromLatin1(cuentas[i].clase), parte));
+        ASSERT_TRUE(SumarTotalControl(f.totales.TK, parte));
+    }
+    EXPECT_EQ(f.Linea({Campo("TK", 15, "D", "0")}), QStringLiteral("000001389930363"));
+}
+
+TEST(TotalDeControl, NuncaSeCortaNiDesborda)
+{
+    qint64 parte = 0;
+    for (const char* cuenta : {"CTA-4521-AX", "", "   ", "19100087910-97"})
+        EXPECT_FALSE(ParteTotalControl(QString::fromLatin1(cuenta), QStringLiteral("CORRIENTE"), parte)) << cuenta;
+    qint64 suma = std::numeric_limits<qint64>::max() - 5;
+    EXPECT_FALSE(SumarTotalControl(suma, 6));
+    EXPECT_EQ(suma, std::numeric_limits<qint64>::max() - 5);
+
+    TFormateo f;
+    f.definicion.CtaCarg = QStringLiteral("1911000152155");
+    f.totales.TK = 99999999999;
+    // 11 digits and the charge account's 10 do not fit in 10 positions: an error, not a cut.
+    EXPECT_THROW(f.Linea({Campo("TK", 10, "D", "0")}), vx::EVxError);
+    f.totales.TKDesborde = true;
+    EXPECT_THROW(f.Linea({Campo("TK", 15, "D", "0")}), vx::EVxError);
+    f.totales.TKDesborde = false;
+    f.definicion.CtaCarg = QStringLiteral("191-100015");
+    EXPECT_THROW(f.Linea({Campo("TK", 15, "D", "0")}), vx::EVxError);
+    f.definicion.CtaCarg = QStringLiteral("  ");
+    EXPECT_THROW(f.Linea({Campo("CG", 20, "I", "S")}), vx::EVxError);
+}
+
+TEST(ImporteDefinicion, TruncaSoloCuandoLaDefinicionLoPide)
+{
+    struct TCaso
+    {
+        const char* nombre;
+        const char* redondeo;
+        int decimales;
+        double importe;
+        const char* esperado;   // NE with a point, in 12 positions
+    };
+    static const TCaso casos[] = {
+        {"redondea por omision", "", 2, 1200.005, "000001200.01"},
+        {"trunca el tercer decimal", "T", 2, 1200.009, "000001200.00"},
+        {"no pierde un centimo por el binario", "T", 2, 0.29, "000000000.29"},
+        {"trunca negativos hacia cero", "T", 2, -3.457, "0000000-3.45"},
+        {"sin decimales", "T", 0, 99.99, "000000000099"},
+        {"redondeo pedido", "R", 2, 2.6751, "000000002.68"},
+    };
+    for (const auto& c : casos) {
+        TFormateo f;
+        f.definicion.RedImpo = QString::fromLatin1(c.redondeo);
+        f.definicion.CanDeci = short(c.decimales);
+        f.definicion.SepDeci = QStringLiteral(".");
+        f.empleado.NE = ImporteDefinicion(f.definicion, c.importe);
+        EXPECT_EQ(f.Linea({Campo("NE", 12, "D", "0")}), QString::fromLatin1(c.esperado)) << c.nombre;
+    }
+}
+
 TEST(CatalogoTipInfo, CadaCodigoTieneSuTipoYNingunoSeRepite)
 {
     QSet<QString> vistos;
@@ -481,7 +620,7 @@ TEST(CatalogoTipInfo, CadaCodigoTieneSuTipoYNingunoSeRepite)
         vistos.insert(codigo);
         EXPECT_EQ(TipoInformacionDe(codigo), e.Tipo) << e.Codigo;
     }
-    EXPECT_EQ(vistos.size(), 51);
+    EXPECT_EQ(vistos.size(), 58);
     EXPECT_EQ(TipoInformacionDe(QStringLiteral("NE ")), TTipoInformacion::tiOtro);
 }
 

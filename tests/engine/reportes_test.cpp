@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <memory>
 
 namespace {
@@ -64,7 +68,7 @@ TEST_P(Reportes, ElListadoDetalladoNumeraCadaAbonoYSumaElTotalNeto)
     const TReportePreparado p = rpema.PrepararListado(TClaseListado::Detallado, cds, Empresa());
 
     const QStringList celdas = p.Textos(TTipoBanda::Datos);
-    ASSERT_EQ(celdas.size(), cds.RecordCount() * 8);
+    ASSERT_EQ(celdas.size(), cds.RecordCount() * 8 + 3) << "the rows, then one total line of one currency";
     double suma = 0;
     int fila = 0;
     for (cds.First(); !cds.Eof(); cds.Next(), ++fila) {
@@ -79,8 +83,9 @@ TEST_P(Reportes, ElListadoDetalladoNumeraCadaAbonoYSumaElTotalNeto)
         EXPECT_EQ(linea.at(6), Monto(neto));
         EXPECT_EQ(linea.at(7), QStringLiteral("SOLES"));
     }
-    EXPECT_EQ(p.Textos(TTipoBanda::Resumen), (QStringList{QStringLiteral("TOTAL NETO"), Monto(suma)}));
+    EXPECT_EQ(celdas.mid(cds.RecordCount() * 8), (QStringList{QStringLiteral("TOTAL NETO"), Monto(suma), QStringLiteral("SOLES")}));
     EXPECT_EQ(p.Pagina.Orientacion, vx::rpt::TOrientacion::Horizontal);
+    EXPECT_TRUE(p.Textos(TTipoBanda::TituloReporte).isEmpty()) << "no message, no line for it";
 
     const QStringList encabezado = p.Textos(0, TTipoBanda::EncabezadoPagina);
     EXPECT_TRUE(encabezado.contains(QStringLiteral("REPORTE DE ABONOS NOVIEMBRE - 2026"))) << encabezado.join('|').toStdString();
@@ -95,37 +100,25 @@ TEST_P(Reportes, ElListadoDetalladoNumeraCadaAbonoYSumaElTotalNeto)
     EXPECT_TRUE(pie.contains(LineaProductoReporte()));
 }
 
-TEST_P(Reportes, ElResumenAgrupaPorSucursalConCantidadYSuma)
+TEST_P(Reportes, ElResumenAgrupaPorSucursalYMonedaConCantidadYSuma)
 {
     CargarListado();
     SClientDataSet& cds = Listado();
-    // Consecutive rows of one entity branch are one group.
-    struct Grupo
-    {
-        QString sucursal;
-        int cantidad = 0;
-        double suma = 0;
-    };
-    QList<Grupo> esperados;
-    for (cds.First(); !cds.Eof(); cds.Next()) {
-        const QString sucursal = cds.FieldByName(QStringLiteral("CdsSucursal"))->AsString();
-        if (esperados.isEmpty() || esperados.last().sucursal != sucursal)
-            esperados.append({sucursal});
-        ++esperados.last().cantidad;
-        esperados.last().suma += double(cds.FieldByName(QStringLiteral("CdsNeto"))->AsFloat());
-    }
     const TReportePreparado p = rpema.PrepararListado(TClaseListado::General, cds, Empresa());
-    const QStringList pies = p.Textos(TTipoBanda::PieGrupo);
-    ASSERT_EQ(pies.size(), esperados.size() * 5) << pies.join('|').toStdString();
-    for (int i = 0; i < esperados.size(); ++i) {
-        const QStringList pie = pies.mid(i * 5, 5);
-        EXPECT_EQ(pie, (QStringList{QString::number(i + 1), QString::number(esperados.at(i).cantidad),
-                                    esperados.at(i).sucursal, Monto(esperados.at(i).suma), QStringLiteral("SOLES")}));
-    }
-    EXPECT_EQ(p.Textos(TTipoBanda::EncabezadoGrupo).mid(0, 5),
+    const QList<TGrupoListado> grupos = GruposDelListado(cds);
+    ASSERT_FALSE(grupos.isEmpty());
+    int filas = 0;
+    for (const TGrupoListado& g : grupos)
+        filas += g.Cantidad;
+    EXPECT_EQ(filas, cds.RecordCount()) << "every row in one group";
+    QStringList esperadas;
+    for (int i = 0; i < grupos.size(); ++i)
+        esperadas << QString::number(i + 1) << QString::number(grupos.at(i).Cantidad) << grupos.at(i).Sucursal
+                  << Monto(grupos.at(i).Neto) << grupos.at(i).Moneda;
+    EXPECT_EQ(p.Textos(TTipoBanda::Datos).mid(0, esperadas.size()), esperadas);
+    EXPECT_EQ(p.Textos(TTipoBanda::EncabezadoColumnas).mid(0, 5),
               (QStringList{QStringLiteral("# Reg."), QStringLiteral("Cantidad Empleados"), QStringLiteral("Entidad"),
                            QStringLiteral("Valor Neto"), QStringLiteral("Moneda")}));
-    EXPECT_TRUE(p.Textos(TTipoBanda::Datos).isEmpty());
 }
 
 TEST_P(Reportes, LosNoIncluidosOcultanLosDelArchivoYNumeranLosDemas)
@@ -158,8 +151,15 @@ TEST_P(Reportes, LosNoIncluidosOcultanLosDelArchivoYNumeranLosDemas)
                   << contrato << motivo;
     }
     ASSERT_GT(visibles, 2);
-    const TReportePreparado p = rpema.PrepararNoIncluidos(no, corrida->Engine.Control, Empresa());
+    // The run's result and its control table tell the same story.
+    SClientDataSet tabla;
+    CrearTablaNoIncluidos(tabla);
+    ASSERT_EQ(corrida->Resultado.Archivos.size(), 1);
+    EXPECT_EQ(AgregarNoIncluidos(tabla, no, corrida->Resultado.Archivos.first(), comparacion.Observacion), visibles);
+    const TReportePreparado p = rpema.PrepararNoIncluidos(tabla, Empresa());
     EXPECT_EQ(p.Textos(TTipoBanda::Datos), esperadas);
+    EXPECT_EQ(p.Textos(TTipoBanda::EncabezadoGrupo),
+              QStringList{TituloDefinicion(1, corrida->Resultado.Archivos.first().Nombre)});
     EXPECT_TRUE(p.Textos(TTipoBanda::Datos).contains(
         QStringLiteral("No seleccionado o No Activo, o No Pensionado o No Pagado por Consignación"
                        " o No Tiene cuenta en la Entidad del Magnético o No Tenía la Cuenta Activa")));
@@ -194,14 +194,14 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
                      {{QStringLiteral("H"), {}, QDateTime(QDate(2026, 11, 28), QTime(9, 0))},
                       {QStringLiteral("T"), {}, largo}});
     corrida->Libreria.GrabarLogCli(41520367, QStringLiteral("Sin cuenta"));
-    const QStringList cuentas{QStringLiteral("Empleados seleccionados: 9; en el archivo: 7")};
 
-    const auto p = errores.PrepararRptError(1, 777, Empresa(), cuentas);
+    // Without a run's result, the library's list as it stands.
+    const auto p = errores.PrepararRptError(1, 777, Empresa());
     const QStringList textos = p->Textos(TTipoBanda::Datos);
-    ASSERT_GE(textos.size(), 4);
-    EXPECT_EQ(textos.first(), cuentas.first());
-    // Then the run's own error lines and what was logged after it (markup shown as text).
-    EXPECT_EQ(textos.at(1), QStringLiteral("44120358: Valor de Ingresos menos Egresos menor o igual a cero"));
+    ASSERT_GE(textos.size(), 3);
+    EXPECT_TRUE(p->Textos(TTipoBanda::EncabezadoGrupo).isEmpty());
+    // The run's own error lines and what was logged after it (markup shown as text).
+    EXPECT_EQ(textos.at(0), QStringLiteral("44120358: Valor de Ingresos menos Egresos menor o igual a cero"));
     EXPECT_TRUE(textos.contains(QStringLiteral("41520367: Sin cuenta")));
     // The long text is split across pages and nothing of it is lost.
     EXPECT_GE(p->CuentaPaginas(), 2);
@@ -223,14 +223,120 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
     EXPECT_FALSE(otra->Textos(TTipoBanda::Datos).join(' ').contains(QStringLiteral("Del otro programa")));
 }
 
-VX_INSTANTIATE_ENGINES(Reportes);
-
-TEST(PalabraMoneda, LaMonedaDesconocidaConservaLaPalabraAnterior)
+// A bank run of every bank definition of company 1: the error and not-included reports
+// cover each of the five, the first one's employees as well as the last one's.
+class ReportesCincoDefiniciones : public vx::test::DemoDatabaseTest
 {
-    EXPECT_EQ(PalabraMoneda(QStringLiteral(" pen "), QStringLiteral("DOLAR")), QStringLiteral("SOLES"));
-    EXPECT_EQ(PalabraMoneda(QString(), QStringLiteral("DOLAR")), QStringLiteral("SOLES"));
-    EXPECT_EQ(PalabraMoneda(QStringLiteral("usd"), QStringLiteral("SOLES")), QStringLiteral("DOLAR"));
-    EXPECT_EQ(PalabraMoneda(QStringLiteral("SOLES"), QStringLiteral("DOLAR")), QStringLiteral("DOLAR"));
+protected:
+    void SetUp() override
+    {
+        DemoDatabaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        corrida = std::make_unique<TCorridaDemo>(Server(), QStringLiteral("BAN"));
+        corrida->Definiciones(kDefiniciones);
+        corrida->Correr();
+        ASSERT_EQ(corrida->Resultado.Archivos.size(), kDefiniciones.size());
+        rpema.MomentoFijo = QDateTime(QDate(2026, 11, 28), QTime(9, 30, 0));
+    }
+    QStringList Titulos() const
+    {
+        QStringList titulos;
+        for (const TArchivoCorrida& a : corrida->Resultado.Archivos)
+            titulos << TituloDefinicion(a.Codigo, a.Nombre);
+        return titulos;
+    }
+    const QList<short> kDefiniciones = {1, 2, 3, 4, 7};
+    std::unique_ptr<TCorridaDemo> corrida;
+    TDtmNmRpema rpema;
+};
+
+TEST_P(ReportesCincoDefiniciones, ElReporteDeErroresTieneUnGrupoPorDefinicionConSusLineas)
+{
+    const auto p = corrida->Engine.Errores.PrepararRptError(1, 0, corrida->Engine.EmpresaReporte(1), &corrida->Resultado);
+    EXPECT_EQ(p->Textos(TTipoBanda::EncabezadoGrupo), Titulos());
+    QStringList esperadas;
+    int conErrores = 0;
+    for (const TArchivoCorrida& a : corrida->Resultado.Archivos) {
+        QStringList lineas;
+        if (FaltanEmpleados(a))
+            lineas << CuentaDeEmpleados(a);
+        lineas += a.AvisosDefinicion + a.Errores;
+        conErrores += a.Errores.isEmpty() ? 0 : 1;
+        esperadas += lineas.isEmpty() ? QStringList{QStringLiteral("Sin errores.")} : lineas;
+    }
+    EXPECT_GE(conErrores, 2) << "the demo has errors in more than the last definition";
+    EXPECT_FALSE(corrida->Resultado.Archivos.first().Errores.isEmpty());
+    // The log's marks print as bold, not as text.
+    for (QString& linea : esperadas)
+        linea = linea.remove(QRegularExpression(QStringLiteral("</?b>"))).simplified();
+    QStringList impresas = p->Textos(TTipoBanda::Datos).mid(0, esperadas.size());
+    for (QString& linea : impresas)
+        linea = linea.simplified();
+    EXPECT_EQ(impresas, esperadas);
+}
+
+TEST_P(ReportesCincoDefiniciones, LosNoIncluidosTienenUnGrupoPorDefinicionConSuEntidad)
+{
+    const TComparacionNoIncluidos comparacion = ComparacionNoIncluidos({true, true, true, true});
+    SClientDataSet& no = *corrida->Engine.Control.QryNoInclud;
+    SClientDataSet& definiciones = *corrida->Engine.QryNmCaban;
+    SClientDataSet tabla;
+    CrearTablaNoIncluidos(tabla);
+    QStringList esperados; // each definition's left-out employees, by the run's own reasons
+    for (const TArchivoCorrida& a : corrida->Resultado.Archivos) {
+        ASSERT_TRUE(definiciones.Locate(QStringLiteral("COD_MAGN"), a.Codigo));
+        TFilaComparacion fila;
+        fila.TipEnti = definiciones.FieldByName(QStringLiteral("TIP_ENTI"))->AsString();
+        fila.CodEnti = definiciones.FieldByName(QStringLiteral("COD_ENTI"))->AsInteger();
+        fila.FecApli = vx::EncodeDate(2026, 11, 28);
+        AbrirComparacion(no, comparacion, 1, fila);
+        AgregarNoIncluidos(tabla, no, a, comparacion.Observacion);
+        for (no.First(); !no.Eof(); no.Next())
+            for (const TEmpleadoCorrida& e : a.NoIncluidos)
+                if (e.CodEmpl == qint64(no.FieldByName(QStringLiteral("COD_EMPL"))->AsFloat()))
+                    esperados << QStringLiteral("%1|%2|%3").arg(a.Codigo).arg(e.CodEmpl).arg(e.Motivo.trimmed());
+    }
+    ASSERT_FALSE(esperados.isEmpty());
+    EXPECT_TRUE(esperados.first().startsWith(QStringLiteral("1|"))) << "the first definition left some out";
+    const TReportePreparado p = rpema.PrepararNoIncluidos(tabla, corrida->Engine.EmpresaReporte(1));
+    EXPECT_EQ(p.Textos(TTipoBanda::EncabezadoGrupo), Titulos());
+    // What each group shows of those employees: its identification and its reason.
+    QStringList vistos;
+    QString grupo;
+    QStringList fila;
+    for (const vx::rpt::TPaginaPreparada& pagina : p.Paginas)
+        for (const vx::rpt::TElemento& e : pagina.Elementos) {
+            if (e.Banda == TTipoBanda::EncabezadoGrupo)
+                grupo = e.TextoPlano().section(QLatin1Char(':'), 0, 0).section(QLatin1Char(' '), 1);
+            if (e.Banda != TTipoBanda::Datos)
+                continue;
+            if (e.NombreMemo == QLatin1String("Identificacion"))
+                fila = {grupo, e.TextoPlano()};
+            if (e.NombreMemo == QLatin1String("Motivo") && fila.size() == 2) {
+                vistos << fila.join('|') + QLatin1Char('|') + e.TextoPlano();
+                fila.clear();
+            }
+        }
+    for (const QString& esperado : std::as_const(esperados))
+        EXPECT_TRUE(vistos.contains(esperado)) << esperado.toStdString();
+}
+
+VX_INSTANTIATE_ENGINES(Reportes);
+VX_INSTANTIATE_ENGINES(ReportesCincoDefiniciones);
+
+TEST(PalabraMoneda, CadaLineaTieneLaPalabraDeSuPropiaMoneda)
+{
+    const struct
+    {
+        const char* moneda;
+        const char* palabra;
+    } casos[] = {
+        {" pen ", "SOLES"}, {"", "SOLES"}, {"SOLES", "SOLES"}, {"usd", "DOLAR"},
+        {"Dolares", "DOLAR"}, {" eur ", "EUR"}, // an unknown code is its own word, never the last line's
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(PalabraMoneda(QString::fromUtf8(c.moneda)), QString::fromUtf8(c.palabra)) << c.moneda;
 }
 
 TEST(TextosDelReporte, SetMensajeYObservacionGuardanSoloCambios)
@@ -257,11 +363,17 @@ std::unique_ptr<SClientDataSet> TablaListado(const QList<QStringList>& filas)
         cds->FieldDefs->Add(QString::fromLatin1(campo), ftString, 70);
     cds->FieldDefs->Add(QStringLiteral("CdsNeto"), ftFloat);
     cds->FieldDefs->Add(QStringLiteral("CdsMoneda"), ftString, 20);
+    cds->FieldDefs->Add(QStringLiteral("CdsTipEnti"), ftString, 3);
+    cds->FieldDefs->Add(QStringLiteral("CdsCodEnti"), ftInteger);
+    cds->FieldDefs->Add(QStringLiteral("CdsCodSucu"), ftInteger);
     cds->CreateDataSet();
     for (const QStringList& f : filas) {
         cds->Append();
         for (int i = 0; i < f.size(); ++i)
             cds->Fields(i)->SetAsString(f[i]);
+        for (int i = int(f.size()); i < cds->FieldCount(); ++i)
+            if (cds->Fields(i)->DataType() == ftInteger)
+                cds->Fields(i)->SetAsInteger(0);
         cds->Post();
     }
     return cds;
@@ -272,9 +384,9 @@ TEST(LibroDelListado, ColumnasDelReporteYPalabraDeLaMoneda)
     auto cds = TablaListado({
         {"AHORROS", "40123456", "PEÑA JOSÉ", "AUR", "191-1", "1500.5", "PEN"},
         {"CORRIENTE", "00000007", "QUISPE ANA", "", "001-99", "0.75", " usd "},
-        {"AHORROS", "12345678", "D'ÁVILA LUÍS", "", "CUSPP", "2000", "EUR"},   // keeps DOLAR
+        {"AHORROS", "12345678", "D'ÁVILA LUÍS", "", "CUSPP", "2000", "EUR"},   // its own word
         {"AHORROS", "12345679", "SOTO TERESA", "", "1910", "10", ""},          // SOLES
-        {"CHEQUE", "00000101", "ÑIQUE ROSA", "", "", "1150", "SOLES"},        // keeps SOLES
+        {"CHEQUE", "00000101", "ÑIQUE ROSA", "", "", "1150", "SOLES"},        // the cheques' SOLES
     });
     cds->First();
     cds->Next(); // the caller's row stays current
@@ -284,10 +396,11 @@ TEST(LibroDelListado, ColumnasDelReporteYPalabraDeLaMoneda)
                                            "Nro. Cuenta", "Valor Neto", "Moneda"}));
     EXPECT_EQ(libro.ColumnasImporte, QList<int>{6});
     EXPECT_EQ(libro.EtiquetaTotal, QStringLiteral("TOTAL NETO"));
+    EXPECT_EQ(libro.ColumnaTotales, 7) << "one total per currency word";
     const QList<QVariantList> esperadas = {
         {1.0, "AHORROS", "40123456", "PEÑA JOSÉ", "AUR", "191-1", 1500.5, "SOLES"},
         {2.0, "CORRIENTE", "00000007", "QUISPE ANA", "", "001-99", 0.75, "DOLAR"},
-        {3.0, "AHORROS", "12345678", "D'ÁVILA LUÍS", "", "CUSPP", 2000.0, "DOLAR"},
+        {3.0, "AHORROS", "12345678", "D'ÁVILA LUÍS", "", "CUSPP", 2000.0, "EUR"},
         {4.0, "AHORROS", "12345679", "SOTO TERESA", "", "1910", 10.0, "SOLES"},
         {5.0, "CHEQUE", "00000101", "ÑIQUE ROSA", "", "", 1150.0, "SOLES"},
     };
@@ -295,6 +408,142 @@ TEST(LibroDelListado, ColumnasDelReporteYPalabraDeLaMoneda)
     for (int i = 0; i < esperadas.size(); ++i)
         EXPECT_EQ(libro.Filas[i], esperadas[i]) << "fila " << i + 1;
     EXPECT_EQ(cds->FieldByName(QStringLiteral("CdsNombre"))->AsString(), QStringLiteral("QUISPE ANA"));
+}
+
+// Soles and dollars paid through one branch, its rows apart in the listing, a second branch
+// between them and a cheque: the rows the demo run had in that shape.
+std::unique_ptr<SClientDataSet> ListadoDosMonedas()
+{
+    return TablaListado({
+        {"AHORROS", "00000001", "ACOSTA ANA", "AURORA - OF. PRINCIPAL", "191-1", "100.00", "PEN", "BAN", "1", "1"},
+        {"AHORROS", "00000002", "BAZAN LUIS", "AURORA - OF. PRINCIPAL", "191-2", "50.00", "USD", "BAN", "1", "1"},
+        {"AHORROS", "00000003", "CANO EVA", "PACIFICO - LIMA", "200-3", "30.00", "PEN", "BAN", "2", "1"},
+        {"CORRIENTE", "00000004", "DIAZ JOSE", "AURORA - OF. PRINCIPAL", "191-4", "20.50", "PEN", "BAN", "1", "1"},
+        {"AHORROS", "00000005", "ESPINO RUTH", "AURORA - OF. PRINCIPAL", "191-5", "10.25", "USD", "BAN", "1", "1"},
+        {"AHORROS", "00000006", "FLORES IVAN", "AURORA - OF. PRINCIPAL", "191-6", "7.00", "PEN", "BAN", "1", "2"},
+        {"CHEQUE", "00000007", "GOMEZ ROSA", "", "", "5.00", "SOLES"},
+    });
+}
+
+class ReporteDosMonedas : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hojaAntes = vx::rpt::HojaDeSesion();
+        rpema.MomentoFijo = QDateTime(QDate(2026, 11, 28), QTime(9, 30, 0));
+        rpema.Datos.TipoMagnetico = QStringLiteral("BAN");
+        rpema.Datos.FechaInicial = vx::EncodeDate(2026, 11, 1);
+    }
+    void TearDown() override { vx::rpt::HojaDeSesion() = hojaAntes; }
+    vx::rpt::THojaSesion hojaAntes;
+    TDtmNmRpema rpema;
+    std::unique_ptr<SClientDataSet> cds = ListadoDosMonedas();
+};
+
+TEST_F(ReporteDosMonedas, ElResumenAgrupaPorSucursalYMonedaYTotalizaCadaMoneda)
+{
+    const TReportePreparado p = rpema.PrepararListado(TClaseListado::General, *cds, {});
+    // One line per branch (its codes: branch 2 of the same name is another) and currency,
+    // wherever its rows are, then one total per currency.
+    EXPECT_EQ(p.Textos(TTipoBanda::Datos), QStringList({
+                                               "1", "2", "AURORA - OF. PRINCIPAL", "120.50", "SOLES",
+                                               "2", "2", "AURORA - OF. PRINCIPAL", "60.25", "DOLAR",
+                                               "3", "1", "PACIFICO - LIMA", "30.00", "SOLES",
+                                               "4", "1", "AURORA - OF. PRINCIPAL", "7.00", "SOLES",
+                                               "5", "1", "", "5.00", "SOLES",
+                                               "5", "TOTAL NETO", "162.50", "SOLES",
+                                               "2", "TOTAL NETO", "60.25", "DOLAR",
+                                           }));
+}
+
+TEST_F(ReporteDosMonedas, ElDetalladoTerminaConUnTotalPorMoneda)
+{
+    const TReportePreparado p = rpema.PrepararListado(TClaseListado::Detallado, *cds, {});
+    const QStringList celdas = p.Textos(TTipoBanda::Datos);
+    ASSERT_EQ(celdas.size(), cds->RecordCount() * 8 + 2 * 3);
+    QStringList palabras;
+    for (int i = 0; i < cds->RecordCount(); ++i)
+        palabras << celdas.at(i * 8 + 7);
+    EXPECT_EQ(palabras, QStringList({"SOLES", "DOLAR", "SOLES", "SOLES", "DOLAR", "SOLES", "SOLES"}));
+    EXPECT_EQ(celdas.mid(cds->RecordCount() * 8),
+              QStringList({"TOTAL NETO", "162.50", "SOLES", "TOTAL NETO", "60.25", "DOLAR"}));
+}
+
+TEST_F(ReporteDosMonedas, ElMensajeSaleBajoLosTitulosDeLaPrimeraPagina)
+{
+    rpema.SetMensaje(QStringLiteral("  Abono de noviembre [no es variable]  "));
+    for (TClaseListado clase : {TClaseListado::Detallado, TClaseListado::General}) {
+        const TReportePreparado p = rpema.PrepararListado(clase, *cds, {});
+        EXPECT_EQ(p.Textos(0, TTipoBanda::TituloReporte, QStringLiteral("Mensaje")),
+                  QStringList{QStringLiteral("Abono de noviembre [no es variable]")});
+        // Below the second title line.
+        double titulo = 0, mensaje = 0;
+        for (const vx::rpt::TElemento& e : p.Paginas.first().Elementos) {
+            if (e.NombreMemo == QLatin1String("Titulo2"))
+                titulo = e.RectMm.bottom();
+            if (e.NombreMemo == QLatin1String("Mensaje"))
+                mensaje = e.RectMm.top();
+        }
+        EXPECT_GE(mensaje, titulo);
+    }
+}
+
+// The MediaBox of every page of a PDF, in points.
+QList<QSizeF> PaginasDelPdf(const QByteArray& pdf)
+{
+    QList<QSizeF> paginas;
+    const QRegularExpression caja(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"));
+    for (auto it = caja.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const auto m = it.next();
+        paginas << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return paginas;
+}
+
+TEST_F(ReporteDosMonedas, LaHojaDePreparadaPaginaSirveATodosLosReportesYSuPdf)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* papel;
+        const char* orientacion; // nullptr: each report keeps its own
+        double ancho, alto;      // points of the portrait sheet
+    } casos[] = {
+        {"Letter", nullptr, 612, 792},
+        {"A4", nullptr, 595, 842},
+        {"a4", "vertical", 595, 842},
+        {"Legal", "horizontal", 612, 1008},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.papel);
+        vx::rpt::HojaDeSesion() = {};
+        QVariantMap datos{{QStringLiteral("papel"), QString::fromLatin1(c.papel)}};
+        if (c.orientacion)
+            datos.insert(QStringLiteral("orientacion"), QString::fromLatin1(c.orientacion));
+        vx::rpt::ElegirHojaDeSesion(datos);
+        for (TClaseListado clase : {TClaseListado::Detallado, TClaseListado::General}) {
+            const TReportePreparado p = rpema.PrepararListado(clase, *cds, {});
+            const bool horizontal = c.orientacion ? QLatin1String(c.orientacion) == QLatin1String("horizontal")
+                                                  : clase == TClaseListado::Detallado;
+            const QString ruta = dir.filePath(QStringLiteral("listado.pdf"));
+            vx::rpt::ExportarPdf(p, ruta);
+            QFile pdf(ruta);
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+            const QList<QSizeF> paginas = PaginasDelPdf(pdf.readAll());
+            ASSERT_EQ(paginas.size(), p.CuentaPaginas());
+            for (const QSizeF& hoja : paginas) {
+                EXPECT_NEAR(hoja.width(), horizontal ? c.alto : c.ancho, 1.0);
+                EXPECT_NEAR(hoja.height(), horizontal ? c.ancho : c.alto, 1.0);
+            }
+            // Nothing laid out past the printable width of the sheet.
+            for (const vx::rpt::TElemento& e : p.Paginas.first().Elementos)
+                EXPECT_LE(e.RectMm.right(), p.Pagina.AnchoHojaMm() - p.Pagina.MargenDerecho + 0.01) << e.NombreMemo.toStdString();
+        }
+    }
+    EXPECT_THROW(vx::rpt::ElegirHojaDeSesion({{QStringLiteral("papel"), QStringLiteral("Servilleta")}}), vx::EVxError);
+    EXPECT_THROW(vx::rpt::ElegirHojaDeSesion({{QStringLiteral("orientacion"), QStringLiteral("diagonal")}}), vx::EVxError);
 }
 
 } // namespace

@@ -313,6 +313,68 @@ TEST_P(DefMagneticos, ImagenDelEditorConSuVistaPrevia)
     }
 }
 
+// The catalogue through the editor into the demo's bank company emptied of its definitions:
+// the entry and the code are asked, the changes confirmed, and the definition, with the
+// company's charge account typed in and saved, writes the bytes of its golden file.
+TEST_P(DefMagneticos, ImportarDelCatalogoYCorrer)
+{
+    qputenv("VEXORA_CATALOGO", QByteArray(VX_TESTS_DIR "/../catalogo"));
+    Server().Execute(QStringLiteral("DELETE FROM NM_DEBAN WHERE COD_EMPR = 5"));
+    Server().Execute(QStringLiteral("DELETE FROM NM_CABAN WHERE COD_EMPR = 5"));
+    TPedidoCorrida periodo;
+    periodo.FecInic = vx::EncodeDate(2026, 11, 1);
+    periodo.FecFina = vx::EncodeDate(2026, 11, 30);
+    periodo.FecApli = vx::EncodeDate(2026, 11, 28);
+    TFrmDefMagneticos e(Server(), *DtmMgEngine, 5, periodo);
+    struct TCaso { const char* nombre; short codigo; const char* cargo; const char* archivo; const char* golden; };
+    const TCaso casos[] = {{"bcp-haberes", 1, "1911000152155", "BCP_HABERES.TXT", "bcp_haberes.txt"},
+                           {"bbva-haberes", 2, "00110987650100112233", "BBVAHABE.TXT", "bbva_haberes.txt"}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QVariantList ofrecidas;
+        Ui().dialogAnswers.insert(QStringLiteral("TElegirCatalogo"), [&](const vx::UiRequest&, QVariantMap& datos) {
+            ofrecidas = datos.value(QStringLiteral("entradas")).toList();
+            datos.insert(QStringLiteral("nombre"), QString::fromLatin1(c.nombre));
+            datos.insert(QStringLiteral("codigo"), int(c.codigo));
+            return int(vx::mrOk);
+        });
+        Ui().asked.clear();
+        Ui().messageAnswers = {vx::mrYes};
+        e.ImportarCatalogoClick();
+        EXPECT_EQ(ofrecidas.size(), 8);
+        const QStringList textos = Ui().messageTexts();
+        ASSERT_GE(textos.size(), 2);
+        EXPECT_TRUE(textos.at(0).contains(QStringLiteral("Es nueva en la empresa 5"))) << textos.at(0).toStdString();
+        EXPECT_TRUE(textos.at(0).contains(QStringLiteral("CTA_CARG"))) << textos.at(0).toStdString();
+        ASSERT_EQ(e.Registro().CodMagn(), c.codigo);
+
+        auto* cuenta = e.findChild<QLineEdit*>(QStringLiteral("EdtCtaCarg"));
+        ASSERT_NE(cuenta, nullptr);
+        cuenta->setText(QString::fromLatin1(c.cargo));
+        emit cuenta->textEdited(cuenta->text());
+        Ui().messageAnswers = {vx::mrOk};
+        e.GuardarClick();
+
+        TPedidoCorrida p = periodo;
+        p.Empresa = 5;
+        p.Tipo = QStringLiteral("BAN");
+        p.Salidas = {{c.codigo, QString()}};
+        p.Nominas = QStringLiteral("N");
+        p.Usuario = QStringLiteral("PRUEBA");
+        TProgreso progreso;
+        TUbicacionPorSeam ubicacion;
+        const TResultadoCorrida r = DtmMgEngine->Generar(p, progreso, ubicacion);
+        ASSERT_EQ(r.Archivos.size(), 1);
+        EXPECT_TRUE(r.Archivos.first().Producido) << r.Archivos.first().Motivo.toStdString();
+        QFile archivo(vx::MapPath(TDtmNmGenmg::kCarpetaTrabajo + QString::fromLatin1(c.archivo)));
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        QFile golden(QStringLiteral(VX_TESTS_DIR "/engine/golden/") + QString::fromLatin1(c.golden));
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+        EXPECT_EQ(archivo.readAll(), golden.readAll());
+    }
+    qunsetenv("VEXORA_CATALOGO");
+}
+
 VX_INSTANTIATE_ENGINES(DefMagneticos);
 
 } // namespace

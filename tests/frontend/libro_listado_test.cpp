@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,26 +53,36 @@ TEST_F(LibroListado, ElLibroDelListadoDemoTieneSusFilasYElTotal)
     EXPECT_EQ(hoja.Fila(0).value(0), QVariant(titulos[0]));
     EXPECT_EQ(hoja.Fila(1).value(0), QVariant(titulos[1]));
     EXPECT_EQ(hoja.Fila(cabecera).value(6), QVariant(QStringLiteral("Valor Neto")));
-    ASSERT_EQ(hoja.Filas(), cabecera + 1 + cds.RecordCount() + 1);
-
-    double suma = 0;
+    // One total row per currency: the demo listing pays soles and dollars.
+    QStringList monedas;
+    QHash<QString, double> sumas;
     int fila = cabecera + 1;
     for (cds.First(); !cds.Eof(); cds.Next(), ++fila) {
         SCOPED_TRACE(fila);
         const auto texto = [&cds](const char* campo) { return cds.FieldByName(QString::fromLatin1(campo))->AsString(); };
         const double neto = double(cds.FieldByName(QStringLiteral("CdsNeto"))->AsFloat());
-        suma += neto;
         const QString moneda = texto("CdsMoneda") == QLatin1String("USD") ? QStringLiteral("DOLAR") : QStringLiteral("SOLES");
+        if (!monedas.contains(moneda))
+            monedas << moneda;
+        sumas[moneda] += neto;
         QList<QVariant> esperada = {double(fila - cabecera), texto("CdsTipo"), texto("CdsIdentificacion"),
                                     texto("CdsNombre"), texto("CdsSucursal"), texto("CdsCuenta"), neto, moneda};
         EXPECT_EQ(hoja.Fila(fila), esperada);
         EXPECT_EQ(hoja.Celda(fila, 6)->Formato, QStringLiteral("#,##0.00"));
     }
-    const vx::test::TCeldaLibro* total = hoja.Celda(fila, 6);
-    ASSERT_NE(total, nullptr);
-    EXPECT_EQ(hoja.Fila(fila).value(0), QVariant(QStringLiteral("TOTAL NETO")));
-    EXPECT_EQ(total->Formula, QStringLiteral("SUM(G%1:G%2)").arg(cabecera + 2).arg(fila));
-    EXPECT_NEAR(total->Valor.toDouble(), suma, 1e-6);
+    ASSERT_EQ(monedas.size(), 2);
+    ASSERT_EQ(hoja.Filas(), cabecera + 1 + cds.RecordCount() + int(monedas.size()));
+    const int ultimaDato = fila;
+    for (const QString& moneda : std::as_const(monedas)) {
+        SCOPED_TRACE(moneda.toStdString());
+        const vx::test::TCeldaLibro* total = hoja.Celda(fila, 6);
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(hoja.Fila(fila).value(0), QVariant(QStringLiteral("TOTAL NETO")));
+        EXPECT_EQ(hoja.Fila(fila).value(7), QVariant(moneda));
+        EXPECT_EQ(total->Formula, QStringLiteral("SUMIF(H%1:H%2,\"%3\",G%1:G%2)").arg(cabecera + 2).arg(ultimaDato).arg(moneda));
+        EXPECT_NEAR(total->Valor.toDouble(), sumas.value(moneda), 1e-6);
+        ++fila;
+    }
     EXPECT_EQ(QDir(QFileInfo(vx::MapPath(ruta)).absolutePath()).entryList(QStringList{QStringLiteral("*.xlsx*")},
                                                                           QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Listado.xlsx")});

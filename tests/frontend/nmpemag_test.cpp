@@ -368,7 +368,8 @@ TEST_P(Ventanas, LosAvisosDeLaDefinicionSeMuestranYElListadoSeExporta)
         if (r.kind == "VistaPreviaReporte")
             listado = r.data.value("reporte").value<std::shared_ptr<const vx::rpt::TReportePreparado>>();
     ASSERT_TRUE(listado);
-    EXPECT_EQ(listado->Textos(vx::rpt::TTipoBanda::Datos).size(), 2 * 8); // two payments, eight columns
+    // Two payments of eight columns, then the one currency's total line.
+    EXPECT_EQ(listado->Textos(vx::rpt::TTipoBanda::Datos).size(), 2 * 8 + 3);
 }
 
 TEST_P(Ventanas, UnaGeneracionConErroresHabilitaErroresYPregunta)
@@ -594,6 +595,51 @@ TEST_P(Ventanas, AceptarSunatPreguntaLosParametrosYCorreLasEstructuras)
         << DtmGnLibre->LineasError().join('\n').toStdString();
 }
 
+// A selection belongs to the kind (and SUNAT process) it was made for: changing them
+// discards it, and Accept then takes the current kind's selection, never the other one.
+TEST_P(Ventanas, CambiarElTipoDescartaLaSeleccionDeOtroTipo)
+{
+    QList<int> trabajadores;   // the workers each run of structure 4 walks
+    DtmMgSunat->AsignarRutina(4, [&trabajadores](TDtmMgSunat& s) { trabajadores << s.Empleados().RecordCount(); });
+    // What the SUNAT selection of the period holds.
+    ElegirTipo(3);
+    Marcar({"4"});
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    const int sunat = DtmNmGenmg->QryEmpleados->RecordCount();
+    ASSERT_GT(sunat, 1);
+
+    // A bank selection narrowed to one worker, then the SUNAT kind without "Consultar".
+    ElegirTipo(0);
+    Marcar({"1"});
+    Ventana().ChkNomNorm->setChecked(true);
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    SeleccionarTodos();
+    Ventana().VXDBQbe1->SetCondiciones({{"cod_empl", "IN", QVariantList{41520367}}});
+    Ventana().VXDBQbe1->Ejecutar();
+    ASSERT_EQ(DtmNmGenmg->QryEmpleados->RecordCount(), 1);
+    ElegirTipo(3);
+    EXPECT_FALSE(DtmNmGenmg->QryEmpleados->Active());
+    Marcar({"4"});
+    Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+    Ventana().BitBtnAceptaClick();
+    EXPECT_EQ(trabajadores, QList<int>({sunat}));
+
+    // The same with the SUNAT process: a PLAME selection is not the T-REGISTRO one.
+    Ventana().RdGrpProcesoSunat->SetItemIndex(1);
+    Ventana().RdGrpProcesoSunatClick();
+    EXPECT_FALSE(DtmNmGenmg->QryEmpleados->Active());
+    // A selection of the current kind is kept as the user narrowed it.
+    Ventana().RdGrpProcesoSunat->SetItemIndex(0);
+    Ventana().RdGrpProcesoSunatClick();
+    Marcar({"4"});
+    Ventana().SpdBtnVerSeleccionClick();
+    Ventana().VXDBQbe1->SetCondiciones({{"cod_empl", "IN", QVariantList{41520367}}});
+    Ventana().VXDBQbe1->Ejecutar();
+    Ventana().BitBtnAceptaClick();
+    EXPECT_EQ(trabajadores, QList<int>({sunat, 1}));
+}
+
 // A file the pre-flight check finds fault with: its findings are shown after the outcome.
 TEST_P(Ventanas, LosHallazgosDeLaRevisionSunatSeMuestranAlTerminar)
 {
@@ -602,6 +648,7 @@ TEST_P(Ventanas, LosHallazgosDeLaRevisionSunatSeMuestranAlTerminar)
         e.Numero = 4;
         e.Registro = 4;
         e.Extension = QStringLiteral(".ide");
+        e.Campos = 3;   // a line the frame writes but SUNAT's 41 fields do not fit
         e.Lineas = [&s] { return QStringList{s.IdentificacionTrabajador() + QStringLiteral("X|")}; };
         s.EjecutarEstructura(e);
     });

@@ -1,4 +1,4 @@
-// The payment register of a bank run (NM_CHEGI) from the run's listing file.
+// The payment register of a bank run (NM_CHEGI) from the run's listing lines.
 #include "engine/DMgEngin_Listado.h"
 #include "frontend/genmg/DNmGenmg.h"
 #include "host/Ugnproce.h"
@@ -89,7 +89,8 @@ protected:
         DemoDatabaseTest::TearDown();
     }
     static QString Listado() { return TMgListado::RutaArchivoListado(); }
-    static void EscribirListado(const QStringList& lineas) { vx::WriteTextLines(Listado(), lineas); }
+    void EscribirListado(const QStringList& pLineas) { lineas = pLineas; }
+    QStringList lineas; // the run's listing lines the register reads
 
     void Fila(qint64 empleado, const char* contrato, vx::TDateTime inicio, vx::TDateTime fin, const char* estado,
               double valor)
@@ -160,7 +161,7 @@ TEST_P(Registro, DosVecesDaUnaFilaPorEmpleadoYLasDeOtroEstadoQuedan)
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
         TProgresoGrabado progreso;
-        g.GenerarRegistro(Listado(), progreso);
+        g.GenerarRegistro(lineas, progreso);
         EXPECT_FALSE(g.gErro);
         EXPECT_EQ(Tabla(), QStringList({
                                "OTRO|A|1|-|-|-|20456178|C-01|-|50.00|-|N|2026-10-01 00:00|2026-10-31 00:00|-",
@@ -177,7 +178,7 @@ TEST_P(Registro, CadaLineaPasaPorElProgresoTambienLaQueNoTieneCuenta)
 {
     EscribirListado(kListado);
     TProgresoGrabado progreso;
-    g.GenerarRegistro(Listado(), progreso);
+    g.GenerarRegistro(lineas, progreso);
     QStringList esperadas = {QStringLiteral("Inicializar(3,true)")};
     for (const QString& linea : kListado)
         esperadas << QStringLiteral("Item(") + linea + ')' << kMensaje << QStringLiteral("Error()")
@@ -192,7 +193,7 @@ TEST_P(Registro, UnaLineaQueFallaDejaLaTablaComoEstabaYNombraLaLinea)
     // A first register of the period, and a printed row the unique key below refuses to repeat.
     EscribirListado(kListado);
     TProgresoGrabado primero;
-    g.GenerarRegistro(Listado(), primero);
+    g.GenerarRegistro(lineas, primero);
     Fila(50000001, "C-09", kInicio, kFin, "P", 10);
     Server().Execute(QStringLiteral(
         "CREATE UNIQUE INDEX NM_CHEGI_PRUEBA ON NM_CHEGI (COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC, FEC_FINA)"));
@@ -212,8 +213,6 @@ TEST_P(Registro, UnaLineaQueFallaDejaLaTablaComoEstabaYNombraLaLinea)
          "El importe \"12,x\" no es un número válido."},
         {"codigo de entidad que no es numero", "AHORROS;40123876;1910245701984;E;S;B;10.00;BAN;X1;1;C-02;100;PEN", 3,
          "El código de la entidad \"X1\" no es un número válido."},
-        {"cuenta cuyo comienzo no es numero", "AHORROS;40123876;191-024-5701984;E;S;B;10.00;BAN;1;1;C-02;100;PEN",
-         3, "El número de cuenta \"191-024\" no es un número válido."},
         {"menos de doce valores: el centro de costo falta", "AHORROS;40123876;1910245701984;E;S;B;10.00;BAN;1;1;C-02",
          3, "El centro de costo \"\" no es un número válido."},
         {"insercion rechazada", "AHORROS;50000001;1910245701984;E;S;B;10.00;BAN;1;1;C-09;100;PEN", 3, nullptr},
@@ -224,13 +223,15 @@ TEST_P(Registro, UnaLineaQueFallaDejaLaTablaComoEstabaYNombraLaLinea)
         TProgresoGrabado progreso;
         QString mensaje;
         try {
-            g.GenerarRegistro(Listado(), progreso);
+            g.GenerarRegistro(lineas, progreso);
         } catch (const vx::EVxError& e) {
             mensaje = e.message();
         }
         EXPECT_TRUE(g.gErro);
-        EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Problemas Generando Registro en la línea %1 del listado: ")
-                                           .arg(c.numero)))
+        // The employee and the account of the line, as the listing has them.
+        const QStringList v = c.malo.split(QLatin1Char(';'));
+        EXPECT_TRUE(mensaje.startsWith(QStringLiteral("Problemas Generando Registro del empleado %1 (%2 %3), cuenta \"%4\": ")
+                                           .arg(v[1], v[4], v[3], v[2])))
             << mensaje.toStdString();
         if (c.causa) {
             EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.causa))) << mensaje.toStdString();
@@ -247,43 +248,27 @@ TEST_P(Registro, UnaLineaQueFallaDejaLaTablaComoEstabaYNombraLaLinea)
     // The same dataset still works once the faulty line is gone.
     EscribirListado(kListado);
     TProgresoGrabado despues;
-    g.GenerarRegistro(Listado(), despues);
+    g.GenerarRegistro(lineas, despues);
     EXPECT_FALSE(g.gErro);
     EXPECT_EQ(Tabla(), antes);
 }
 
-TEST_P(Registro, SinLineasOSinArchivoNoHayRegistro)
+TEST_P(Registro, SinLineasNoHayRegistro)
 {
-    struct Caso
-    {
-        const char* nombre;
-        bool archivo;
-        const char* mensaje;
-    };
-    const Caso casos[] = {
-        {"listado vacio", true, "No Hay Datos Para Generar"},
-        {"sin listado", false, nullptr},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        QFile::remove(vx::MapPath(Listado()));
-        if (c.archivo)
-            EscribirListado({});
-        TProgresoGrabado progreso;
-        QString mensaje;
-        try {
-            g.GenerarRegistro(Listado(), progreso);
-        } catch (const vx::EVxError& e) {
-            mensaje = e.message();
-        }
-        EXPECT_TRUE(g.gErro);
-        EXPECT_FALSE(mensaje.isEmpty());
-        if (c.mensaje) {
-            EXPECT_EQ(mensaje, QString::fromUtf8(c.mensaje));
-        }
-        EXPECT_TRUE(progreso.Llamadas.isEmpty()) << "nothing to show progress of";
-        EXPECT_TRUE(Tabla().isEmpty());
+    // A stale listing file of another run is no payment of this one.
+    vx::WriteTextLines(Listado(), kListado);
+    EscribirListado({});
+    TProgresoGrabado progreso;
+    QString mensaje;
+    try {
+        g.GenerarRegistro(lineas, progreso);
+    } catch (const vx::EVxError& e) {
+        mensaje = e.message();
     }
+    EXPECT_TRUE(g.gErro);
+    EXPECT_EQ(mensaje, QStringLiteral("No Hay Datos Para Generar"));
+    EXPECT_TRUE(progreso.Llamadas.isEmpty()) << "nothing to show progress of";
+    EXPECT_TRUE(Tabla().isEmpty());
 }
 
 TEST_P(Registro, SinTablaDeRegistroLoDice)
@@ -295,7 +280,7 @@ TEST_P(Registro, SinTablaDeRegistroLoDice)
         "Problemas Generando Registro. Posiblemente la Tabla de Registro \"nm_chegi\" No Existe. "
         "Por Favor Verifique.\r\r");
     try {
-        g.GenerarRegistro(Listado(), progreso);
+        g.GenerarRegistro(lineas, progreso);
         ADD_FAILURE() << "no error";
     } catch (const vx::EVxError& e) {
         EXPECT_TRUE(e.message().startsWith(aviso)) << e.message().toStdString();
@@ -347,7 +332,7 @@ TEST_P(Registro, PuntoYComaEnElApellidoNoCorreLosValores)
     listado.CerrarArchivoListado();
 
     TProgresoGrabado progreso;
-    g.GenerarRegistro(Listado(), progreso);
+    g.GenerarRegistro(vx::ReadTextLines(Listado()), progreso);
     EXPECT_EQ(Tabla(), QStringList{kFilasDelListado[0]});
 
     listado.CargarDTS(false, 1, kInicio, kFin);
@@ -357,6 +342,81 @@ TEST_P(Registro, PuntoYComaEnElApellidoNoCorreLosValores)
     EXPECT_EQ(cds.FieldByName(QStringLiteral("CdsSucursal"))->AsString(), QStringLiteral("BANCO AURORA"));
     EXPECT_DOUBLE_EQ(double(cds.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()), 1131.0);
     EXPECT_EQ(cds.FieldByName(QStringLiteral("CdsMoneda"))->AsString(), QStringLiteral("PEN"));
+}
+
+TEST_P(Registro, UnaCuentaConLetrasSeGrabaSinNumeroDeCheque)
+{
+    // Accounts like "CTA-4521-AX" are common in real data: the payment is recorded, with no
+    // cheque number since the account's beginning is not one.
+    EscribirListado(kListado + QStringList{QStringLiteral(
+                                   "AHORROS;40999001;CTA-4521-AX;ROSA;PAZ;BANCO AURORA;500.00;BAN;1;1;C-05;100;PEN")});
+    TProgresoGrabado progreso;
+    const TDtmNmGenmg::TRegistroGenerado hecho = g.GenerarRegistro(lineas, progreso);
+    EXPECT_FALSE(g.gErro);
+    EXPECT_EQ(hecho.Grabadas, 3);
+    EXPECT_EQ(hecho.YaRegistradas, 0);
+    EXPECT_EQ(TDtmNmGenmg::PagosDelListado(lineas), 3);
+    EXPECT_EQ(Tabla(), QStringList({kFilasDelListado[0], kFilasDelListado[1],
+                                    "PRUEBA|A|1|BAN|1|1|40999001|C-05|-|500.00|2026-11-28 00:00|N|2026-11-01 00:00|"
+                                    "2026-11-30 00:00|100"}));
+}
+
+TEST_P(Registro, UnContratoPagadoPorDosArchivosDejaSusDosFilas)
+{
+    // Soles and dollars of one contract, each through its own file of the run: two payments.
+    const QString dolares =
+        QStringLiteral("AHORROS;20456178;1920034561276;HERMINIA;ACOSTA VELA;BANCO AURORA;300.00;BAN;1;2;C-01;100;USD");
+    Fila(20456178, "C-01", kInicio, kFin, "N", 1); // an earlier register's: replaced
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        EscribirListado({kListado[0], dolares});
+        TProgresoGrabado progreso;
+        EXPECT_EQ(g.GenerarRegistro(lineas, progreso).Grabadas, 2);
+        const vx::RowSet filas = Server().Query(
+            QStringLiteral("SELECT VAL_PAGA, NUM_CHEQ FROM NM_CHEGI WHERE COD_EMPL = 20456178 ORDER BY VAL_PAGA"));
+        ASSERT_EQ(filas.rows.size(), 2);
+        EXPECT_DOUBLE_EQ(filas.rows.at(0).value(0).toDouble(), 300.0);
+        EXPECT_EQ(filas.rows.at(0).value(1).toLongLong(), 1920034);
+        EXPECT_DOUBLE_EQ(filas.rows.at(1).value(0).toDouble(), 1131.0);
+    }
+}
+
+TEST_P(Registro, UnPagoYaRegistradoEnOtroEstadoNoSeRepite)
+{
+    const struct
+    {
+        const char* nombre;
+        const char* estado;
+        vx::TDateTime abono;   // FEC_IMPR of the row the register already has
+        int grabadas, yaRegistradas;
+    } casos[] = {
+        {"impreso para el mismo dia de abono", "I", vx::EncodeDate(2026, 11, 28), 1, 1},
+        {"anulado para el mismo dia de abono", "A", vx::EncodeDate(2026, 11, 28), 1, 1},
+        {"impreso para otro dia de abono del periodo", "I", vx::EncodeDate(2026, 11, 15), 2, 0},
+        {"pendiente: se reemplaza", "N", vx::EncodeDate(2026, 11, 28), 2, 0},
+    };
+    EscribirListado(kListado);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Server().Execute(QStringLiteral("DELETE FROM NM_CHEGI"));
+        Server().Execute(QStringLiteral("INSERT INTO NM_CHEGI (ACT_USUA, ACT_ESTA, COD_EMPR, COD_EMPL, NRO_CONT, VAL_PAGA,"
+                                        " EST_CHEQ, FEC_INIC, FEC_FINA, FEC_IMPR) VALUES ('OTRO', 'A', 1, 20456178, 'C-01',"
+                                        " 1131, :E, :I, :F, :A)"),
+                         {{QStringLiteral("E"), {}, QString::fromLatin1(c.estado)},
+                          {QStringLiteral("I"), {}, vx::ToQDateTime(kInicio)},
+                          {QStringLiteral("F"), {}, vx::ToQDateTime(kFin)},
+                          {QStringLiteral("A"), {}, vx::ToQDateTime(c.abono)}});
+        TProgresoGrabado progreso;
+        const TDtmNmGenmg::TRegistroGenerado hecho = g.GenerarRegistro(lineas, progreso);
+        EXPECT_EQ(hecho.Grabadas, c.grabadas);
+        EXPECT_EQ(hecho.YaRegistradas, c.yaRegistradas);
+        const bool pendiente = QLatin1String(c.estado) == QLatin1String("N");
+        EXPECT_EQ(Tabla().size(), pendiente ? 2 : 1 + c.grabadas);
+        // A second register after it adds nothing more.
+        const QStringList antes = Tabla();
+        g.GenerarRegistro(lineas, progreso);
+        EXPECT_EQ(Tabla(), antes);
+    }
 }
 
 VX_INSTANTIATE_ENGINES(Registro);

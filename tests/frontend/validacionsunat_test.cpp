@@ -3,6 +3,7 @@
 
 #include "host/runtime/VxTextFile.h"
 
+#include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -28,7 +29,23 @@ TEST(ValidacionSunat, UnaFilaPorHallazgoConArchivoLineaYValor)
         EXPECT_EQ(ventana.GrdHallazgos->item(i, 3)->text(), hallazgos.at(i).Regla);
         EXPECT_EQ(ventana.GrdHallazgos->item(i, 4)->text(), hallazgos.at(i).Seccion);
         EXPECT_FALSE(hallazgos.at(i).Regla.isEmpty());
+        EXPECT_EQ(ventana.GrdHallazgos->item(i, 6)->text(), QStringLiteral("Error"));
     }
+    // A warning says so; a control byte of a value is shown escaped.
+    const QString ter = carpeta.path() + QStringLiteral("/RP_20604128731.ter");
+    QFile f(ter);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("01|4176543\x01||20528761047|1|\n");
+    f.close();
+    const QList<THallazgoSunat> otros = TFrmValidacionSunat::HallazgosDe({ter});
+    TFrmValidacionSunat otra(otros);
+    QStringList tipos, valores;
+    for (int i = 0; i < otra.GrdHallazgos->rowCount(); ++i) {
+        tipos << otra.GrdHallazgos->item(i, 6)->text();
+        valores << otra.GrdHallazgos->item(i, 5)->text();
+    }
+    EXPECT_TRUE(tipos.contains(QStringLiteral("Aviso"))) << tipos.join(' ').toStdString();
+    EXPECT_TRUE(valores.contains(QStringLiteral("4176543\\x01"))) << valores.join(' ').toStdString();
     // A clean file gives no row.
     const QString limpio = carpeta.path() + QStringLiteral("/otro.txt");
     vx::WriteTextLines(limpio, {QStringLiteral("nada")});

@@ -136,6 +136,12 @@ TEST_P(DemoTest, HasDefinitionsOfEveryKindAndLayout)
         {"definitions with and without currency", "SELECT COUNT(*) FROM NM_CABAN WHERE TIP_MONE IS NULL", 1},
         {"an extra record per employee", "SELECT COUNT(*) FROM NM_DEBAN WHERE GEN_INTE = 'S'", 1},
         {"implied decimals and a decimal comma", "SELECT COUNT(DISTINCT COALESCE(SEP_DECI, '-')) FROM NM_CABAN", 3},
+        {"the bank company's catalogue definitions with their charge accounts",
+         "SELECT COUNT(*) FROM NM_CABAN WHERE COD_EMPR = 5 AND CTA_CARG IS NOT NULL", 2},
+        {"a file with LF and no line end after the last line",
+         "SELECT COUNT(*) FROM NM_CABAN WHERE FIN_LINE = 'LF' AND FIN_ULTI = 'N'", 1},
+        {"a savings, a current and an interbank account at one bank",
+         "SELECT COUNT(DISTINCT CLA_CUEN) FROM NM_CUENT WHERE COD_EMPR = 5 AND TIP_ENTI = 'BAN' AND COD_ENTI = 2", 3},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

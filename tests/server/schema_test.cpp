@@ -33,7 +33,8 @@ const TableCase kTables[] = {
     {"NM_CABAN", "COD_EMPR, COD_MAGN, NOM_MAGN, TIP_ENTI, COD_ENTI, NOM_FISI, FMT_FECH, STR_CTAA, STR_CTAC, "
                  "STR_DESP, STR_EFEC, STR_CHEQ, STR_CEDU, STR_TARJ, STR_CEEX, REG_LINE, REG_REPI, SEP_DECI, "
                  "CAN_DECI, TIP_FILE, SEP_FILE, CAR_SEPA, MAG_RUTA, FUE_DATO, MOS_FUDA, TIP_MONE, HOM_DESP, "
-                 "HOM_EFEC, HOM_CHEQ, HOM_CONS, MOD_ARCH, GEN_ATXT, USU_WIND, CAS_CONT"},
+                 "HOM_EFEC, HOM_CHEQ, HOM_CONS, MOD_ARCH, GEN_ATXT, USU_WIND, CAS_CONT, STR_CTAM, STR_CTAI, "
+                 "STR_PASA, STR_RUCE, STR_MOSO, STR_MODO, CTA_CARG, CLA_CARG, MON_CARG, FIN_LINE, FIN_ULTI, RED_IMPO"},
     {"NM_DEBAN", "COD_EMPR, COD_MAGN, ORD_REGI, ORD_CAMP, POS_INIC, POS_FINA, TIP_INFO, JUS_INFO, CAR_RELL, "
                  "VAL_FIJO, GEN_INTE, CAR_ENCI"},
     {"NM_CONTR", "COD_EMPR, COD_EMPL, NRO_CONT, COD_TNOM, COD_CENP, COD_CCOS, COD_ARBO, IDE_ARBO, COD_NIV1, "
@@ -119,6 +120,25 @@ TEST_P(SchemaTest, EveryTableHasTheColumnsTheModuleNames)
         const vx::RowSet rows = Server().Query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.table)));
         EXPECT_EQ(rows.rows.value(0).value(0).toInt(), 0);
     }
+}
+
+// A database made before the banks' header columns gets them, empty, and keeps its rows.
+TEST_P(SchemaTest, AnOlderDefinitionTableGetsTheNewColumns)
+{
+    const char* nuevas[] = {"STR_CTAM", "STR_CTAI", "STR_PASA", "STR_RUCE", "STR_MOSO", "STR_MODO",
+                            "CTA_CARG", "CLA_CARG", "MON_CARG", "FIN_LINE", "FIN_ULTI", "RED_IMPO"};
+    for (const char* c : nuevas)
+        Server().Execute(QStringLiteral("ALTER TABLE NM_CABAN DROP COLUMN %1").arg(QLatin1String(c)));
+    Server().Execute(QStringLiteral("INSERT INTO NM_CABAN (COD_EMPR, COD_MAGN, NOM_MAGN, TIP_ENTI, COD_ENTI, FMT_FECH, "
+                                    "REG_LINE, REG_REPI, CAN_DECI) VALUES (1, 1, 'ANTIGUA', 'BAN', 1, 'ddmmyyyy', 1, 2, 2)"));
+    EXPECT_ANY_THROW(Server().Query(QStringLiteral("SELECT CTA_CARG FROM NM_CABAN")));
+    Server().AddMissingColumns();
+    const vx::RowSet rows = Server().Query(QStringLiteral("SELECT NOM_MAGN, CTA_CARG, FIN_LINE, RED_IMPO FROM NM_CABAN"));
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows.first().value(0).toString(), QStringLiteral("ANTIGUA"));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(rows.rows.first().value(i).isNull()) << i;
+    Server().AddMissingColumns();   // nothing left to add
 }
 
 TEST_P(SchemaTest, ErrorLogNumbersItsRows)

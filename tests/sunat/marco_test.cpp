@@ -9,6 +9,7 @@
 #include "support/VxTestDatabase.h"
 
 #include <QDir>
+#include <functional>
 #include <limits>
 #include <QFileInfo>
 
@@ -42,6 +43,7 @@ TRutinaEstructura RutinaDePrueba(int numero, TFamiliaSunat familia, const QStrin
         e.Registro = numero;
         e.Familia = familia;
         e.Extension = extension;
+        e.Campos = 3;
         e.Lineas = [&s, numero] { return QStringList{s.IdentificacionTrabajador() + QString::number(numero) + '|'}; };
         s.EjecutarEstructura(e);
     };
@@ -87,34 +89,56 @@ TEST_P(MarcoSunat, LosItemsCorrenDelUltimoAlPrimero)
     EXPECT_TRUE(filas.FieldByName(QStringLiteral("dir_fisi"))->AsString().startsWith(TDtmMgSunat::CarpetaSunat()));
 }
 
-TEST_P(MarcoSunat, LosNombresDeLasTresFamiliasConYSinRuc)
+// PLAME names carry the period, the dependants' names the day of the run (the fixed clock).
+TEST_P(MarcoSunat, LosNombresDeLasTresFamilias)
+{
+    const QString r = Ruc(Server());
+    TCorridaSunat corrida(Server());
+    corrida.Pedido.FecInic = vx::EncodeDate(2014, 5, 1);
+    corrida.Pedido.FecFina = vx::EncodeDate(2014, 5, 31);
+    corrida.Sunat.AsignarRutina(18, RutinaDePrueba(18, TFamiliaSunat::Plame, QStringLiteral(".rem")));
+    corrida.Sunat.AsignarRutina(4, RutinaDePrueba(4, TFamiliaSunat::TRegistro, QStringLiteral(".ide")));
+    corrida.Sunat.AsignarRutina(13, RutinaDePrueba(13, TFamiliaSunat::Dependientes, QStringLiteral("_ALTA.TXT")));
+    corrida.Sunat.AsignarRutina(24, RutinaDePrueba(24, TFamiliaSunat::Dependientes, QStringLiteral("_BAJA.TXT")));
+    corrida.Estructuras({18, 4, 13, 24});
+    corrida.Correr();
+    QStringList nombres;
+    for (const TArchivoCorrida& a : corrida.Resultado.Archivos)
+        nombres << QFileInfo(a.Ruta).fileName();
+    EXPECT_EQ(nombres, QStringList({"RD_" + r + "_27112026_BAJA.TXT", "RD_" + r + "_27112026_ALTA.TXT",
+                                    "RP_" + r + ".ide", "0601201405" + r + ".rem"}));
+    for (const QString& n : nombres)
+        EXPECT_TRUE(QFileInfo::exists(corrida.CarpetaSunat() + n)) << n.toStdString();
+}
+
+// Every SUNAT file carries the company's RUC: without one of 11 digits the run does not
+// start, and nothing is written (not even the work folder).
+TEST_P(MarcoSunat, SinRucDeOnceDigitosNoSeEscribeNada)
 {
     const struct
     {
-        bool conRuc;
-    } casos[] = {{true}, {false}};
-    const QString ruc = Ruc(Server());
+        const char* caso;
+        const char* nit;   // NULL when empty
+        const char* mensaje;
+    } casos[] = {{"sin RUC", nullptr, "no tiene RUC"},
+                 {"diez dígitos", "2060412873", "no tiene 11 dígitos"},
+                 {"doce dígitos", "206041287310", "no tiene 11 dígitos"}};
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.conRuc ? "con RUC" : "sin RUC");
-        if (!c.conRuc)
-            Server().Execute(QStringLiteral("UPDATE GN_EMPRE SET NIT_EMPR = NULL WHERE COD_EMPR = 1"));
-        const QString r = c.conRuc ? ruc : QString();
+        SCOPED_TRACE(c.caso);
+        Server().Execute(QStringLiteral("UPDATE GN_EMPRE SET NIT_EMPR = :n WHERE COD_EMPR = 1"),
+                         {{QStringLiteral("n"), QMetaType::Double,
+                           c.nit ? QVariant(QString::fromLatin1(c.nit).toDouble()) : QVariant()}});
         TCorridaSunat corrida(Server());
-        corrida.Pedido.FecInic = vx::EncodeDate(2014, 5, 1);
-        corrida.Pedido.FecFina = vx::EncodeDate(2014, 5, 31);
-        corrida.Sunat.AsignarRutina(18, RutinaDePrueba(18, TFamiliaSunat::Plame, QStringLiteral(".rem")));
-        corrida.Sunat.AsignarRutina(4, RutinaDePrueba(4, TFamiliaSunat::TRegistro, QStringLiteral(".ide")));
-        corrida.Sunat.AsignarRutina(13, RutinaDePrueba(13, TFamiliaSunat::Dependientes, QStringLiteral(".txt")));
-        corrida.Sunat.AsignarRutina(24, RutinaDePrueba(24, TFamiliaSunat::Dependientes, QStringLiteral("_BAJA.txt")));
-        corrida.Estructuras({18, 4, 13, 24});
+        int llamadas = 0;
+        corrida.Sunat.AsignarRutina(4, [&](TDtmMgSunat&) { ++llamadas; });
+        corrida.Estructuras({4, 18});
         corrida.Correr();
-        QStringList nombres;
-        for (const TArchivoCorrida& a : corrida.Resultado.Archivos)
-            nombres << QFileInfo(a.Ruta).fileName();
-        EXPECT_EQ(nombres, QStringList({"RD_" + r + "_31052014_BAJA.txt", "RD_" + r + "_31052014.txt",
-                                        "RP_" + r + ".ide", "0601201405" + r + ".rem"}));
-        for (const QString& n : nombres)
-            EXPECT_TRUE(QFileInfo::exists(corrida.CarpetaSunat() + n)) << n.toStdString();
+        EXPECT_EQ(llamadas, 0);
+        EXPECT_TRUE(corrida.Resultado.Mensaje.contains(QString::fromUtf8(c.mensaje)))
+            << corrida.Resultado.Mensaje.toStdString();
+        EXPECT_TRUE(corrida.Resultado.Archivos.isEmpty());
+        EXPECT_EQ(corrida.Resultado.CodigoSalida(), 2);
+        EXPECT_FALSE(QDir(corrida.CarpetaRaiz() + QStringLiteral("/Ruda")).exists());
     }
 }
 
@@ -190,7 +214,8 @@ TEST_P(MarcoSunat, UnTrabajadorSinParametrosSunatNoDejaLinea)
     EXPECT_EQ(otra.Resultado.CodigoSalida(), 1);
 }
 
-TEST_P(MarcoSunat, LaIdentificacionSinDocumentoNiRelacionEmpiezaConDosCeros)
+// A worker without a document type SUNAT knows is an error for that worker: never "00|".
+TEST_P(MarcoSunat, UnTrabajadorSinTipoDeDocumentoQuedaFueraConSuMotivo)
 {
     TCorridaSunat primera(Server());
     primera.Sunat.AsignarRutina(5, RutinaDePrueba(5, TFamiliaSunat::TRegistro, QStringLiteral(".tra")));
@@ -205,9 +230,15 @@ TEST_P(MarcoSunat, LaIdentificacionSinDocumentoNiRelacionEmpiezaConDosCeros)
     corrida.Sunat.AsignarRutina(5, RutinaDePrueba(5, TFamiliaSunat::TRegistro, QStringLiteral(".tra")));
     corrida.Estructuras({5});
     corrida.Correr();
-    const QList<QByteArray> lineas = Lineas(corrida.Archivo(QStringLiteral("RP_") + Ruc(Server()) + QStringLiteral(".tra")));
-    ASSERT_FALSE(lineas.isEmpty());
-    EXPECT_EQ(lineas.first(), "00|" + QByteArray::number(codigo) + "|5|\r");
+    const TArchivoCorrida& a = corrida.Resultado.Archivos.value(0);
+    const QByteArray bytes = corrida.Archivo(QStringLiteral("RP_") + Ruc(Server()) + QStringLiteral(".tra"));
+    EXPECT_FALSE(bytes.contains("|" + QByteArray::number(codigo) + "|"));
+    EXPECT_FALSE(bytes.startsWith("00|"));
+    EXPECT_EQ(a.Incluidos.size(), primera.Resultado.Archivos.value(0).Incluidos.size() - 1);
+    const auto it = std::find_if(a.NoIncluidos.begin(), a.NoIncluidos.end(),
+                                 [codigo](const TEmpleadoCorrida& t) { return t.CodEmpl == codigo; });
+    ASSERT_NE(it, a.NoIncluidos.end());
+    EXPECT_EQ(it->Motivo, QStringLiteral("Estructura 05: El trabajador no tiene tipo de documento (TIP_DOCU)."));
 }
 
 // The error prefixes of the structures: two digits for 2 to 6 only.
@@ -330,5 +361,77 @@ TEST_P(MarcoSunat, UnaBaseDeDatosPerdidaAMitadDeEstructuraNoDejaUnArchivoQuePare
 }
 
 VX_INSTANTIATE_ENGINES(MarcoSunat);
+
+} // namespace
+
+namespace {
+
+// The frame's last look at a line before it is written: SUNAT's field count, "|" after the
+// last field and nothing after it, no control character anywhere (the field is named).
+TEST(LineaSunat, LoQueElMarcoNoEscribe)
+{
+    const struct
+    {
+        const char* nombre;
+        const char* linea;
+        int campos;
+        const char* error;   // nullptr: written
+    } casos[] = {
+        {"línea completa", "01|41520367|0121|2500|2500|", 5, nullptr},
+        {"campos vacíos", "01|41520367||||", 5, nullptr},
+        {"un campo de más", "01|41520367|0121|25|00|2500|", 5, "tiene 6 campos y la estructura 5"},
+        {"un campo de menos", "01|41520367|0121|2500|", 5, "tiene 4 campos y la estructura 5"},
+        {"algo tras el último separador", "01|41520367|0121|2500|2500", 5, "tiene 4 campos"},
+        {"salto de línea en el campo 3", "01|41520367|01\n21|2500|2500|", 5, "El campo 3 de la línea contiene el carácter de control 0x0a"},
+        {"retorno en el campo 1", "0\r1|41520367|0121|2500|2500|", 5, "El campo 1 de la línea contiene el carácter de control 0x0d"},
+        {"tabulador en el campo 5", "01|41520367|0121|2500|25\t00|", 5, "El campo 5 de la línea contiene el carácter de control 0x09"},
+        {"DEL en el campo 2", "01|4152\x7f" "0367|0121|2500|2500|", 5, "El campo 2 de la línea contiene el carácter de control 0x7f"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        try {
+            TDtmMgSunat::VerificarLinea(QString::fromLatin1(c.linea), c.campos);
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const vx::EVxError& e) {
+            ASSERT_NE(c.error, nullptr) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.error))) << e.what();
+        }
+    }
+}
+
+// SUNAT's forms of a code, a text and an amount: what is written, and what is refused
+// instead of cut.
+TEST(FormaSunat, CodigosTextosEImportes)
+{
+    const struct
+    {
+        const char* nombre;
+        std::function<QString()> valor;
+        const char* esperado;   // nullptr: refused
+    } casos[] = {
+        {"código 1 a dos dígitos", [] { return TDtmMgSunat::CodigoSunat(QStringLiteral("1"), 2, QStringLiteral("X")); }, "01"},
+        {"código con blancos", [] { return TDtmMgSunat::CodigoSunat(QStringLiteral(" 4 "), 2, QStringLiteral("X")); }, "04"},
+        {"código vacío", [] { return TDtmMgSunat::CodigoSunat(QString(), 2, QStringLiteral("X")); }, ""},
+        {"código más ancho que su tabla", [] { return TDtmMgSunat::CodigoSunat(QStringLiteral("101"), 2, QStringLiteral("X")); }, nullptr},
+        {"código con letras", [] { return TDtmMgSunat::CodigoSunat(QStringLiteral("0A"), 2, QStringLiteral("X")); }, nullptr},
+        {"texto recortado", [] { return TDtmMgSunat::TextoSunat(QStringLiteral("  SILVA  "), 40); }, "SILVA"},
+        {"texto cortado sin blanco al final", [] { return TDtmMgSunat::TextoSunat(QStringLiteral("AB CD"), 3); }, "AB"},
+        {"importe menor que uno", [] { return TDtmMgSunat::MontoSunat(0.95, 7, QStringLiteral("X")); }, "0.95"},
+        {"importe cero", [] { return TDtmMgSunat::MontoSunat(0, 7, QStringLiteral("X")); }, "0"},
+        {"importe de siete enteros", [] { return TDtmMgSunat::MontoSunat(9999999.99, 7, QStringLiteral("X")); }, "9999999.99"},
+        {"importe de ocho enteros", [] { return TDtmMgSunat::MontoSunat(10000000, 7, QStringLiteral("X")); }, nullptr},
+        {"importe bajo el mínimo", [] { return TDtmMgSunat::MontoSunat(-1, 7, QStringLiteral("X"), 0); }, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        try {
+            const QString valor = c.valor();
+            ASSERT_NE(c.esperado, nullptr) << valor.toStdString();
+            EXPECT_EQ(valor, QString::fromLatin1(c.esperado));
+        } catch (const vx::EVxError& e) {
+            EXPECT_EQ(c.esperado, nullptr) << e.what();
+        }
+    }
+}
 
 } // namespace

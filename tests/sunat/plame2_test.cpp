@@ -123,9 +123,9 @@ const TEstructuraDemo kEstructuras[] = {
     {25, ".tas", "estructura25.tas", {"IND_SCTR", "TAS_APOR"}, 2,
      {"46501278|1|1|0.95", "46712039|1|1|1.53"}, {Falta(25)}},
     {26, ".toc", "estructura26.toc", {"IND_AAPE", "IND_AVSA", "IND_AFDS", "DOM_ICIL"}, 43,
-     {"1234567|1|0|0|0|1", "40123876|1|1|0|0|2", "41827365|1|0|0|0|1", "41520367|1|1|0|0|1"}, {Falta(26)}},
+     {"1234567|1|0|0|0|1", "40123876|1|0|0|0|2", "41827365|1|0|0|0|1", "41520367|1|0|0|0|1"}, {Falta(26)}},
     {27, ".poc", "estructura27.poc", {"IND_AAPE"}, 2, {"72345610|1|1", "72456187|1|0"}, {}},
-    {28, ".sec", "estructura28.sec", {"NUM_SEMA", "ACT_PESQ", "CAR_DESE"}, 1, {"44876509|1|0|1|"}, {Falta(28)}},
+    {28, ".sec", "estructura28.sec", {"NUM_SEMA", "ACT_PESQ", "CAR_DESE"}, 1, {"44876509|1|49|1|6"}, {Falta(28)}},
 };
 
 // Each file as the demo company gives it, the same under a desk with "," as decimal
@@ -190,7 +190,7 @@ TEST_P(Plame2, PersonalEnFormacion)
         QStringList historia;
     } casos[] = {
         {"en formación", "S", 987.5, "01|72456187|987.5|", {"72456187|1|987.5"}},
-        {"sueldo nulo", "S", QVariant(), "01|72456187||", {"72456187|1|0"}},
+        {"sueldo nulo", "S", QVariant(), "01|72456187|0|", {"72456187|1|0"}},
         {"no en formación", "N", 987.5, "", {}},
         {"indicador nulo", QVariant(), 987.5, "", {}},
     };
@@ -246,7 +246,7 @@ TEST_P(Plame2, BasesDelSctrSegunSaludYProvision)
     corrida.Pedido.Sunat.Provision = 3;
     corrida.Estructuras({22});
     corrida.Correr();
-    EXPECT_EQ(LineaDe(corrida.Archivo(Nombre(".pte")), 41520367), QByteArray("01|41520367||2500|"));
+    EXPECT_EQ(LineaDe(corrida.Archivo(Nombre(".pte")), 41520367), QByteArray("01|41520367|0|2500|"));
 }
 
 // After ".pte" the workers are filtered by "cod_empl > 0" again.
@@ -287,7 +287,7 @@ TEST_P(Plame2, TasasDeQuienesIngresanEnElPeriodo)
         {"centro inexistente sin tasa", "2026-11-03", "A", 9, QVariant(), "1", "01|46501278|1|0.00|",
          {"46501278|1|1|0"}},
         {"centro existente", "2026-11-03", "A", 3, 0.95, "0", "01|46501278|0|1.20|", {"46501278|1|0|1.2"}},
-        {"sin indicador", "2026-11-01", "A", 3, 0.95, QVariant(), "01|46501278| |1.20|", {"46501278|1| |1.2"}},
+        {"sin indicador", "2026-11-01", "A", 3, 0.95, QVariant(), "01|46501278||1.20|", {"46501278|1|<nulo>|1.2"}},
         {"último día", "2026-11-30", "A", 3, 0.95, "1", "01|46501278|1|1.20|", {"46501278|1|1|1.2"}},
         {"ingresó antes del periodo", "2026-10-31", "A", 3, 0.95, "1", "", {}},
         {"estado que no es A", "2026-11-03", "P", 3, 0.95, "1", "", {}},
@@ -321,10 +321,10 @@ TEST_P(Plame2, OtrasCondicionesDelTrabajador)
         QByteArray linea;
         QString historia;
     } casos[] = {
-        {"no domiciliado", "S", "0", "0", "N", "01|40123876|1|0|0|2|", "40123876|1|1|0|0|2"},
+        {"no domiciliado", "S", "0", "0", "N", "01|40123876|0|0|0|2|", "40123876|1|0|0|0|2"},
         {"domiciliado sin pensión", "N", "1", "1", "S", "01|40123876|0|1|1|1|", "40123876|1|0|1|1|1"},
-        {"indicadores nulos", QVariant(), QVariant(), QVariant(), QVariant(), "01|40123876|0| ||2|",
-         "40123876|1|0| |<nulo>|2"},
+        {"indicadores nulos", QVariant(), QVariant(), QVariant(), QVariant(), "01|40123876|0|||2|",
+         "40123876|1|0|<nulo>|<nulo>|2"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -354,11 +354,17 @@ TEST_P(Plame2, TiposDeContratoYDeTrabajador)
         QVariant tipCont;
         QVariant tipTrab;
         QByteArray poc, sec;
+        QVariant cargo = QStringLiteral("6");
     } casos[] = {
-        {"F pesquero 36", "F", 36, "", "01|44876509|00|1| |"},
-        {"F pesquero 39", "F", 39, "", "01|44876509|00|1| |"},
-        {"F tipo 25", "F", 25, "", "01|44876509|00|1| |"},
-        {"F tipo 66", "F", 66, "", "01|44876509|00|1| |"},
+        // The week that holds the period's last day (30/11/2026: 49), the position held.
+        {"F pesquero 36", "F", 36, "", "01|44876509|49|1|6|"},
+        {"F pesquero 36 patrón", "F", 36, "", "01|44876509|49|1|1|", QStringLiteral("1")},
+        // SUNAT asks the position with the fishing activity: without it, or out of 1-7, no line.
+        {"F pesquero 36 sin cargo", "F", 36, "", "", QVariant()},
+        {"F pesquero 36 cargo 8", "F", 36, "", "", QStringLiteral("8")},
+        {"F pesquero 39", "F", 39, "", "01|44876509|49|1|6|"},
+        {"F tipo 25", "F", 25, "", "01|44876509|49|1|6|"},
+        {"F tipo 66", "F", 66, "", "01|44876509|49|1|6|"},
         {"F obrero 20", "F", 20, "", ""},
         {"F sin tipo", "F", QVariant(), "", ""},
         {"P pesquero", "P", 36, "01|44876509|0|", ""},
@@ -369,6 +375,7 @@ TEST_P(Plame2, TiposDeContratoYDeTrabajador)
         SinHistoria();
         Contrato("TIP_CONT", trabajador, c.tipCont);
         Parametro("TIP_TRAB", trabajador, c.tipTrab);
+        Parametro("CAR_DESE", trabajador, c.cargo);
         TCorridaSunat corrida(Server());
         corrida.Estructuras({27, 28});
         corrida.Correr();

@@ -215,12 +215,12 @@ TEST_P(PlameTrabajador, PrestadoresDomicilioYApellidos)
         QVariant convenio;
         QString primero, segundo, codigo, conv;
     } casos[] = {
-        {"SILVA ORTIZ", "N", "1", QString(35, ' ') + "SILVA", QString(35, ' ') + "ORTIZ", "2", "1"},
-        {"SILVA ORTIZ", "S", "0", QString(35, ' ') + "SILVA", QString(35, ' ') + "ORTIZ", "1", "0"},
-        {"SILVA ORTIZ", QVariant(), QVariant(), QString(35, ' ') + "SILVA", QString(35, ' ') + "ORTIZ", "2", " "},
+        // Names trimmed, never padded: no field begins or ends with a blank.
+        {"SILVA ORTIZ", "N", "1", "SILVA", "ORTIZ", "2", "1"},
+        {"SILVA ORTIZ", "S", "0", "SILVA", "ORTIZ", "1", "0"},
+        {"SILVA ORTIZ", QVariant(), QVariant(), "SILVA", "ORTIZ", "2", ""},
         // A first surname of 45 characters (the column holds 50 in all): its first 40 are kept.
-        {"WOLFESCHLEGELSTEINHAUSENBERGERDORFFVONALTENAB RIO", "N", "1", largo.left(40), QString(37, ' ') + "RIO",
-         "2", "1"},
+        {"WOLFESCHLEGELSTEINHAUSENBERGERDORFFVONALTENAB RIO", "N", "1", largo.left(40), "RIO", "2", "1"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.apellidos);
@@ -234,12 +234,12 @@ TEST_P(PlameTrabajador, PrestadoresDomicilioYApellidos)
         EXPECT_EQ(campos.at(0), QStringLiteral("01"));
         EXPECT_EQ(campos.at(2), c.primero);
         EXPECT_EQ(campos.at(3), c.segundo);
-        EXPECT_EQ(campos.at(4), QString(33, ' ') + "ERNESTO");
+        EXPECT_EQ(campos.at(4), QStringLiteral("ERNESTO"));
         EXPECT_EQ(campos.at(5), c.codigo);
         EXPECT_EQ(campos.at(6), c.conv);
         EXPECT_EQ(campos.at(7), QString());
         EXPECT_EQ(Historia("NM_HIASS", 7, {"DOM_ILIA", "CON_DOTR"}).first(),
-                  QStringLiteral("40123876|%1|%2").arg(c.codigo, c.conv));
+                  QStringLiteral("40123876|%1|%2").arg(c.codigo, c.conv.isEmpty() ? QStringLiteral("~") : c.conv));
     }
 }
 
@@ -276,8 +276,13 @@ TEST_P(PlameTrabajador, RentasDeOtrosEmpleadores)
         QString campos;     // RUC and amount as written; empty: no line
         QString historia;
     } casos[] = {
-        {qint64(20555012340), 1850.5, "2026-11-15", "000020555012340|1850.5|", "20555012340|1850.5"},
-        {qint64(123), QVariant(), "2026-11-15", "000000000000123||", "123|0"},
+        {qint64(20555012340), 1850.5, "2026-11-15", "20555012340|1850.5|", "20555012340|1850.5"},
+        {qint64(20555012340), QVariant(), "2026-11-15", "20555012340|0|", "20555012340|0"},
+        {qint64(20555012340), 0.95, "2026-11-15", "20555012340|0.95|", "20555012340|0.95"},
+        // A RUC of 3 digits is never zero-filled to look like one: the worker is refused.
+        {qint64(123), 100.0, "2026-11-15", QString(), QString()},
+        // 7 integer digits at most: more is refused, never cut.
+        {qint64(20555012340), 12345678.0, "2026-11-15", QString(), QString()},
         {qint64(20555012340), 1200.0, "2026-10-15", QString(), QString()},   // outside the period
     };
     for (const auto& c : casos) {
@@ -384,9 +389,9 @@ TEST_P(PlameTrabajador, ComprobantesIdentificacionDelPrestador)
         QString identificacion;
     } casos[] = {
         {98, "S", "10418273653", QVariant(), "06|10418273653|"},
-        {98, "S", "1041", QVariant(), "06|" + QString(7, ' ') + "1041|"},
-        {98, "N", "10418273653", QVariant(), "01|" + QString(7, ' ') + "41827365|"},
-        {98, "N", "10418273653", "X-77", "01|" + QString(11, ' ') + "X-77|"},
+        {98, "S", "1041", QVariant(), QString()},   // not an 11-digit RUC: refused, never padded
+        {98, "N", "10418273653", QVariant(), "01|41827365|"},
+        {98, "N", "10418273653", "X-77", "01|X-77|"},
         {21, "S", "10418273653", QVariant(), "01|41827365|"},
     };
     for (const auto& c : casos) {
@@ -398,8 +403,13 @@ TEST_P(PlameTrabajador, ComprobantesIdentificacionDelPrestador)
                  {SqlParam{"R", QMetaType::QString, c.relacion}});
         const auto corrida = Correr({20});
         const QStringList lineas = Lineas(*corrida, ".4ta");
+        if (c.identificacion.isEmpty()) {
+            EXPECT_TRUE(lineas.isEmpty());
+            EXPECT_TRUE(corrida->Resultado.Errores.join(' ').contains(QStringLiteral("RUC_TIPO")));
+            continue;
+        }
         ASSERT_EQ(lineas.size(), 1);
-        EXPECT_EQ(lineas.first(), c.identificacion + "R|E001|00000123|000000000003500|28/11/2026|30/11/2026|1|0|280|");
+        EXPECT_EQ(lineas.first(), c.identificacion + "R|E001|00000123|3500|28/11/2026|30/11/2026|1|0|280|");
     }
 }
 
@@ -416,8 +426,8 @@ TEST_P(PlameTrabajador, ComprobantesConValoresNulosYAnchos)
              {SqlParam{"E", QMetaType::QDate, QDate(2026, 11, 9)}});
     const auto corrida = Correr({20});
     EXPECT_EQ(Lineas(*corrida, ".4ta"),
-              QStringList({"01|44120358|N|E002|00000045|000001234567.89|09/11/2026|09/11/2026|0|1|12.5|",
-                           "01|45236781|R|00E1|00000123|000000000000000|02/11/2026||0|||"}));
+              QStringList({"01|44120358|N|E002|00000045|1234567.89|09/11/2026|09/11/2026|0|1|12.5|",
+                           "01|45236781|R|00E1|00000123|0|02/11/2026||0||0|"}));
     EXPECT_EQ(Historia("NM_HIASS", 20, {"TIP_CEMI", "SER_CEMI", "NUM_CEMI", "MON_TOTS", "FEC_EMIS", "FEC_PAGO",
                                         "IND_RECC", "IND_RRPE", "IMP_ARPE"}),
               QStringList({"44120358|N|E002|00000045|1234567.89|2026-11-09|2026-11-09|0|1|12.5",

@@ -31,8 +31,8 @@ protected:
     // "RP_" + RUC + extension, or the dependants' leaving file of the period end.
     QString Nombre(const QString& extension)
     {
-        if (extension == QLatin1String("_BAJA.txt"))
-            return QStringLiteral("RD_") + Ruc() + QStringLiteral("_30112026_BAJA.txt");
+        if (extension == QLatin1String("_BAJA.TXT"))
+            return QStringLiteral("RD_") + Ruc() + QStringLiteral("_27112026_BAJA.TXT");
         return QStringLiteral("RP_") + Ruc() + extension;
     }
     void Cambiar(const char* tabla, const char* columna, qint64 empleado, const QVariant& valor,
@@ -132,7 +132,7 @@ const TArchivoDemo kArchivos[] = {
     {11, "3", ".per", "estructura11-actualizacion.per", 9, 38, {Error(42390187, "Estructura 11: ", kFalta)}},
     {17, "1", ".est", "estructura17.est", 5, 36, {Error(42390187, "Estructura 17: ", kFalta)}},
     {23, "1", ".lug", "estructura23.lug", 5, 3, {Error(42390187, "Estructura 23: ", kFalta)}},
-    {24, "1", "_BAJA.txt", "estructura24_BAJA.txt", 12, 1, {Error(42390187, "Estructura 24: ", kFalta)}},
+    {24, "1", "_BAJA.TXT", "estructura24_BAJA.txt", 12, 1, {Error(42390187, "Estructura 24: ", kFalta)}},
     {29, "1", ".edu", "estructura29.edu", 8, 1, {Error(42390187, "Estructura 29: ", kFalta)}},
 };
 
@@ -247,7 +247,8 @@ TEST_P(Registro, PeriodosReglasEntreCampos)
           "01|46712039||1|4|10/11/2026||21||"},
          {}},
         {"régimen con \"|\"", "REG_PENS", "2|", {},
-         Error(nuevo, "Estructura 11: ", "El campo REG_PENS contiene \"|\" o un salto de línea y partiría la línea")},
+         Error(nuevo, "Estructura 11: ", "El campo REG_PENS contiene un salto de línea, un carácter de control o el separador \"|\"; no "
+                                               "puede escribirse en el archivo tal como está guardado.")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -311,7 +312,7 @@ TEST_P(Registro, TextoConSeparadorDejaFueraAlTrabajador)
         {"número de documento", "BI_EMPLE", "REL_EMPL", 41520367, "415|20367", 17, ".est", "Estructura 17: ", 35},
         {"establecimiento con salto", "NM_PESUN", "COD_ESTA", 72456187, "0\r\n1", 23, ".lug", "Estructura 23: ", 2},
         {"institución", "NM_PESUN", "COD_INST", 40315982, "0001|234", 29, ".edu", "Estructura 29: ", 0},
-        {"nombre del derechohabiente", "BI_FAMIL", "NOM_FAMI", 45309812, "MAR\nTIN", 24, "_BAJA.txt", "Estructura 24: ", 0},
+        {"nombre del derechohabiente", "BI_FAMIL", "NOM_FAMI", 45309812, "MAR\nTIN", 24, "_BAJA.TXT", "Estructura 24: ", 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -320,7 +321,8 @@ TEST_P(Registro, TextoConSeparadorDejaFueraAlTrabajador)
         const QByteArray archivo = Correr(c.numero, QString::fromLatin1(c.extension), "1", &errores);
         EXPECT_EQ(Lineas(archivo).size(), c.lineas);
         EXPECT_TRUE(errores.contains(Error(c.empleado, c.prefijo,
-                                           QStringLiteral("El campo %1 contiene \"|\" o un salto de línea y partiría la línea")
+                                           QStringLiteral("El campo %1 contiene un salto de línea, un carácter de control o el separador \"|\"; no puede "
+                                                "escribirse en el archivo tal como está guardado.")
                                                .arg(QString::fromLatin1(c.columna)))))
             << errores.join('\n').toStdString();
     }
@@ -437,17 +439,17 @@ TEST_P(Registro, BajasDeDerechohabientes)
     };
     baja("78123456", 2026, 11, 30, "07");   // born 14/03/2006: 20 years
     baja("81234567", 2026, 10, 31, "03");   // before the period
-    EXPECT_EQ(LineasDe(Correr(24, "_BAJA.txt"), trabajador),
+    EXPECT_EQ(LineasDe(Correr(24, "_BAJA.TXT"), trabajador),
               QList<QByteArray>({"01|45309812|01|45871236||10/05/1982|GONZALES|PRIETO|MARTIN|02|20/11/2026|04|",
                                  "01|45309812|01|78123456||14/03/2006|GONZALES|ROMERO|LUCIA|06|30/11/2026|07|"}));
     baja("81234567", 2026, 11, 1, "08");    // born 01/07/2016: 10 years
     baja("78123456", 2026, 11, 30, QVariant());
     QStringList errores;
-    EXPECT_EQ(LineasDe(Correr(24, "_BAJA.txt", "1", &errores), trabajador), QList<QByteArray>());
+    EXPECT_EQ(LineasDe(Correr(24, "_BAJA.TXT", "1", &errores), trabajador), QList<QByteArray>());
     EXPECT_TRUE(errores.contains(Error(trabajador, "Estructura 24: ", "Falta el motivo de baja del derechohabiente 78123456 (MOT_BAJA)")))
         << errores.join('\n').toStdString();
     baja("78123456", 2026, 12, 1, "07");
-    EXPECT_EQ(LineasDe(Correr(24, "_BAJA.txt"), trabajador),
+    EXPECT_EQ(LineasDe(Correr(24, "_BAJA.TXT"), trabajador),
               QList<QByteArray>({"01|45309812|01|45871236||10/05/1982|GONZALES|PRIETO|MARTIN|02|20/11/2026|04|",
                                  "01|45309812|01|81234567||01/07/2016|GONZALES|ROMERO|MATEO|05|01/11/2026|08|"}));
 }

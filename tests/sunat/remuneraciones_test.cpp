@@ -186,20 +186,21 @@ TEST_P(Remuneraciones, LosArchivosDeLaEmpresaDemoYSuHistoria)
                 }
             }
         }
-        EXPECT_EQ(rem.Lineas, 143);
-        EXPECT_EQ(pen.Lineas, 103);
+        EXPECT_EQ(rem.Lineas, 141);
+        EXPECT_EQ(pen.Lineas, 61);
 
         // A summary row per contract declared, for each structure; concept rows per contract.
         EXPECT_EQ(Resumen(18), ContratosDemo());
         EXPECT_EQ(Resumen(19), ContratosDemo());
+        // Each history holds what its file declares: one concept row per ".pen" line.
         const QStringList conceptos18 = Conceptos(18);
-        EXPECT_EQ(conceptos18, Conceptos(19));
-        EXPECT_EQ(conceptos18.size(), 103);
+        const QStringList conceptos19 = Conceptos(19);
+        EXPECT_EQ(conceptos19.size(), pen.Lineas);
         EXPECT_EQ(Conceptos(18, kVidaLey),
                   QStringList({"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08",
                                "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24"}));
         EXPECT_EQ(Contar("NM_HIASS"), 2 * ContratosDemo().size());
-        EXPECT_EQ(Contar("NM_DHASS"), 2 * 103);
+        EXPECT_EQ(Contar("NM_DHASS"), conceptos18.size() + conceptos19.size());
         // The new-row defaults: audit user, state and the run's clock; the worker's document.
         const QDateTime reloj(QDate(2026, 11, 27), QTime(10, 15, 30));
         for (const char* tabla : {"NM_HIASS", "NM_DHASS"}) {
@@ -330,29 +331,16 @@ TEST_P(Remuneraciones, CodigosExcluidosDeCadaLista)
         const char* nombre;
         const char* codigo16;
         QList<QByteArray> rem, pen;
-        QStringList conceptos;
+        QStringList conceptos18, conceptos19;
     } casos[] = {
-        {"0604", "0604",
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0604|15.6|15.6|",
-          "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"},
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0904|1267.08|1267.08|",
-          "01|41520367|0608|260.25|260.25|", "01|41520367|0606|44.24|44.24|"},
-         {"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08",
-          "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24"}},
-        {"0603, en las dos listas", "0603",
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0606|44.24|44.24|",
-          "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"},
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0904|1267.08|1267.08|",
-          "01|41520367|0608|260.25|260.25|", "01|41520367|0606|44.24|44.24|"},
-         {"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08",
-          "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24"}},
-        {"0605, en ninguna", "0605",
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0605|15.6|15.6|",
-          "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"},
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0904|1267.08|1267.08|",
-          "01|41520367|0608|260.25|260.25|", "01|41520367|0606|44.24|44.24|", "01|41520367|0605|15.6|15.6|"},
-         {"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08",
-          "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24", "41520367|1|16|15.6|15.6"}},
+        // 0604 is excluded from both files now (SUNAT's ingresos structures), 0606 and 0608
+        // from the pensioners' one; each history holds what its file declares.
+        {"0604", "0604", {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"}, {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0904|1267.08|1267.08|"},
+         {"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08", "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24"}, {"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08"}},
+        {"0603, en las dos listas", "0603", {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"}, {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0904|1267.08|1267.08|"},
+         {"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08", "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24"}, {"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08"}},
+        {"0605, sólo en la de .pen", "0605", {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0605|15.6|15.6|", "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"},
+         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0904|1267.08|1267.08|"}, {"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08", "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24", "41520367|1|16|15.6|15.6"}, {"41520367|1|1|2500|2500", "41520367|1|3|102.5|102.5", "41520367|1|6|1267.08|1267.08"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -362,8 +350,8 @@ TEST_P(Remuneraciones, CodigosExcluidosDeCadaLista)
         Correr(corrida, {18, 19});
         EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".rem")), kVidaLey), c.rem);
         EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".pen")), kVidaLey), c.pen);
-        EXPECT_EQ(Conceptos(18, kVidaLey), c.conceptos);
-        EXPECT_EQ(Conceptos(19, kVidaLey), c.conceptos);
+        EXPECT_EQ(Conceptos(18, kVidaLey), c.conceptos18);
+        EXPECT_EQ(Conceptos(19, kVidaLey), c.conceptos19);
     }
 }
 
@@ -451,7 +439,8 @@ TEST_P(Remuneraciones, TipoDeTrabajadorBajoElFiltroDeLosParametros)
 }
 
 // The amount pattern "######0.##": no leading zeros, up to two decimals, no separator for a
-// whole amount, and "." under a desk that writes ",".
+// whole amount, and "." under a desk that writes ","; an amount beyond SUNAT's 7 integer
+// digits keeps the worker out of both files (never cut), its earlier history untouched.
 TEST_P(Remuneraciones, MontosConElPatron)
 {
     vx::TFormatSettings coma = vx::TFormatSettings::Peru();
@@ -463,10 +452,10 @@ TEST_P(Remuneraciones, MontosConElPatron)
         const char* texto;
     } casos[] = {{1500, "1500"},       {1500.5, "1500.5"}, {1500.05, "1500.05"}, {1500.25, "1500.25"},
                  {0.5, "0.5"},         {0, "0"},           {1234567.89, "1234567.89"}, {-12.5, "-12.5"},
-                 {99999999.99, "99999999.99"}};
+                 {9999999.99, "9999999.99"}, {99999999.99, nullptr}};
     for (const auto& c : casos) {
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
-            SCOPED_TRACE(std::string(c.texto) + (vuelta ? " con coma" : ""));
+            SCOPED_TRACE(std::string(c.texto ? c.texto : "fuera de rango") + (vuelta ? " con coma" : ""));
             std::optional<vx::ScopedFormatSettings> escritorio;
             if (vuelta == 1)
                 escritorio.emplace(coma);
@@ -474,6 +463,16 @@ TEST_P(Remuneraciones, MontosConElPatron)
             TipoTrabajador(kCas, "1", 21);
             TCorridaSunat corrida(Server());
             Correr(corrida, {18, 19});
+            if (!c.texto) {
+                const QStringList anterior = Conceptos(18, kCas);
+                EXPECT_TRUE(LineasDe(corrida.Archivo(Nombre(".rem")), kCas).isEmpty());
+                EXPECT_TRUE(LineasDe(corrida.Archivo(Nombre(".pen")), kCas).isEmpty());
+                EXPECT_EQ(corrida.Resultado.Errores.filter(QStringLiteral("fuera del rango")).size(), 2)
+                    << corrida.Resultado.Errores.join('\n').toStdString();
+                EXPECT_EQ(Conceptos(18, kCas), anterior);
+                EXPECT_FALSE(anterior.isEmpty());
+                continue;
+            }
             const QByteArray t(c.texto);
             EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".rem")), kCas),
                       QList<QByteArray>({"01|47123409|0121|" + t + "|" + t + "|", "01|47123409|0201|0|0|"}));
@@ -498,19 +497,15 @@ TEST_P(Remuneraciones, CodigosObligatoriosSinMontos)
         QList<QByteArray> vidaLey;     // worker with "0121", "0201", "0604"...
     } casos[] = {
         {"los del demo: 0121 y 0201", "1, 3", {"01|45236781|0121|0|0|", "01|45236781|0201|0|0|"},
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0604|15.6|15.6|",
-          "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"}},
+         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"}},
         {"con 0105 y 0915", "1, 2, 3, 5",
          {"01|45236781|0105|0|0|", "01|45236781|0121|0|0|", "01|45236781|0201|0|0|", "01|45236781|0915|0|0|"},
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0604|15.6|15.6|",
-          "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|",
+         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|",
           "01|41520367|0105|0|0|", "01|41520367|0915|0|0|"}},
-        {"0607 y 0604 obligatorios", "15, 16", {"01|45236781|0604|0|0|"},
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0604|15.6|15.6|",
-          "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"}},
+        {"0607 y 0604 obligatorios: ninguno se escribe", "15, 16", {},
+         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"}},
         {"ninguno", "0", {},
-         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0604|15.6|15.6|",
-          "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"}},
+         {"01|41520367|0121|2500|2500|", "01|41520367|0201|102.5|102.5|", "01|41520367|0606|44.24|44.24|", "01|41520367|0608|260.25|260.25|", "01|41520367|0904|1267.08|1267.08|"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -567,7 +562,7 @@ TEST_P(Remuneraciones, SinCatalogoPlameSoloElResumen)
     {
         TCorridaSunat corrida(Server());
         Correr(corrida, {18, 19});
-        ASSERT_EQ(Contar("NM_DHASS"), 2 * 103);
+        ASSERT_EQ(Contar("NM_DHASS"), 164);   // the concept rows of both files of the demo
     }
     Ejecutar(QStringLiteral("UPDATE NM_MDAPE SET INP_AIMP = 'T' WHERE COD_EMPR = 1"));
     TCorridaSunat corrida(Server());
@@ -645,19 +640,20 @@ TEST_P(Remuneraciones, FilaDeConceptoRechazadaYLaSiguienteSigue)
     const QStringList sinAsignacion = {"41520367|1|1|2500|2500", "41520367|1|6|1267.08|1267.08",
                                        "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24"};
     EXPECT_EQ(Conceptos(18, kVidaLey), sinAsignacion);
-    EXPECT_EQ(Conceptos(19, kVidaLey), sinAsignacion);
-    EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".rem")), kVidaLey).size(), 6);
-    EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".pen")), kVidaLey).size(), 5);
+    // ".pen" declares neither 0606 nor 0608 (concepts 12 and 10): its history does not either.
+    EXPECT_EQ(Conceptos(19, kVidaLey), sinAsignacion.mid(0, 2));
+    EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".rem")), kVidaLey).size(), 5);
+    EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".pen")), kVidaLey).size(), 3);
     EXPECT_EQ(corrida.Archivo(Nombre(".rem")), Golden(QStringLiteral("estructura18.rem"), {}));
     EXPECT_EQ(corrida.Archivo(Nombre(".pen")), Golden(QStringLiteral("estructura19.pen"), {}));
     // The other workers' rows are all there.
-    EXPECT_EQ(Contar("NM_DHASS"), 2 * 102);
+    EXPECT_EQ(Contar("NM_DHASS"), 164 - 2);
 }
 
-// A line that cannot be built is logged under the worker with the structure's prefix and
-// the next line follows; the concept rows go in all the same. (A selection without the
-// document type makes every line of the worker fail, one log row each.)
-TEST_P(Remuneraciones, LineaQueFallaSeRegistraYLaSiguienteSigue)
+// A worker whose document cannot be written (here a selection without the document type) is
+// left out of each file whole, logged once per structure with its prefix, and leaves no
+// history: the history follows the file.
+TEST_P(Remuneraciones, TrabajadorSinDocumentoQuedaFueraYSinHistoria)
 {
     TCorridaSunat corrida(Server());
     SClientDataSet seleccion;
@@ -671,9 +667,9 @@ TEST_P(Remuneraciones, LineaQueFallaSeRegistraYLaSiguienteSigue)
     corrida.Pedido.Seleccion.Abierta = &seleccion;
     Correr(corrida, {18, 19});
     const QStringList errores = corrida.Resultado.Errores;
-    ASSERT_EQ(errores.size(), 5 + 6) << errores.join('\n').toStdString();
+    ASSERT_EQ(errores.size(), 2) << errores.join('\n').toStdString();
     for (int i = 0; i < errores.size(); ++i) {
-        const QString prefijo = QStringLiteral("<b>41520367:</b>  Estructura %1: ").arg(i < 5 ? 19 : 18);
+        const QString prefijo = QStringLiteral("<b>41520367:</b>  Estructura %1: ").arg(i < 1 ? 19 : 18);
         EXPECT_TRUE(errores.at(i).startsWith(prefijo)) << errores.at(i).toStdString();
         EXPECT_TRUE(errores.at(i).contains(QStringLiteral("TIP_DOCU"))) << errores.at(i).toStdString();
     }
@@ -682,8 +678,10 @@ TEST_P(Remuneraciones, LineaQueFallaSeRegistraYLaSiguienteSigue)
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(a->Producido);
         EXPECT_EQ(a->Lineas, 0);
-        EXPECT_EQ(Conceptos(estructura).size(), 5);
-        EXPECT_EQ(Resumen(estructura), QStringList({"41520367|1"}));
+        ASSERT_EQ(a->NoIncluidos.size(), 1);
+        EXPECT_EQ(a->NoIncluidos.first().CodEmpl, 41520367);
+        EXPECT_TRUE(Conceptos(estructura).isEmpty());
+        EXPECT_TRUE(Resumen(estructura).isEmpty());
     }
 }
 

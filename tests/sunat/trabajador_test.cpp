@@ -95,7 +95,7 @@ protected:
         switch (estructura) {
         case 4: return QStringLiteral("RP_") + Ruc() + QStringLiteral(".ide");
         case 5: return QStringLiteral("RP_") + Ruc() + QStringLiteral(".tra");
-        case 13: return QStringLiteral("RD_") + Ruc() + QStringLiteral("_30112026.txt");
+        case 13: return QStringLiteral("RD_") + Ruc() + QStringLiteral("_27112026_ALTA.TXT");
         default: return QStringLiteral("RP_") + Ruc() + QStringLiteral(".cta");
         }
     }
@@ -178,7 +178,11 @@ TEST_P(Trabajador, LosArchivosDeLaEmpresaDemo)
     const TArchivoDemo archivos[] = {
         {4, "estructura04.ide", 41, 2, {Error(42390187, 4, kFalta)}},
         {5, "estructura05.tra", 23, 2, {Error(42390187, 5, kFalta)}},
-        {13, "estructura13.txt", 46, 4, {Error(42390187, 13, kFalta), Error(kDaniel, 13, kSinDerechohabiente)}},
+        {13, "estructura13.txt", 46, 3,
+         {Error(42390187, 13, kFalta),
+          Error(kPaola, 13, QStringLiteral("El hijo 78123456, mayor de 18 años, no se declara: no tiene el documento de "
+                                           "incapacidad permanente (DOC_ACRE 04).")),
+          Error(kDaniel, 13, kSinDerechohabiente)}},
         {30, "estructura30.cta", 5, 2, {Error(42390187, 30, kFalta)}},
     };
     for (const TArchivoDemo& c : archivos) {
@@ -283,23 +287,40 @@ TEST_P(Trabajador, IdentificacionSexoNacionalidadYUbigeo)
         {"sexo M", "BI_EMPLE", "SEX_EMPL", "M", 8, "1"},
         {"sexo nulo", "BI_EMPLE", "SEX_EMPL", Nulo(), 8, ""},
         {"sexo X", "BI_EMPLE", "SEX_EMPL", "X", 8, ""},
-        {"nacida en 6 con país extranjero 10", "BI_EMPLE", "PAI_EXTR", 10, 9, "9006"},
-        {"nacida en 6 sin país extranjero", "BI_EMPLE", "PAI_EXTR", Nulo(), 9, "9006"},
-        {"nacida en 8 con país extranjero 10", "BI_EMPLE", "PAI_NACI", 8, 9, "9010"},
+        {"nacida en 6 con país extranjero 10", "BI_EMPLE", "PAI_EXTR", 10, 9, "9589"},
+        {"nacida en 6 sin país extranjero", "BI_EMPLE", "PAI_EXTR", Nulo(), 9, "9589"},
+        {"nacida en 8 con país extranjero 10", "BI_EMPLE", "PAI_NACI", 8, 9, "9724"},
+        {"teléfono fijo", "BI_EMPLE", "TEL_RESI", "014523366", 11, ""},
+        {"móvil con letras", "BI_EMPLE", "TEL_RESI", "9654321x7", 11, ""},
+        {"móvil", "BI_EMPLE", "TEL_RESI", "965432187", 11, "965432187"},
+        {"nombres con blancos", "BI_EMPLE", "NOM_EMPL", "  ROCIO  ", 7, "ROCIO"},
+        {"ubigeo de tres dígitos en la provincia", "NM_PESUN", "MPI_DSU1", 101, 26, ""},
         {"ubigeo 15 1 3", "NM_PESUN", "LOC_DSU1", 3, 26, "150103"},
         {"ubigeo sin distrito", "NM_PESUN", "LOC_DSU1", Nulo(), 26, ""},
         {"ubigeo sin provincia", "NM_PESUN", "MPI_DSU1", Nulo(), 26, ""},
         {"segundo ubigeo 7 1 22", "NM_PESUN", "DTO_DSU2", 7, 40, "070122"},
     };
+    // Spain's nationality code of Tabla 4 as the company keeps it; Venezuela (7) has none.
+    Server().Execute(QStringLiteral("UPDATE GN_PAISE SET NAC_SUNA = '9724' WHERE COD_PAIS = 10"));
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         Empleado("PAI_NACI", kRocio, 6);
         Empleado("PAI_EXTR", kRocio, 10);
+        Empleado("TEL_RESI", kRocio, "965432187");
+        Empleado("NOM_EMPL", kRocio, "ROCIO");
+        Parametro("MPI_DSU1", kRocio, 1);
         Parametro("MPI_DSU1", kRocio, 1);
         Parametro("MPI_DSU2", kRocio, 1);
         Parametro("LOC_DSU2", kRocio, 22);
         Fijar(c.tabla, c.columna, kRocio, c.valor);
-        const QByteArray linea = LineaDe(Correr(4), kRocio);
+        QStringList errores;
+        const QByteArray linea = LineaDe(Correr(4, &errores), kRocio);
+        if (QByteArray(c.columna) == "MPI_DSU1" && c.valor == QVariant(101)) {
+            // A part wider than its two digits is never cut: the worker is refused.
+            EXPECT_TRUE(linea.isEmpty());
+            EXPECT_TRUE(errores.join(' ').contains(QStringLiteral("MPI_DSU1"))) << errores.join(' ').toStdString();
+            continue;
+        }
         ASSERT_FALSE(linea.isEmpty());
         EXPECT_EQ(Campo(linea, c.campo), c.esperado);
         EXPECT_EQ(linea.count('|'), 41);
@@ -308,9 +329,12 @@ TEST_P(Trabajador, IdentificacionSexoNacionalidadYUbigeo)
     Empleado("PAI_NACI", kRocio, 8);
     Empleado("PAI_EXTR", kRocio, Nulo());
     EXPECT_EQ(Campo(LineaDe(Correr(4), kRocio), 9), QByteArray(""));
+    // A foreign country without its SUNAT code: the worker is refused with the reason.
     Empleado("PAI_NACI", kRocio, Nulo());
     Empleado("PAI_EXTR", kRocio, 7);
-    EXPECT_EQ(Campo(LineaDe(Correr(4), kRocio), 9), QByteArray("9007"));
+    QStringList errores;
+    EXPECT_TRUE(LineaDe(Correr(4, &errores), kRocio).isEmpty());
+    EXPECT_TRUE(errores.join(' ').contains(QStringLiteral("NAC_SUNA"))) << errores.join(' ').toStdString();
 }
 
 // ".tra": the fitted fields, the pay and the pension cover of the SCTR.
@@ -326,8 +350,8 @@ TEST_P(Trabajador, DatosLaborales)
         QByteArray esperado;
     } casos[] = {
         {"nivel 5", "NM_PESUN", "NIV_EDUC", "5", 5, "05"},
-        {"nivel vacío", "NM_PESUN", "NIV_EDUC", "", 5, "00"},
-        {"nivel nulo", "NM_PESUN", "NIV_EDUC", Nulo(), 5, "00"},
+        {"nivel vacío", "NM_PESUN", "NIV_EDUC", "", 5, ""},
+        {"nivel nulo", "NM_PESUN", "NIV_EDUC", Nulo(), 5, ""},
         {"ocupación 1234", "NM_PESUN", "OCU_PACI", 1234, 6, "001234"},
         {"SCTR pensión S", "NM_PESUN", "SCT_PENS", "S", 9, "1"},
         {"SCTR pensión 2", "NM_PESUN", "SCT_PENS", "2", 9, "1"},
@@ -338,10 +362,11 @@ TEST_P(Trabajador, DatosLaborales)
         {"jornada máxima nula", "NM_PESUN", "JOR_MAXI", Nulo(), 12, "0"},
         {"sueldo 1500", "NM_CONTR", "SUE_BASI", 1500, 16, "1500.00"},
         {"sueldo 1234.5", "NM_CONTR", "SUE_BASI", 1234.5, 16, "1234.50"},
-        {"sueldo nulo", "NM_CONTR", "SUE_BASI", Nulo(), 16, ".00"},
-        {"sueldo 0", "NM_CONTR", "SUE_BASI", 0, 16, ".00"},
+        {"sueldo nulo", "NM_CONTR", "SUE_BASI", Nulo(), 16, "0.00"},
+        {"sueldo 0", "NM_CONTR", "SUE_BASI", 0, 16, "0.00"},
+        {"sueldo 0.95", "NM_CONTR", "SUE_BASI", 0.95, 16, "0.95"},
         {"activo con situación 02", "NM_PESUN", "EPS_SITU", "02", 17, "1"},
-        {"tipo de pago nulo", "NM_PESUN", "TIP_PAGO", Nulo(), 20, " "},
+        {"tipo de pago nulo", "NM_PESUN", "TIP_PAGO", Nulo(), 20, ""},
         {"categoría ' 3'", "NM_PESUN", "CAT_OCEM", " 3", 21, "03"},
         {"convenio nulo", "NM_PESUN", "CON_DOTR", Nulo(), 22, ""},
     };
@@ -370,15 +395,19 @@ TEST_P(Trabajador, SueldoConComaDecimalEnElEscritorio)
 // row stops.
 TEST_P(Trabajador, DerechohabientesSeleccionYVinculo)
 {
-    // Paola joined in 2019: her spouse of 2019 is not written, her two children of the period
-    // are; Rocío joined in the period: her partner is written.
+    // Paola joined in 2019: her spouse of 2019 is not written; of her two children of the
+    // period the one of age has no incapacity document, so only the minor is declared and the
+    // other is listed as left out. Rocío joined in the period: her partner is written.
     {
         QStringList errores;
         const QByteArray archivo = Correr(13, &errores);
         const QList<QByteArray> paola = LineasDe(archivo, kPaola);
-        ASSERT_EQ(paola.size(), 2);
-        EXPECT_EQ(Campo(paola[0], 4), QByteArray("78123456"));
-        EXPECT_EQ(Campo(paola[1], 4), QByteArray("81234567"));
+        ASSERT_EQ(paola.size(), 1);
+        EXPECT_EQ(Campo(paola[0], 4), QByteArray("81234567"));
+        EXPECT_TRUE(errores.contains(Error(kPaola, 13, QStringLiteral("El hijo 78123456, mayor de 18 años, no se declara: "
+                                                                      "no tiene el documento de incapacidad permanente "
+                                                                      "(DOC_ACRE 04)."))))
+            << errores.join('\n').toStdString();
         EXPECT_EQ(Campo(LineaDe(archivo, kRocio), 11), QByteArray("03"));
         EXPECT_TRUE(LineasDe(archivo, kMaria).isEmpty());
         // Daniel: the expectant mother is written, the child without parameters stops the rest.
@@ -410,16 +439,17 @@ TEST_P(Trabajador, DerechohabientesSeleccionYVinculo)
         {"sexo M", "SEX_FAMI", "M", 10, "1"},
         {"sexo F", "SEX_FAMI", "F", 10, "2"},
         {"sexo X", "SEX_FAMI", "X", 10, "2"},
-        {"sexo nulo", "SEX_FAMI", Nulo(), 10, " "},
-        {"documento nulo", "TIP_IDEN", Nulo(), 3, "00"},
+        {"sexo nulo", "SEX_FAMI", Nulo(), 10, ""},
         {"documento E", "TIP_IDEN", "E", 3, "04"},
-        {"país emisor 8", "PAI_EXPE", 8, 5, "8"},
+        {"país emisor 8: su código de la Tabla 26", "PAI_EXPE", 8, 5, "170"},
+        {"documento que acredita 4, dos dígitos", "DOC_ACRE", 4, 12, "04"},
         {"código de larga distancia nulo", "COD_LADI", Nulo(), 44, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         Familiar("FEC_NACI", "78123456", QDate(2006, 3, 14));
         Familiar("TIP_RELA", "78123456", "H");
+        Familiar("DOC_ACRE", "78123456", 4);   // a child of age is declared with it only
         Familiar(c.columna, "78123456", c.valor);
         const QList<QByteArray> paola = LineasDe(Correr(13), kPaola);
         ASSERT_EQ(paola.size(), 2);
@@ -430,7 +460,7 @@ TEST_P(Trabajador, DerechohabientesSeleccionYVinculo)
 
 // The dependant's location code is joined as stored, without zero-fill; the worker's in
 // ".ide" is zero-filled.
-TEST_P(Trabajador, UbigeoDelDerechohabienteSinRelleno)
+TEST_P(Trabajador, UbigeoDelDerechohabienteDeSeisDigitos)
 {
     const struct
     {
@@ -438,13 +468,13 @@ TEST_P(Trabajador, UbigeoDelDerechohabienteSinRelleno)
         QVariant distrito;
         QByteArray esperado;
     } casos[] = {
-        {"15 1 3", 3, "1513"},
-        {"15 1 22", 22, "15122"},
-        {"sin distrito", Nulo(), "151"},
+        {"15 1 3", 3, "150103"},
+        {"15 1 22", 22, "150122"},
+        {"sin distrito", Nulo(), ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        DireccionFamiliar("LOC_DSU1", "78123456", c.distrito);
+        DireccionFamiliar("LOC_DSU1", "81234567", c.distrito);
         const QByteArray linea = LineaDe(Correr(13), kPaola);
         EXPECT_EQ(Campo(linea, 28), c.esperado);
         EXPECT_EQ(Campo(linea, 42), QByteArray(""));
@@ -500,19 +530,26 @@ TEST_P(Trabajador, CuentaDeAbono)
         const char* sentencia;
         QByteArray banco;
         QByteArray cuenta;
+        const char* motivo;   // the worker's refusal (no line); "" for a line, "-" for neither
     } casos[] = {   // each case keeps the changes of the ones before
-        {"banco con código 2", "", "002", "1910245700420"},
-        {"cuenta guardada con espacios",
-         "UPDATE NM_CUENT SET NRO_CUEN = ' 0019-22 ' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 AND TIP_ENTI = 'BAN'",
-         "002", " 0019-22 "},
+        {"banco con código 2", "", "002", "1910245700420", ""},
         {"banco con código 15",
          "UPDATE NM_ENTID SET COD_SUC1 = '15' WHERE COD_EMPR = 1 AND TIP_ENTI = 'BAN' AND COD_ENTI = 1 AND COD_SUCU = 1",
-         "015", " 0019-22 "},
+         "015", "1910245700420", ""},
+        {"cuenta guardada con espacios y guion",
+         "UPDATE NM_CUENT SET NRO_CUEN = ' 0019-22 ' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 AND TIP_ENTI = 'BAN'",
+         "", "", "NRO_CUEN"},
+        {"cuenta de cinco dígitos",
+         "UPDATE NM_CUENT SET NRO_CUEN = '19102' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 AND TIP_ENTI = 'BAN'",
+         "", "", "NRO_CUEN"},
         {"sucursal que no está entre los bancos",
-         "UPDATE NM_CUENT SET COD_SUCU = 9 WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 AND TIP_ENTI = 'BAN'", "",
-         " 0019-22 "},
-        {"sin cuenta BAN",
-         "DELETE FROM NM_CUENT WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 AND TIP_ENTI = 'BAN'", "", ""},
+         "UPDATE NM_CUENT SET COD_SUCU = 9, NRO_CUEN = '1910245700420' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 "
+         "AND TIP_ENTI = 'BAN'",
+         "", "", "COD_SUC1"},
+        {"sin cuenta BAN", "DELETE FROM NM_CUENT WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 AND TIP_ENTI = 'BAN'", "",
+         "", "(BAN)"},
+        {"pago en efectivo", "UPDATE NM_PESUN SET TIP_PAGO = '1' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039", "", "",
+         "-"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -522,11 +559,24 @@ TEST_P(Trabajador, CuentaDeAbono)
         corrida.Estructuras({30});
         corrida.Correr();
         const QByteArray linea = LineaDe(corrida.Archivo(Nombre(30)), kRocio);
+        const TArchivoCorrida& a = corrida.Resultado.Archivos.value(0);
+        const auto suyo = std::find_if(a.NoIncluidos.begin(), a.NoIncluidos.end(),
+                                       [](const TEmpleadoCorrida& t) { return t.CodEmpl == kRocio; });
+        EXPECT_EQ(corrida.Sunat.QryEmpleadosSunat->Filter(), QStringLiteral("cod_empl > 0"));
+        if (*c.motivo) {
+            EXPECT_TRUE(linea.isEmpty()) << linea.toStdString();
+            if (QByteArray(c.motivo) == "-") {
+                EXPECT_EQ(suyo, a.NoIncluidos.end());
+                continue;
+            }
+            ASSERT_NE(suyo, a.NoIncluidos.end());
+            EXPECT_TRUE(suyo->Motivo.contains(QString::fromLatin1(c.motivo))) << suyo->Motivo.toStdString();
+            continue;
+        }
         ASSERT_FALSE(linea.isEmpty());
         EXPECT_EQ(Campo(linea, 4), c.banco);
         EXPECT_EQ(Campo(linea, 5), c.cuenta);
         EXPECT_EQ(linea.count('|'), 5);
-        EXPECT_EQ(corrida.Sunat.QryEmpleadosSunat->Filter(), QStringLiteral("cod_empl > 0"));
     }
 }
 
@@ -546,7 +596,8 @@ TEST_P(Trabajador, TextosGuardados)
         int campo;   // 0: the worker is out
         QByteArray esperado;
     } casos[] = {
-        {"vía con espacios", 4, "NM_PESUN", "NBV_DIR1", " LOS  PROCERES ", "", kRocio, 14, " LOS  PROCERES "},
+        {"vía con espacios", 4, "NM_PESUN", "NBV_DIR1", " LOS  PROCERES ", "", kRocio, 14, "LOS  PROCERES"},
+        {"vía con tabulador", 4, "NM_PESUN", "NBV_DIR1", "LOS\tPROCERES", "", kRocio, 0, "NBV_DIR1"},
         {"nombres recortados", 4, "BI_EMPLE", "NOM_EMPL", " ROCIO ", "", kRocio, 7, "ROCIO"},
         {"vía con |", 4, "NM_PESUN", "NBV_DIR1", "AV. A|B", "", kRocio, 0, "NBV_DIR1"},
         {"correo con salto de línea", 4, "BI_EMPLE", "BOX_MAIL", "a@b\r\nc", "", kRocio, 0, "BOX_MAIL"},
@@ -576,8 +627,9 @@ TEST_P(Trabajador, TextosGuardados)
         }
         // Nothing of the worker, also not the dependant that came before the bad one.
         EXPECT_TRUE(suyas.isEmpty()) << suyas.value(0).toStdString();
-        const QString mensaje = QStringLiteral("El campo %1 contiene un salto de línea o el separador \"|\"; "
-                                               "no puede escribirse en el archivo tal como está guardado.")
+        const QString mensaje = QStringLiteral("El campo %1 contiene un salto de línea, un carácter de control o el "
+                                               "separador \"|\"; no puede escribirse en el archivo tal como está "
+                                               "guardado.")
                                     .arg(QString::fromLatin1(c.esperado));
         EXPECT_TRUE(errores.contains(Error(c.empleado, c.estructura, mensaje))) << errores.join('\n').toStdString();
         for (const QByteArray& linea : Lineas(archivo))
