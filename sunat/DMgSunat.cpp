@@ -9,6 +9,7 @@
 #include "host/data/SDCOMConnection.h"
 #include "host/runtime/VxPaths.h"
 #include "host/runtime/VxRunLock.h"
+#include "host/runtime/VxTextFile.h"
 #include "library/UGnLibre_Log.h"
 #include "server/VxAppServer.h"
 
@@ -162,6 +163,8 @@ TResultadoCorrida TDtmMgSunat::Generar(const TPedidoCorrida& pPedido, IProgreso&
         QString titular;
         if (!bloqueo.Acquire(carpeta, pPedido.Usuario, kEsperaBloqueoMs, titular))
             throw vx::EVxError(vx::RunLockRefusal(carpeta, titular));
+        // Its folder is under the work folder the lock holds: what a killed run left goes too.
+        vx::RemoveStaleTemporaries(CarpetaSunat());
 
         AbrirCatalogo(FInEmpresa);
         LlenarListaItems(pPedido);
