@@ -305,6 +305,10 @@ void TAppServer::Open(const QString& address, OpenMode mode)
         d->dialect.reset();
         throw EDatabaseError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, error));
     }
+    if (file != kMemoria) {
+        d->openFile = file;
+        RegisterOpenDatabase(file);
+    }
     Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     Query(QStringLiteral("PRAGMA journal_mode = WAL"));
     AddMissingColumns();
@@ -469,6 +473,9 @@ void TAppServer::Close()
     d->rollbackOnly = false;
     QSqlDatabase::removeDatabase(d->connection);
     d->dialect.reset();
+    if (!d->openFile.isEmpty())
+        UnregisterOpenDatabase(d->openFile);
+    d->openFile.clear();
 }
 
 bool TAppServer::IsOpen() const

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 
 namespace vx {
@@ -186,6 +187,58 @@ bool IsWorkFileName(const QString& fileName)
 {
     return fileName.compare(QLatin1String(".vexora-run.lock"), Qt::CaseInsensitive) == 0
            || IsWriterTemporaryName(fileName);
+}
+
+namespace {
+
+QMutex& OpenDatabasesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QStringList& OpenDatabases() // every form of each open file, once per opening
+{
+    static QStringList files;
+    return files;
+}
+
+QStringList FormsOf(const QString& file)
+{
+    const QString canonical = CanonicalPath(file);
+    const QString resolved = ResolvedPath(file);
+    return canonical == resolved ? QStringList{canonical} : QStringList{canonical, resolved};
+}
+
+} // namespace
+
+void RegisterOpenDatabase(const QString& file)
+{
+    const QStringList forms = FormsOf(file);
+    const QMutexLocker locker(&OpenDatabasesLock());
+    OpenDatabases() << forms;
+}
+
+void UnregisterOpenDatabase(const QString& file)
+{
+    const QStringList forms = FormsOf(file);
+    const QMutexLocker locker(&OpenDatabasesLock());
+    for (const QString& form : forms)
+        OpenDatabases().removeOne(form);
+}
+
+bool IsOpenDatabase(const QString& path)
+{
+    QStringList forms = FormsOf(path);
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        for (const QString& form : FormsOf(path))
+            if (form.endsWith(QLatin1String(journal)))
+                forms << form.chopped(int(qstrlen(journal)));
+    const QMutexLocker locker(&OpenDatabasesLock());
+    for (const QString& form : std::as_const(forms))
+        if (OpenDatabases().contains(form))
+            return true;
+    return false;
 }
 
 void TOutputClaims::ProtectDatabase(const QString& file)

@@ -48,6 +48,13 @@ bool IsWorkFileName(const QString& fileName);
 // The writer's temporary for a final name "<name>": ".<name>.vxtmp.XXXXXX".
 bool IsWriterTemporaryName(const QString& fileName);
 
+// The database files this process has open (a file may be opened more than once): the
+// output writer never replaces one, nor the journal files SQLite keeps beside it, whatever
+// path names it.
+void RegisterOpenDatabase(const QString& file);
+void UnregisterOpenDatabase(const QString& file);
+bool IsOpenDatabase(const QString& path);
+
 // The paths one job writes, checked before anything is written: a name that can be a file,
 // never one of the job's own work files or the machinery's (IsWorkFileName), never the
 // database or a file of its folder, never a path another output of the job has taken.

@@ -303,6 +303,8 @@ void TVxTextWriter::Open(const QString& path, bool append)
     if (IsWorkFileName(QFileInfo(mapped).fileName()))
         throw EVxError(QStringLiteral("No se puede escribir el archivo \"%1\": es un archivo de trabajo del programa")
                            .arg(mapped));
+    if (IsOpenDatabase(mapped))
+        throw EVxError(QStringLiteral("No se puede escribir el archivo \"%1\": es la base de datos en uso").arg(mapped));
     EnsureParentFolder(mapped);
     const QByteArray name = QFile::encodeName(mapped);
     struct stat info{};

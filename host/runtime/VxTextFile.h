@@ -27,8 +27,9 @@ QString DecodeCp1252(const QByteArray& bytes);
 // Append adds to a log-like file in place (created when missing, refused when the path is a
 // symbolic link); its bytes reach the file as they are flushed.
 //
-// A path holding a control character, or whose name is the machinery's own (IsWorkFileName:
-// the run lock, a temporary), is refused before anything is written.
+// A path holding a control character, whose name is the machinery's own (IsWorkFileName:
+// the run lock, a temporary) or that is an open database (IsOpenDatabase), is refused
+// before anything is written.
 //
 // Errors are EVxError with the final path in the message. A full disk, an exhausted quota or
 // the process's file-size limit give a message that begins

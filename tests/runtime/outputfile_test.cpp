@@ -354,6 +354,31 @@ TEST_F(OutputFileTest, ANameWithAControlCharacterOrOfTheMachineryIsRefused)
     EXPECT_EQ(Bytes(m_final), kAnterior);
 }
 
+// However a path names it (a linked folder, its journal beside it), an open database is never
+// replaced; once closed it is a file like any other.
+TEST_F(OutputFileTest, AnOpenDatabaseIsNeverReplaced)
+{
+    const QString base = m_dir.filePath("vexora.db");
+    PutBytes(base, kAnterior);
+    ASSERT_TRUE(QFile::link(m_dir.path(), m_dir.filePath("rl")));
+    RegisterOpenDatabase(base);
+    RegisterOpenDatabase(base); // opened twice
+    for (const QString& path : {base, m_dir.filePath("rl/vexora.db"), base + "-wal", m_dir.filePath("./rl/./vexora.db-journal")}) {
+        try {
+            WriteTextLines(path, {"x"});
+            ADD_FAILURE() << qPrintable(path) << ": written";
+        } catch (const EVxError& e) {
+            EXPECT_TRUE(e.message().contains("es la base de datos en uso")) << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(Bytes(base), kAnterior);
+    UnregisterOpenDatabase(base);
+    EXPECT_THROW(WriteTextLines(base, {"x"}), EVxError) << "still open once";
+    UnregisterOpenDatabase(base);
+    WriteTextLines(base, {"x"});
+    EXPECT_EQ(Bytes(base), QByteArray("x\r\n"));
+}
+
 TEST_F(OutputFileTest, OnlyTheTemporariesNobodyHoldsAreStale)
 {
     TVxTextWriter vivo(m_final);
