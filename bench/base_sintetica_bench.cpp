@@ -2,6 +2,7 @@
 // the whole batch runner can be timed on it:
 //
 //   base_sintetica_bench FILE N      N employees; FILE is replaced
+//   base_sintetica_bench postgresql://USER@/DB?host=DIR N   the same into an empty database
 //   vexora-batch --db sqlite:FILE run --kind BANCOS --items 1 --from 2024-03-01 --to 2024-03-31
 
 #include "support/EmpresaSintetica.h"
@@ -26,11 +27,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "número de empleados no válido: %s\n", argv[2]);
         return 2;
     }
-    QFile::remove(archivo);
+    const bool postgres = archivo.startsWith(QLatin1String("postgresql:"));
+    if (!postgres)
+        QFile::remove(archivo);
     QElapsedTimer reloj;
     reloj.start();
     vx::TAppServer servidor;
-    servidor.Open(QStringLiteral("sqlite:") + archivo);
+    servidor.Open(postgres ? archivo : QStringLiteral("sqlite:") + archivo);
     servidor.CreateSchema();
     vx::bench::TEmpresaSintetica empresa;
     empresa.Empleados = empleados;

@@ -5,6 +5,7 @@
 // formatter: what reading and writing those bytes costs on this machine.
 //
 //   piso_bench FILE.db OUT [N]      times the pass; prints seconds and bytes written
+//   piso_bench --sentencias         prints the two statements (":NAME" markers), for psql
 //
 // FILE.db comes from base_sintetica_bench. The statements are the window's selection of
 // the bank kind and the engine's net-pay query, over the period the synthetic company has.
@@ -67,8 +68,29 @@ void Numero(std::string& linea, std::int64_t v, std::size_t ancho)
 
 } // namespace
 
+// Net pay per contract, as the engine asks for it (pre-payroll, normal payroll).
+const char* const kNetos =
+    "SELECT SUM(a.VAL_ACUM) AS SUM_ACUM, a.COD_EMPL, a.NRO_CONT, c.TIP_CONC"
+    "  FROM NM_PRENO a, NM_CONCE c"
+    " WHERE a.COD_EMPR = c.COD_EMPR AND a.COD_CONC = c.COD_CONC"
+    "   AND a.COD_EMPR = 1 AND a.FEC_ACUM BETWEEN :FECINIC AND :FECFINA"
+    "   AND a.TIP_NOMI IN ('N')"
+    " GROUP BY a.COD_EMPL, a.NRO_CONT, c.TIP_CONC"
+    " ORDER BY a.COD_EMPL, a.NRO_CONT, c.TIP_CONC";
+
+// The selection, in the order the window gives it to the engine.
+std::string Seleccion()
+{
+    return TDtmNmGenmg::SentenciaEmpleados(QStringLiteral("BAN"), false).toStdString() +
+           " ORDER BY c.cod_empl, c.nro_cont, t.tip_enti, t.cod_enti";
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--sentencias") == 0) {
+        std::printf("%s;\n%s;\n", kNetos, Seleccion().c_str());
+        return 0;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "uso: %s BASE.db SALIDA\n", argv[0]);
         return 2;
@@ -78,15 +100,7 @@ int main(int argc, char** argv)
     const char* desde = "2024-03-01";
     const char* hasta = "2024-03-31";
 
-    // Net pay per contract, as the engine asks for it (pre-payroll, normal payroll).
-    sqlite3_stmt* netos = Preparar(db,
-        "SELECT SUM(a.VAL_ACUM) AS SUM_ACUM, a.COD_EMPL, a.NRO_CONT, c.TIP_CONC"
-        "  FROM NM_PRENO a, NM_CONCE c"
-        " WHERE a.COD_EMPR = c.COD_EMPR AND a.COD_CONC = c.COD_CONC"
-        "   AND a.COD_EMPR = 1 AND a.FEC_ACUM BETWEEN :FECINIC AND :FECFINA"
-        "   AND a.TIP_NOMI IN ('N')"
-        " GROUP BY a.COD_EMPL, a.NRO_CONT, c.TIP_CONC"
-        " ORDER BY a.COD_EMPL, a.NRO_CONT, c.TIP_CONC");
+    sqlite3_stmt* netos = Preparar(db, kNetos);
     Atar(netos, ":FECINIC", desde);
     Atar(netos, ":FECFINA", hasta);
     std::vector<TNeto> porContrato;
@@ -100,10 +114,7 @@ int main(int argc, char** argv)
     }
     sqlite3_finalize(netos);
 
-    // The selection, in the order the window gives it to the engine.
-    const std::string seleccion = TDtmNmGenmg::SentenciaEmpleados(QStringLiteral("BAN"), false).toStdString() +
-                                  " ORDER BY c.cod_empl, c.nro_cont, t.tip_enti, t.cod_enti";
-    sqlite3_stmt* st = Preparar(db, seleccion);
+    sqlite3_stmt* st = Preparar(db, Seleccion());
     sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, ":PSM_COD_EMPR"), 1);
     Atar(st, ":FECINIC", desde);
     Atar(st, ":FECFINA", hasta);

@@ -62,62 +62,6 @@ long PicoMemoriaKb()
     return uso.ru_maxrss;
 }
 
-vx::SqlParams Parametros(std::initializer_list<std::pair<const char*, QVariant>> valores)
-{
-    vx::SqlParams p;
-    for (const auto& [nombre, valor] : valores)
-        p.append({QString::fromLatin1(nombre), QMetaType::UnknownType, valor});
-    return p;
-}
-
-// The SUNAT rows of the synthetic company (its employees are 40000000 + i, i from 1).
-void CrearDatosSunat(vx::TAppServer& s, const vx::bench::TEmpresaSintetica& e)
-{
-    vx::UnitOfWork trabajo(s);
-    const QVariant empr = e.CodEmpr;
-    s.Execute(QStringLiteral("INSERT INTO GN_DEMPR (COD_EMPR, TIP_DUCO, NOM_TIDO, HOM_NOEL) "
-                             "VALUES (:E, 'C', 'DOCUMENTO NACIONAL DE IDENTIDAD', 1)"),
-              Parametros({{"E", empr}}));
-    s.Execute(QStringLiteral("INSERT INTO NM_MDAPE (COD_EMPR, COD_DAIM, NOM_DAIM, GEN_AIMP, INP_AIMP) "
-                             "VALUES (:E, 18, 'Remuneraciones', 'S', 'P')"),
-              Parametros({{"E", empr}}));
-    s.Execute(QStringLiteral("INSERT INTO NM_CONCE (COD_EMPR, COD_CONC, NOM_CONC, TIP_CONC) "
-                             "VALUES (:E, 20, 'HORAS EXTRAS', 'I')"),
-              Parametros({{"E", empr}}));
-    const struct { int conc; const char* codigo; const char* obligatorio; } homologados[] = {
-        {1, "0121", "S"}, {2, "0201", "S"}, {10, "0608", nullptr}, {20, "0105", "S"}};
-    for (const auto& h : homologados)
-        s.Execute(QStringLiteral("INSERT INTO NM_HCONC (COD_EMPR, COD_CONC, COD_CHOM, CON_OBLI) VALUES (:E, :C, :H, :O)"),
-                  Parametros({{"E", empr},
-                              {"C", h.conc},
-                              {"H", QString::fromLatin1(h.codigo)},
-                              {"O", h.obligatorio ? QVariant(QString::fromLatin1(h.obligatorio))
-                                                  : QVariant(QMetaType::fromType<QString>())}}));
-    const QDate fecha(e.Anio, e.Mes, 25);
-    for (int i = 1; i <= e.Empleados; ++i) {
-        const qint64 codigo = 40000000 + i;
-        QStringList contratos{QStringLiteral("1")};
-        if (i % 10 == 0) {
-            contratos << QStringLiteral("2");
-            s.Execute(QStringLiteral("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, COD_TNOM, COD_CCOS, "
-                                     "IND_ACTI, FEC_INGR, FOR_PAGO, TIP_CONT) VALUES (:E, :C, '2', 1, 100, 'A', :F, 'G', 'F')"),
-                      Parametros({{"E", empr}, {"C", codigo}, {"F", QDate(2020, 1, 1)}}));
-            for (const auto& [conc, valor] : {std::pair{1, 850.5}, std::pair{10, 110.57}})
-                s.Execute(QStringLiteral("INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, FEC_ACUM, TIP_NOMI, "
-                                         "COD_CONC, VAL_ACUM) VALUES (:E, :C, '2', :F, 'N', :K, :V)"),
-                          Parametros({{"E", empr}, {"C", codigo}, {"F", fecha}, {"K", conc}, {"V", valor}}));
-        }
-        for (const QString& contrato : contratos) {
-            s.Execute(QStringLiteral("INSERT INTO NM_CUENT (COD_EMPR, COD_EMPL, NRO_CONT, TIP_ENTI, COD_ENTI, "
-                                     "COD_SUCU, NRO_CUEN, TIP_MONE) VALUES (:E, :C, :N, 'EPS', 1, 1, :K, 'PEN')"),
-                      Parametros({{"E", empr}, {"C", codigo}, {"N", contrato}, {"K", QStringLiteral("E%1").arg(codigo)}}));
-            s.Execute(QStringLiteral("INSERT INTO NM_PESUN (COD_EMPR, COD_EMPL, NRO_CONT, TIP_TRAB) VALUES (:E, :C, :N, :T)"),
-                      Parametros({{"E", empr}, {"C", codigo}, {"N", contrato}, {"T", i % 25 == 0 ? 67 : 21}}));
-        }
-    }
-    trabajo.Commit();
-}
-
 // The schema and the synthetic company with its SUNAT rows, into an open server.
 vx::bench::TEmpresaSintetica CrearBase(vx::TAppServer& servidor, int empleados)
 {
@@ -125,7 +69,7 @@ vx::bench::TEmpresaSintetica CrearBase(vx::TAppServer& servidor, int empleados)
     vx::bench::TEmpresaSintetica empresa;
     empresa.Empleados = empleados;
     vx::bench::CrearEmpresaSintetica(servidor, empresa);
-    CrearDatosSunat(servidor, empresa);
+    vx::bench::CrearDatosSunat(servidor, empresa);
     return empresa;
 }
 

@@ -34,7 +34,7 @@ add_custom_target(vx_man ALL DEPENDS ${VX_PAGINAS_MAN})
 install(FILES ${VX_PAGINAS_MAN} DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vexora.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vexora.svg DESTINATION share/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/vexora-batch.md
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/vexora-batch.md ${PROJECT_SOURCE_DIR}/docs/ayuda.html
         DESTINATION share/doc/vexora)
 # The catalogue of ready definitions: the programs find it at ../../share/vexora/catalogo.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/catalogo/ DESTINATION share/vexora/catalogo)
@@ -55,5 +55,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 # The Qt libraries the binaries link come from dpkg-shlibdeps; what Qt opens as plugins at
 # run time (SQL drivers, window platforms) and the font the windows use it cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
 include(CPack)

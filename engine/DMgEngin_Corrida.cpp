@@ -125,7 +125,7 @@ TResultadoCorrida TDtmMgEngine::Generar(const TPedidoCorrida& pPedido, IProgreso
             pPedido.Tipo != QLatin1String("AFP"))
             throw ECorridaImposible(QStringLiteral("Tipo de magnético desconocido: \"%1\".").arg(pPedido.Tipo));
         if (pPedido.Salidas.isEmpty())
-            throw ECorridaImposible(QStringLiteral("No Existe Selección de Magneticos para proceso!!!!"));
+            throw ECorridaImposible(QStringLiteral("No Existe Selección de Magnéticos para proceso."));
 
         const QString carpeta = vx::MapPath(TDtmNmGenmg::kCarpetaTrabajo);
         vx::ForceDirectories(carpeta);

@@ -41,7 +41,7 @@ QVariant TMgErrores::RptErroresGetValue(const QString& pStNombre) const
     if (pStNombre == QLatin1String("gStTituloReporte"))
         return QStringLiteral("Reporte errores proceso");
     if (pStNombre == QLatin1String("gStRptDefinicion"))
-        return QStringLiteral("Nomina-Magneticos Peru");
+        return QStringLiteral("Nómina-Magnéticos Perú");
     return QVariant();
 }
 

@@ -47,7 +47,7 @@ public:
     void GenerarRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpresaReporte& pEmpresa,
                          const TResultadoCorrida* pCorrida = nullptr);
     // gStCodUsua, gStNomProg, gStTituloReporte ("Reporte errores proceso"), gStRptDefinicion
-    // ("Nomina-Magneticos Peru"); a null value for any other name.
+    // ("Nómina-Magnéticos Perú"); a null value for any other name.
     QVariant RptErroresGetValue(const QString& pStNombre) const;
     QString FStCodUsua;   // the main window's user code
     QString FStNomProg;   // its program identifier

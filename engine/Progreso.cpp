@@ -260,6 +260,16 @@ void TProgreso::Finalizar()
     emit Cambio();
 }
 
+void TProgreso::Concluir(bool pBoExito)
+{
+    if (FContinuarProceso) {
+        FItemActual = FItemsAProcesar;
+        BarraPosicion = BarraMaximo;
+    }
+    ColorBarra = pBoExito ? TColorBarra{0, 255, 0} : TColorBarra{255, 0, 0};
+    emit Cambio();
+}
+
 void TProgreso::DetenerProceso()
 {
     MensajeDelProceso(kDeteniendo);

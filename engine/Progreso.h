@@ -54,6 +54,9 @@ public:
     void MensajeDelProceso(const QString& Value) override;
     void UltimoError(const QString& Value) override;
     void Finalizar() override;
+    // After Finalizar, how the work ended: a run that was not stopped counts every item to
+    // its end; the bar turns green when it went well, red when not.
+    void Concluir(bool pBoExito);
     bool ContinuarProceso() const override { return FContinuarProceso; }
     // The "Detener Proceso" button.
     void DetenerProceso() override;
@@ -90,8 +93,8 @@ public:
     QString Caption = QStringLiteral("Información del Proceso");
     QString NombreItem;              // item being processed
     QString Mensaje;                 // "Mensaje del Proceso:"
-    QString TextoUltimoError;        // "Ultimo Error:"
-    QString UltimoTiempo = QStringLiteral("00m:00s:00ms");      // "Ultimo tiempo Registrado:"
+    QString TextoUltimoError;        // "Último Error:"
+    QString UltimoTiempo = QStringLiteral("00m:00s:00ms");      // "Último tiempo Registrado:"
     QString TiempoTranscurrido = QStringLiteral("0h:00m:00s");  // "Tiempo Transcurrido:"
     int BarraMaximo = 0;
     int BarraPosicion = 0;
@@ -148,6 +151,9 @@ public:
     void MensajeDelProceso(const QString& Value) override;
     void UltimoError(const QString& Value) override;
     void Finalizar() override;
+    // After Finalizar, how the work ended: a run that was not stopped counts every item to
+    // its end; the bar turns green when it went well, red when not.
+    void Concluir(bool pBoExito);
 
 private:
     void Escribir(const QString& linea);

@@ -17,11 +17,11 @@ QString PalabraEntidad(const QString& pStTipEnti)
 QStringList TextosCriteriosNoIncluidos(const QString& pStTipEnti)
 {
     const QString palabra = PalabraEntidad(pStTipEnti);
-    return {QStringLiteral("Esten Activos o Pensionados"),
+    return {QStringLiteral("Estén Activos o Pensionados"),
             QStringLiteral("Su forma de pago sea por Consignación"),
             QStringLiteral("Posean cuenta de ") + palabra
                 + QStringLiteral(" en la entidad de la cual se genera el magnético"),
-            QStringLiteral("Su cuenta de ") + palabra + QStringLiteral(" este activa en la fecha de abono")};
+            QStringLiteral("Su cuenta de ") + palabra + QStringLiteral(" esté activa en la fecha de abono")};
 }
 
 TComparacionNoIncluidos ComparacionNoIncluidos(const TCriteriosNoIncluidos& pCriterios)

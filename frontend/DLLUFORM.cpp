@@ -47,8 +47,8 @@ TCaptura::TCaptura(QWidget* parent) : QDialog(parent)
     VXDBQbeCaptura = new TVXDBQbe(this);
 
     CmbCampo = new QComboBox(this);
-    RdbIncremental = new QRadioButton(QStringLiteral("Busqueda Incremental"), this);
-    RdbPorValor = new QRadioButton(QStringLiteral("Busqueda por Valor"), this);
+    RdbIncremental = new QRadioButton(QStringLiteral("Búsqueda Incremental"), this);
+    RdbPorValor = new QRadioButton(QStringLiteral("Búsqueda por Valor"), this);
     RdbIncremental->setChecked(true);
     EdtBusqueda = new QLineEdit(this);
     connect(EdtBusqueda, &QLineEdit::textEdited, this, [this] {

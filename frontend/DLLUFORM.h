@@ -64,7 +64,7 @@ public:
     TVexoraDBgrid* DBGrdCaptura = nullptr;
     TVXDBQbe* VXDBQbeCaptura = nullptr;
     QComboBox* CmbCampo = nullptr;          // "Campo"
-    QRadioButton* RdbIncremental = nullptr; // "Busqueda Incremental"
+    QRadioButton* RdbIncremental = nullptr; // "Búsqueda Incremental"
     QRadioButton* RdbPorValor = nullptr;    // "Busqueda por Valor"
     QLineEdit* EdtBusqueda = nullptr;
 

@@ -8,9 +8,11 @@
 #include "host/VxUi.h"
 #include "host/runtime/VxRuntime.h"
 #include "host/ui/VxUiGui.h"
+#include "host/ui/VxVentanas.h"
 #include "server/VxAppServer.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -28,9 +30,14 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStylePainter>
+#include <QAbstractItemView>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTimer>
@@ -71,6 +78,25 @@ QString DescripcionCodigo(const QString& codigo)
             return QString::fromUtf8(e.Descripcion);
     return codigo.isEmpty() ? QString() : QStringLiteral("fuera del catálogo: el campo queda solo con relleno");
 }
+
+// The value code of a field row: closed it shows the code (the column stays narrow), its
+// list shows each code with its description.
+class TCmbCodigoCampo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionComboBox opcion;
+        initStyleOption(&opcion);
+        opcion.currentText = currentData().toString();
+        p.drawComplexControl(QStyle::CC_ComboBox, opcion);
+        p.drawControl(QStyle::CE_ComboBoxLabel, opcion);
+    }
+};
 
 QFont FuenteFija()
 {
@@ -191,7 +217,8 @@ TFrmDefMagneticos::TFrmDefMagneticos(vx::TAppServer& pServidor, TDtmMgEngine& pE
         SeleccionarDefinicion(FLista.first().CodMagn());
     else
         NuevaClick();
-    resize(1280, 900);
+    // Its layouts fit a 1024x768 screen; larger screens give the preview more room.
+    resize(vx::TamanoEnPantalla(*this, QSize(1280, 800)));
 }
 
 TFrmDefMagneticos::~TFrmDefMagneticos() = default;
@@ -203,48 +230,58 @@ void TFrmDefMagneticos::CrearControles()
     TmrVistaPrevia->setInterval(kEsperaVistaPreviaMs);
     connect(TmrVistaPrevia, &QTimer::timeout, this, [this] { RefrescarVistaPrevia(); });
 
-    auto* derecha = new QWidget(this);
-    auto* lytDerecha = new QVBoxLayout(derecha);
-    lytDerecha->setContentsMargins(0, 0, 0, 0);
-    lytDerecha->addWidget(CrearPanelCabecera());
-    auto* partes = new QSplitter(Qt::Vertical, derecha);
-    partes->addWidget(CrearPanelCampos());
+    // Header and field rows share one tab pane, the preview sits under it in a splitter and
+    // the checks and the buttons stay under both: every part reachable on a 1024x768 screen.
+    Pestanas = new QTabWidget(this);
+    Pestanas->setObjectName(QStringLiteral("PstDefinicion"));
+    auto* cabecera = new QScrollArea(Pestanas);
+    cabecera->setWidgetResizable(true);
+    cabecera->setFrameShape(QFrame::NoFrame);
+    cabecera->setWidget(CrearPanelCabecera());
+    Pestanas->addTab(cabecera, QStringLiteral("C&abecera"));
+    Pestanas->addTab(CrearPanelCampos(), QStringLiteral("Ca&mpos por registro"));
+    Pestanas->setCurrentIndex(1);
+    auto* partes = new QSplitter(Qt::Vertical, this);
+    partes->setChildrenCollapsible(false);
+    partes->addWidget(Pestanas);
     partes->addWidget(CrearPanelVistaPrevia());
     partes->setStretchFactor(0, 1);
     partes->setStretchFactor(1, 1);
-    lytDerecha->addWidget(partes, 1);
+
+    auto* division = new QSplitter(Qt::Horizontal, this);
+    division->setChildrenCollapsible(false);
+    division->addWidget(CrearPanelLista());
+    division->addWidget(partes);
+    division->setStretchFactor(1, 1);
+    division->setSizes({300, 980});
 
     auto* pie = new QHBoxLayout;
-    LstHallazgos = new QListWidget(derecha);
+    LstHallazgos = new QListWidget(this);
     LstHallazgos->setObjectName(QStringLiteral("LstHallazgos"));
     LstHallazgos->setMaximumHeight(84);
     connect(LstHallazgos, &QListWidget::currentRowChanged, this, [this](int fila) { HallazgoElegido(fila); });
     pie->addWidget(LstHallazgos, 1);
     auto* botones = new QVBoxLayout;
-    BtnVerificar = new QPushButton(QStringLiteral("&Verificar"), derecha);
-    BtnGuardar = new QPushButton(QStringLiteral("&Guardar"), derecha);
-    BtnDescartar = new QPushButton(QStringLiteral("&Descartar"), derecha);
+    BtnVerificar = new QPushButton(QStringLiteral("&Verificar"), this);
+    BtnGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
+    BtnDescartar = new QPushButton(QStringLiteral("&Descartar"), this);
     for (QPushButton* b : {BtnVerificar, BtnGuardar, BtnDescartar})
         botones->addWidget(b);
     pie->addLayout(botones);
-    lytDerecha->addLayout(pie);
     connect(BtnVerificar, &QPushButton::clicked, this, [this] { Ejecutar([this] { VerificarClick(); }); });
     connect(BtnGuardar, &QPushButton::clicked, this, [this] { Ejecutar([this] { GuardarClick(); }); });
     connect(BtnDescartar, &QPushButton::clicked, this, [this] { Ejecutar([this] { DescartarClick(); }); });
 
-    auto* todo = new QHBoxLayout(this);
-    auto* division = new QSplitter(Qt::Horizontal, this);
-    division->addWidget(CrearPanelLista());
-    division->addWidget(derecha);
-    division->setStretchFactor(1, 1);
-    division->setSizes({440, 840});
-    todo->addWidget(division);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(division, 1);
+    todo->addLayout(pie);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 QWidget* TFrmDefMagneticos::CrearPanelLista()
 {
     auto* panel = new QGroupBox(QStringLiteral(" Definiciones de la empresa "), this);
-    panel->setMinimumWidth(430);
     auto* lyt = new QVBoxLayout(panel);
     GrdDefiniciones = new QTableWidget(0, 4, panel);
     GrdDefiniciones->setObjectName(QStringLiteral("GrdDefiniciones"));
@@ -287,7 +324,7 @@ QWidget* TFrmDefMagneticos::CrearPanelLista()
 
 QWidget* TFrmDefMagneticos::CrearPanelCabecera()
 {
-    auto* panel = new QGroupBox(QStringLiteral(" Cabecera "), this);
+    auto* panel = new QWidget(this);
     auto* g = new QGridLayout(panel);
     g->setVerticalSpacing(3);
     for (int c = 1; c < 8; c += 2)
@@ -327,6 +364,8 @@ QWidget* TFrmDefMagneticos::CrearPanelCabecera()
     const auto combo = [&](const char* nombre, const QList<std::pair<QString, QVariant>>& items, const char* columnaBd) {
         auto* c = new QComboBox(panel);
         c->setObjectName(QString::fromLatin1(nombre));
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
         for (const auto& [t, v] : items)
             c->addItem(t, v);
         const QString col = QString::fromLatin1(columnaBd);
@@ -346,6 +385,8 @@ QWidget* TFrmDefMagneticos::CrearPanelCabecera()
                        "TIP_ENTI");
     CmbCodEnti = new QComboBox(panel);
     CmbCodEnti->setObjectName(QStringLiteral("CmbCodEnti"));
+    CmbCodEnti->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CmbCodEnti->setMinimumContentsLength(16);
     connect(CmbCodEnti, &QComboBox::currentIndexChanged, this, [this](int) {
         if (CmbCodEnti->currentIndex() >= 0)
             CabeceraEditada(QStringLiteral("COD_ENTI"), CmbCodEnti->currentData());
@@ -451,6 +492,8 @@ QWidget* TFrmDefMagneticos::CrearPanelCabecera()
     EdtCtaCarg->setToolTip(QStringLiteral("Cuenta de la empresa que paga: código CG; el total de control TK la suma"));
     CmbRegRepi = new QComboBox(panel);
     CmbRegRepi->setObjectName(QStringLiteral("CmbRegRepi"));
+    CmbRegRepi->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CmbRegRepi->setMinimumContentsLength(12);
     connect(CmbRegRepi, &QComboBox::currentIndexChanged, this, [this](int) {
         if (CmbRegRepi->currentIndex() >= 0)
             CabeceraEditada(QStringLiteral("REG_REPI"), CmbRegRepi->currentData());
@@ -464,12 +507,12 @@ QWidget* TFrmDefMagneticos::CrearPanelCabecera()
 
 QWidget* TFrmDefMagneticos::CrearPanelCampos()
 {
-    auto* panel = new QGroupBox(QStringLiteral(" Campos por registro "), this);
+    auto* panel = new QWidget(this);
     auto* lyt = new QVBoxLayout(panel);
     auto* arriba = new QHBoxLayout;
     CmbGrupo = new QComboBox(panel);
     CmbGrupo->setObjectName(QStringLiteral("CmbGrupo"));
-    CmbGrupo->setMinimumWidth(260);
+    CmbGrupo->setMinimumWidth(200);
     connect(CmbGrupo, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!FMostrando && CmbGrupo->currentIndex() >= 0)
             MostrarGrupo(short(CmbGrupo->currentData().toInt()));
@@ -485,12 +528,11 @@ QWidget* TFrmDefMagneticos::CrearPanelCampos()
     connect(BtnAgregarGrupo, &QPushButton::clicked, this, [this] { Ejecutar([this] { AgregarGrupo(); }); });
     connect(BtnQuitarGrupo, &QPushButton::clicked, this, [this] { Ejecutar([this] { QuitarGrupo(); }); });
     arriba->addWidget(new QLabel(QStringLiteral("Registro:"), panel));
-    arriba->addWidget(CmbGrupo);
-    arriba->addWidget(ChkPorEmpleado);
-    arriba->addStretch(1);
+    arriba->addWidget(CmbGrupo, 1);
     arriba->addWidget(BtnAgregarGrupo);
     arriba->addWidget(BtnQuitarGrupo);
     lyt->addLayout(arriba);
+    lyt->addWidget(ChkPorEmpleado);
 
     GrdCampos = new QTableWidget(0, ccColumnas, panel);
     GrdCampos->setObjectName(QStringLiteral("GrdCampos"));
@@ -571,8 +613,8 @@ QWidget* TFrmDefMagneticos::CrearPanelVistaPrevia()
     periodo->addWidget(SpnPrvEmpleados);
     periodo->addStretch(1);
     lyt->addLayout(periodo);
-    auto* nominas = new QHBoxLayout;
-    nominas->addWidget(new QLabel(QStringLiteral("Nóminas:"), panel));
+    auto* nominas = new QGridLayout;
+    nominas->addWidget(new QLabel(QStringLiteral("Nóminas:"), panel), 0, 0);
     const QStringList nombres = {QStringLiteral("Normal"),      QStringLiteral("Extranómina"),
                                  QStringLiteral("Adicional"),   QStringLiteral("CTS"),
                                  QStringLiteral("Gratifica..."), QStringLiteral("Grati. Extral."),
@@ -580,10 +622,10 @@ QWidget* TFrmDefMagneticos::CrearPanelVistaPrevia()
     for (const QString& n : nombres) {
         auto* c = new QCheckBox(n, panel);
         connect(c, &QCheckBox::toggled, this, [this] { Cambio(); });
+        nominas->addWidget(c, int(ChkPrvNominas.size()) / 4, 1 + int(ChkPrvNominas.size()) % 4);
         ChkPrvNominas.append(c);
-        nominas->addWidget(c);
     }
-    nominas->addStretch(1);
+    nominas->setColumnStretch(5, 1);
     lyt->addLayout(nominas);
 
     TxtVistaPrevia = new QPlainTextEdit(panel);
@@ -602,6 +644,17 @@ QWidget* TFrmDefMagneticos::CrearPanelVistaPrevia()
     LblVistaPrevia->setTextFormat(Qt::PlainText);
     lyt->addWidget(LblVistaPrevia);
     return panel;
+}
+
+void TFrmDefMagneticos::closeEvent(QCloseEvent* event)
+{
+    bool cerrar = true;
+    if (!Ejecutar([&] { cerrar = ConfirmarDescarte(); }))
+        cerrar = false;
+    if (cerrar)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool TFrmDefMagneticos::Ejecutar(const std::function<void()>& accion)
@@ -1225,12 +1278,17 @@ void TFrmDefMagneticos::LlenarGrilla()
         poner(ccValorFijo, TextoDe(f, "VAL_FIJO"), codigo == QLatin1String("VF"));
         poner(ccEncierro, TextoDe(f, "CAR_ENCI"), true);
 
-        auto* cmbCodigo = new QComboBox(GrdCampos);
+        auto* cmbCodigo = new TCmbCodigoCampo(GrdCampos);
+        cmbCodigo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cmbCodigo->setMinimumContentsLength(3);
         for (const TEntradaCatalogoTipInfo& e : CatalogoTipInfo())
-            cmbCodigo->addItem(QString::fromLatin1(e.Codigo), QString::fromLatin1(e.Codigo));
+            cmbCodigo->addItem(QStringLiteral("%1 - %2").arg(QString::fromLatin1(e.Codigo), QString::fromUtf8(e.Descripcion)),
+                               QString::fromLatin1(e.Codigo));
         SeleccionarDato(cmbCodigo, codigo, QStringLiteral("%1"));
         for (int k = 0; k < cmbCodigo->count(); ++k)
             cmbCodigo->setItemData(k, DescripcionCodigo(cmbCodigo->itemData(k).toString()), Qt::ToolTipRole);
+        cmbCodigo->setToolTip(DescripcionCodigo(codigo));
+        cmbCodigo->view()->setMinimumWidth(cmbCodigo->view()->sizeHintForColumn(0) + 24);
         connect(cmbCodigo, &QComboBox::currentIndexChanged, this, [this, cmbCodigo, r](int) {
             if (!FMostrando)
                 Ejecutar([&] { AsignarCampo(r, QStringLiteral("TIP_INFO"), cmbCodigo->currentData()); });

@@ -24,6 +24,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TDtmMgEngine;
@@ -109,6 +110,7 @@ public:
     bool HayCambios() const;
 
     // --- Controls ------------------------------------------------------------------------
+    QTabWidget* Pestanas = nullptr;            // "Cabecera" and "Campos por registro"
     QTableWidget* GrdDefiniciones = nullptr;
     QPushButton* BtnNueva = nullptr;
     QPushButton* BtnCopiar = nullptr;
@@ -176,6 +178,11 @@ public:
 
     // The dialogs this window asks through the seam, for the windowed seam.
     static void RegistrarDialogos();
+
+protected:
+    // Every close (the window's button, Alt+F4, Escape, the main window closing) asks
+    // before unsaved changes are discarded.
+    void closeEvent(QCloseEvent* event) override;
 
 signals:
     // A definition of the company was saved, deleted, copied or imported: whoever lists

@@ -1,6 +1,7 @@
 #include "frontend/UDialogos.h"
 
 #include "frontend/DLLUFORM.h"
+#include "frontend/UAyuda.h"
 #include "frontend/UDirect.h"
 #include "frontend/UFiltLis.h"
 #include "frontend/UNoInclud.h"
@@ -52,5 +53,6 @@ void InstalarVentanasModulo()
     TFrmValidacionSunat::RegistrarDialogo();
     vx::rpt::RegistrarVistaPrevia();
     vx::RegistrarDialogo(QStringLiteral("PrepararPagina"), PrepararPagina);
+    RegistrarDialogoAyuda();
     vx::InstalarUiGrafica();
 }

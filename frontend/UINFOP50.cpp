@@ -58,14 +58,14 @@ void TFrmInfoP50::CrearControles()
     PnlDetalleErrores->setGeometry(8, 20, kAncho - 36, kAltoDetalleErrores);
     Etiqueta(QStringLiteral("Mensaje del Proceso:"), PnlDetalleErrores, 0, 0, 190);
     LblMensaje = Etiqueta({}, PnlDetalleErrores, 190, 0, kAncho - 226);
-    Etiqueta(QStringLiteral("Ultimo Error:"), PnlDetalleErrores, 0, 24, 190);
+    Etiqueta(QStringLiteral("Último Error:"), PnlDetalleErrores, 0, 24, 190);
     LblUltimoError = Etiqueta({}, PnlDetalleErrores, 190, 24, kAncho - 226);
     Etiqueta(QStringLiteral("Número de errores producidos:"), PnlDetalleErrores, 0, 48, 190);
     LblNumeroErrores = Etiqueta({}, PnlDetalleErrores, 190, 48, 80);
 
     PnlDetalleTiempos = new QWidget(GrpEstadisticas);
     PnlDetalleTiempos->setGeometry(8, 20 + kAltoDetalleErrores, kAncho - 36, kAltoDetalleTiempos);
-    Etiqueta(QStringLiteral("Ultimo tiempo Registrado:"), PnlDetalleTiempos, 0, 8, 190);
+    Etiqueta(QStringLiteral("Último tiempo Registrado:"), PnlDetalleTiempos, 0, 8, 190);
     LblUltimoTiempo = Etiqueta({}, PnlDetalleTiempos, 190, 8, 160);
     Etiqueta(QStringLiteral("Tiempo Transcurrido:"), PnlDetalleTiempos, 0, 32, 190);
     LblTiempoTranscurrido = Etiqueta({}, PnlDetalleTiempos, 190, 32, 160);

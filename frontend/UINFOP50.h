@@ -41,10 +41,10 @@ public:
     QLabel* LblNumeroItem = nullptr;       // "n de total"
     QProgressBar* PrgBarra = nullptr;
     QLabel* LblMensaje = nullptr;          // value of "Mensaje del Proceso:"
-    QLabel* LblUltimoError = nullptr;      // value of "Ultimo Error:"
+    QLabel* LblUltimoError = nullptr;      // value of "Último Error:"
     QLabel* LblNumeroErrores = nullptr;    // value of "Número de errores producidos:"
     QGroupBox* GrpEstadisticas = nullptr;  // " Estadísticas "
-    QLabel* LblUltimoTiempo = nullptr;     // value of "Ultimo tiempo Registrado:"
+    QLabel* LblUltimoTiempo = nullptr;     // value of "Último tiempo Registrado:"
     QLabel* LblTiempoTranscurrido = nullptr;
     QWidget* PnlDetalleErrores = nullptr;  // first detail panel (message, errors)
     QWidget* PnlDetalleTiempos = nullptr;  // second detail panel (times)

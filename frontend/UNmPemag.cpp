@@ -3,6 +3,7 @@
 #include "frontend/UNmPemag.h"
 #include "frontend/UDefMagneticos.h"
 #include "frontend/UFmtFech.h"
+#include "frontend/UAyuda.h"
 
 #include "engine/DMgEngin.h"
 #include "sunat/DMgSunat.h"
@@ -18,6 +19,8 @@
 #include "host/ui/VxDBQbe.h"
 #include "library/UGnLibre.h"
 #include "report/VxReporte.h"
+#include "server/VxAppServer.h"
+#include "host/runtime/VxPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +36,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,6 +52,17 @@ QString TextoFecha(const TField* campo)
         return {};
     return vx::FormatDateTime(vx::FormatSettings().ShortDateFormat, campo->AsDateTime());
 }
+
+const QString kGuiaSinEmpresas = QStringLiteral(
+    "La base de datos no tiene empresas. Para conocer el programa cree la empresa de demostración "
+    "(vexora-batch init-db --demo, con la misma carpeta raíz) y vuelva a abrirlo; para una empresa propia, "
+    "regístrela en la base y traiga las definiciones de sus bancos del catálogo de definiciones "
+    "(Archivo, Definiciones de Magnéticos). F1 abre la ayuda.");
+
+// Why Accept is greyed in the data view.
+const QString kPorQueAceptarNo =
+    QStringLiteral("Consulte la selección de empleados: \"Ver Selección\" (Aceptar toma todos los empleados "
+                   "de la selección si no se consultó ninguno)");
 
 QLineEdit* EdicionFecha(QWidget* parent)
 {
@@ -95,11 +111,28 @@ void TFrmNmPemag::SoltarModulos()
 
 void TFrmNmPemag::CrearControles()
 {
-    auto* arriba = new QHBoxLayout;
+    // A database without companies (a first start with an empty one) says where to begin.
+    LblGuia = new QLabel(kGuiaSinEmpresas, PnlProceso);
+    LblGuia->setObjectName(QStringLiteral("LblGuia"));
+    LblGuia->setWordWrap(true);
+    LblGuia->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LblGuia->setFrameShape(QFrame::StyledPanel);
+    LblGuia->setMargin(6);
+    LblGuia->hide();
+    LytProceso->addWidget(LblGuia);
+    // The parameters over the employees, the boundary movable: on a small screen the grid
+    // and the run's summary can take the room the parameters do not need.
+    auto* parametros = new QWidget(PnlProceso);
+    auto* arriba = new QHBoxLayout(parametros);
+    arriba->setContentsMargins(0, 0, 0, 0);
     arriba->addWidget(CrearPanelTipo(), 1);
     arriba->addWidget(CrearPanelParametros(), 1);
-    LytProceso->addLayout(arriba);
-    LytProceso->addWidget(CrearPanelSeleccion(), 1);
+    auto* division = new QSplitter(Qt::Vertical, PnlProceso);
+    division->setChildrenCollapsible(false);
+    division->addWidget(parametros);
+    division->addWidget(CrearPanelSeleccion());
+    division->setStretchFactor(1, 1);
+    LytProceso->addWidget(division, 1);
     LytProceso->addWidget(CrearPanelResultados());
 
     MnuPrepararPagina = MnuArchivo->addAction(QStringLiteral("Preparar Página"));
@@ -126,7 +159,31 @@ void TFrmNmPemag::CrearControles()
             ventana->show();
         });
     });
+    definiciones->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    MnuPrepararPagina->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    QAction* carpeta = MnuArchivo->addAction(QStringLiteral("Abrir carpeta de archivos"));
+    carpeta->setObjectName(QStringLiteral("MnuAbrirCarpeta"));
+    carpeta->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(carpeta, &QAction::triggered, this, [this] { Ejecutar([this] { AbrirCarpetaClick(); }); });
+    MnuArchivo->addSeparator();
+    QAction* salir = MnuArchivo->addAction(QStringLiteral("Salir"));
+    salir->setObjectName(QStringLiteral("MnuSalir"));
+    salir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The frame the host put the window in closes with it.
+    connect(salir, &QAction::triggered, this, [this] {
+        if (CerrarEditores())
+            window()->close();
+    });
+    QMenu* ayuda = menuBar()->addMenu(QStringLiteral("Ay&uda"));
+    QAction* paginaAyuda = ayuda->addAction(QStringLiteral("Ayuda"));
+    paginaAyuda->setObjectName(QStringLiteral("MnuAyuda"));
+    paginaAyuda->setShortcut(QKeySequence::HelpContents);
+    connect(paginaAyuda, &QAction::triggered, this, [this] { Ejecutar([] { MostrarAyuda(); }); });
+    QAction* acercaDe = ayuda->addAction(QStringLiteral("Acerca de..."));
+    acercaDe->setObjectName(QStringLiteral("MnuAcercaDe"));
+    connect(acercaDe, &QAction::triggered, this, [this] { Ejecutar([this] { MnuAcercaDeClick(); }); });
     connect(BitBtnAcepta, &QPushButton::clicked, this, [this] { Ejecutar([this] { BitBtnAceptaClick(this); }); });
+    BitBtnAcepta->installEventFilter(this);
     resize(980, 720);
 }
 
@@ -228,6 +285,15 @@ QWidget* TFrmNmPemag::CrearPanelParametros()
         edit->installEventFilter(this);
     }
     lytFechas->setColumnStretch(3, 1);
+    // A start chosen in the calendar proposes the end of its month: the end is cleared
+    // first, and the start's check fills it.
+    VxFecInic->AlElegir = [this](const QDate& fecha) {
+        CampoParametroParaEditar(QStringLiteral("fec_fina"))->Clear();
+        CampoParametroParaEditar(QStringLiteral("fec_inic"))->SetAsDateTime(vx::FromQDate(fecha));
+        MostrarParametros();
+        FDtFechaInicial = vx::FromQDate(fecha);
+        FDtFechaFinal = vx::EncodeDate(fecha.year(), fecha.month(), fecha.daysInMonth());
+    };
     connect(EdtFecInic, &QLineEdit::editingFinished, this, [this] { Ejecutar([this] { EdtFecInicExit(this); }); });
     connect(EdtFecFina, &QLineEdit::editingFinished, this, [this] { Ejecutar([this] { EdtFecFinaExit(this); }); });
     connect(EdtFecApli, &QLineEdit::editingFinished, this, [this] { Ejecutar([this] { EdtFecApliExit(this); }); });
@@ -279,13 +345,13 @@ QWidget* TFrmNmPemag::CrearPanelParametros()
     lytSecuencia->addWidget(lblSecuencia);
     lytSecuencia->addWidget(EdtSecEmpl);
     lytSecuencia->addStretch();
-    layout->addLayout(lytSecuencia);
 
     BtnFormatoFecha = new QPushButton(QStringLiteral("Formato de Fecha para el servidor..."), panel);
     BtnFormatoFecha->setObjectName(QStringLiteral("BtnFormatoFecha"));
     connect(BtnFormatoFecha, &QPushButton::clicked, this,
             [this] { Ejecutar([this] { BtnFormatoFechaClick(this); }); });
-    layout->addWidget(BtnFormatoFecha, 0, Qt::AlignLeft);
+    lytSecuencia->addWidget(BtnFormatoFecha);
+    layout->addLayout(lytSecuencia);
     layout->addStretch();
     return panel;
 }
@@ -330,7 +396,14 @@ QWidget* TFrmNmPemag::CrearPanelSeleccion()
                                  QStringLiteral("cod_niv6"), QStringLiteral("cod_niv7"), QStringLiteral("rmt_nive"),
                                  QStringLiteral("cla_cuen"), QStringLiteral("nro_cuen")});
     DBGrdSeleccion->SetDataSource(DtsEmpleados);
-    layout->addWidget(DBGrdSeleccion, 1);
+    // The last run's summary shares the room with the grid.
+    auto* division = new QSplitter(Qt::Vertical, panel);
+    division->setChildrenCollapsible(false);
+    division->addWidget(DBGrdSeleccion);
+    division->addWidget(CrearPanelResumen(division));
+    division->setStretchFactor(0, 3);
+    division->setStretchFactor(1, 2);
+    layout->addWidget(division, 1);
     connect(DtsEmpleados, &SDataSource::DataChange, this, [this](TField* campo) {
         if (!campo)
             ActualizarTitulo();
@@ -411,13 +484,29 @@ void TFrmNmPemag::FormCreate(QObject* Sender)
     for (QPushButton* b : {BtnErrores, BtnMagnetico, BtnListado, BtnNoIncluidos, BtnRegistro})
         b->setEnabled(false);
     LfAsignarRptPreview({DtmGnLibre});
+    LblGuia->setVisible(cmbEmpresa->count() == 0);
     DtmMgEngine->FStActUsua = gStCodiUsua;
     if (!DtmMgEngine->FLstMagneticos)
         DtmMgEngine->FLstMagneticos = &FLstMagneticosPropia;
 }
 
+bool TFrmNmPemag::CerrarEditores()
+{
+    for (TFrmDefMagneticos* editor : findChildren<TFrmDefMagneticos*>())
+        if (!editor->close())
+            return false;
+    return true;
+}
+
 void TFrmNmPemag::FormClose(QObject* Sender, TCloseAction& Action)
 {
+    // An editor with unsaved changes asks first; kept, it keeps this window open too.
+    if (!CerrarEditores()) {
+        Action = caNone;
+        return;
+    }
+    if (FBoRecordarValores && FListCode)
+        GuardarValoresSinFallar();
     delete FListCode;
     FListCode = nullptr;
     if (DtmMgEngine && DtmMgEngine->FLstMagneticos == &FLstMagneticosPropia)
@@ -545,11 +634,19 @@ bool TFrmNmPemag::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == chkTodos && event->type() == QEvent::MouseButtonPress)
         chkTodosMouseDown();
+    if (watched == BitBtnAcepta && event->type() == QEvent::EnabledChange)
+        BitBtnAcepta->setToolTip(BitBtnAcepta->isEnabled() ? QString() : kPorQueAceptarNo);
     if (event->type() == QEvent::KeyPress
         && (watched == EdtFecInic || watched == EdtFecFina || watched == EdtFecApli)) {
-        const QString texto = static_cast<QKeyEvent*>(event)->text();
-        // Keys without a character (arrows, delete) move or erase: they stay.
-        if (!texto.isEmpty() && texto.at(0) != QChar(0x7f) && !TeclaFechaPermitida(texto.at(0)))
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const QString texto = tecla->text();
+        // Keys without a character (arrows, delete) move or erase, and the editing
+        // shortcuts (select all, copy, cut, paste, undo) work as in any edit: they stay. A
+        // pasted text that is not a date is refused on leaving the edit.
+        const bool atajo = tecla->modifiers().testFlag(Qt::ControlModifier)
+                           || tecla->matches(QKeySequence::Paste) || tecla->matches(QKeySequence::Copy)
+                           || tecla->matches(QKeySequence::Cut) || tecla->matches(QKeySequence::SelectAll);
+        if (!atajo && !texto.isEmpty() && texto.at(0) != QChar(0x7f) && !TeclaFechaPermitida(texto.at(0)))
             return true;
     }
     return TFrmFormaProcesos::eventFilter(watched, event);
@@ -573,7 +670,7 @@ void TFrmNmPemag::AsignarFechaDesdeEdicion(QLineEdit* pEdit, const QString& pStC
     vx::TDateTime fecha = 0;
     if (!vx::TryStrToDate(texto, fecha)) {
         pEdit->setText(TextoFecha(actual));
-        throw vx::EVxError(QStringLiteral("Formato de fecha no valido"));
+        throw vx::EVxError(QStringLiteral("Formato de fecha no válido"));
     }
     if (pDestino)
         *pDestino = fecha;
@@ -612,6 +709,13 @@ void TFrmNmPemag::EdtFecApliExit(QObject*)
 void TFrmNmPemag::BtnFormatoFechaClick(QObject*)
 {
     MostrarFormatoFechaServidor(this);
+}
+
+void TFrmNmPemag::MnuAcercaDeClick()
+{
+    vx::TAppServer* servidor = DCOMCnction ? DCOMCnction->AppServer() : nullptr;
+    vx::MessageDlg(TextoAcercaDe(servidor ? servidor->Address() : QStringLiteral("(sin conexión)"), vx::RootFolder()),
+                   vx::MsgKind::Information, vx::mbOK);
 }
 
 void TFrmNmPemag::MnuPrepararPaginaClick(QObject*)

@@ -10,6 +10,7 @@
 #include "host/ui/Ugnproce_Forma.h"
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -24,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTableWidget;
 class QToolButton;
 class QWidget;
 class SClientDataSet;
@@ -36,6 +38,20 @@ class TVexoraDBgrid;
 class TVxCmbCodigo;
 class TVxFecha;
 class TVxRadioGroup;
+
+// What the user typed into the main window, by code and text (the controls' own words).
+struct TValoresVentana
+{
+    QString Empresa;
+    int Tipo = -1;            // RGTipoMagnetico's item
+    int Proceso = -1;         // RdGrpProcesoSunat's item
+    QStringList Marcados;     // codes of the ticked items
+    QString Inicial, Final, Abono;
+    int Fuente = -1;          // RGFuenteDatos's item
+    QString Nominas;          // "S"/"N" per payroll box, in CasillasNomina's order
+    QString Secuencia;
+    QString Grupo;            // prototype-group code
+};
 
 class TFrmNmPemag : public TFrmFormaProcesos
 {
@@ -66,6 +82,10 @@ public:
     void BtnNoIncluidosClick(QObject* Sender = nullptr);
     void BtnRegistroClick(QObject* Sender = nullptr);
     void MnuPrepararPaginaClick(QObject* Sender = nullptr);
+    void MnuAcercaDeClick();   // "Ayuda" -> "Acerca de...": version, database, root
+    // Closes the definition editors (each asks about its unsaved changes); false when one
+    // was kept open.
+    bool CerrarEditores();
     void BtnFormatoFechaClick(QObject* Sender = nullptr);
     void EdtFecInicExit(QObject* Sender = nullptr);
     void EdtFecFinaExit(QObject* Sender = nullptr);
@@ -80,6 +100,41 @@ public:
 
     QString CodProg() const;
     QString CodUsua() const;
+
+    // Opens each window this one opens (editor, progress, SUNAT parameters and validation,
+    // report preview, the side dialogs) at pTamano and names every control that does not fit,
+    // as "window title: control". The host's check calls it by name.
+    Q_INVOKABLE QStringList ComprobarVentanas(QSize pTamano);
+
+    // --- The end of a run ---------------------------------------------------------------------
+    // One row per file (name, real path, lines, "included de selected" employees, state),
+    // then one per finding of the validation.
+    static QList<QStringList> FilasResumen(const TResultadoCorrida& pResultado);
+    // The counts under the rows, and where the listing went.
+    static QString TextoResumen(const TResultadoCorrida& pResultado);
+    // The folder of the run's files (of the first one written; else the kind's work folder).
+    QString CarpetaResultado() const;
+    void AbrirCarpetaClick();
+    // How "Abrir carpeta" opens a folder (the desktop's open action); tests replace it.
+    std::function<bool(const QString& pStCarpeta)> AbrirCarpeta;
+    QGroupBox* GrpResumen = nullptr;               // " Resultado de la generación "
+    QTableWidget* GrdResumen = nullptr;
+    QLabel* LblResumen = nullptr;
+    QPushButton* BtnAbrirCarpeta = nullptr;
+    QPushButton* BtnVerErrores = nullptr;
+    // The progress window of the last run, left open for the user to read and close.
+    TFrmInfoP50* FrmInfoTerminado() const;
+
+    // --- What the user typed ----------------------------------------------------------------
+    TValoresVentana TomarValores() const;
+    void DevolverValores(const TValoresVentana& pValores);
+    // The file under the root that remembers the last values between sessions.
+    static QString ArchivoValores();
+    void GuardarValores() const;
+    void GuardarValoresSinFallar() const;   // a file that cannot be written is only reported
+    // Brings back the values of the last session (the window shown on a desk does it once;
+    // from then on it writes them back after each run and on close).
+    void RecordarValores();
 
     // Kind code of the chosen file kind: "BAN", "AFC", "AFP" or "SUNAT" (kept in the
     // generation parameters module, where the employee query reads it).
@@ -140,6 +195,7 @@ public:
     QPushButton* BtnNoIncluidos = nullptr;
     QPushButton* BtnRegistro = nullptr;
     QAction* MnuPrepararPagina = nullptr;
+    QLabel* LblGuia = nullptr;                     // where to begin, on a database without companies
 
     // The eight payroll boxes with their fields of the parameter row, in field order
     // nom_norm, nom_extr, nom_adic, nom_cesa, nom_prim, nom_prix, nom_vaca, nom_defi.
@@ -187,6 +243,8 @@ private:
     QWidget* CrearPanelParametros();
     QWidget* CrearPanelSeleccion();
     QWidget* CrearPanelResultados();
+    QWidget* CrearPanelResumen(QWidget* pPadre);
+    void MostrarResumen();
     void ConectarDatasets();
 
     // Parameter row <-> controls.
@@ -217,6 +275,9 @@ private:
     TResultadoCorrida FResultado;
 
     bool FBoClickConRaton = false;
+    bool FBoRecordarValores = false;
+    std::unique_ptr<TFrmInfoP50> FFrmInfoTerminado;  // a window on a desk: its values are remembered
+    void showEvent(QShowEvent* event) override;
     bool FBoMostrando = false;        // controls being filled from the row: no write-back
     QHash<QString, QVariantList> FCacheLocalizacion; // "Localizacion" answers by place
     QStringList FLstMagneticosPropia; // the engine's list when it has none of its own

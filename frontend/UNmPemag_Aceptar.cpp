@@ -9,6 +9,7 @@
 #include "host/Ugnproce.h"
 #include "host/VxUi.h"
 #include "host/data/SClientDataSet.h"
+#include "host/runtime/VxPaths.h"
 #include "host/data/SDataSource.h"
 #include "host/ui/VxControles.h"
 #include "host/ui/VxDBQbe.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
 
 namespace {
 
@@ -29,7 +31,7 @@ vx::TDateTime FechaDelPeriodo(const QLineEdit* pEdit)
 {
     vx::TDateTime fecha = 0;
     if (!vx::TryStrToDate(pEdit->text().trimmed(), fecha))
-        throw vx::EVxError(QStringLiteral("Tipo de dato no corresponde a una fecha valida"));
+        throw vx::EVxError(QStringLiteral("Tipo de dato no corresponde a una fecha válida"));
     return fecha;
 }
 
@@ -37,6 +39,7 @@ vx::TDateTime FechaDelPeriodo(const QLineEdit* pEdit)
 
 void TFrmNmPemag::BitBtnAceptaClick(QObject*)
 {
+    FFrmInfoTerminado.reset(); // the last run's window gives way to this one's
     // A selection made for another kind was discarded: the run takes the current kind's.
     if (FBoSeleccionDescartada || (!FStSeleccionDe.isEmpty() && FStSeleccionDe != ClaveSeleccion())) {
         SpdBtnVerSeleccionClick(this);
@@ -50,15 +53,24 @@ void TFrmNmPemag::BitBtnAceptaClick(QObject*)
     // The run walks and filters the employees many times: the grid follows once, at the end.
     DtsEmpleados->SetEnabled(false);
     // Whatever happens, the progress window is finished and freed.
+    // Whatever happens, the progress is finished; a window that was shown stays open, its
+    // "Salir" enabled, for the user to read (and close) after the final question.
     const auto alSalir = qScopeGuard([this, &progreso] {
         DtsEmpleados->SetEnabled(true);
-        progreso->Progreso().Finalizar();
+        if (!progreso->Progreso().SalirHabilitado)
+            progreso->Progreso().Finalizar();
         FrmInfoP50 = nullptr;
+        if (progreso->isVisible())
+            FFrmInfoTerminado = std::move(progreso);
         progreso.reset();
         QApplication::restoreOverrideCursor();
     });
 
     SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
+    // Accept after "Ver Selección" with no query made: the selection of the kind as it
+    // stands, every employee it lists.
+    if (!empleados.Active() && SpdBtnVerSeleccion->isChecked() && VXDBQbe1->isEnabled())
+        VXDBQbe1->Ejecutar();
     if (!empleados.Active() || empleados.IsEmpty()) {
         vx::MessageDlg(QStringLiteral("Debe Seleccionar Empleados Antes de Continuar"), vx::MsgKind::Warning, vx::mbOK);
         return;
@@ -187,7 +199,15 @@ void TFrmNmPemag::AnotarRutasElegidas()
 // The ending of a run: the outcome, the follow-up buttons, the window back to its start.
 void TFrmNmPemag::TerminarGeneracion()
 {
+    // The progress says how the run ended before the window asks anything.
+    const auto concluir = [this](bool exito) {
+        if (!FrmInfoP50)
+            return;
+        FrmInfoP50->Progreso().Finalizar();
+        FrmInfoP50->Progreso().Concluir(exito);
+    };
     if (FResultado.Desenlace == TDesenlaceCorrida::NoSePudo) {
+        concluir(false);
         // Nothing was written: the reason, and the window as it was.
         vx::MessageDlg(FResultado.Mensaje, vx::MsgKind::Error, vx::mbOK);
         return;
@@ -195,6 +215,9 @@ void TFrmNmPemag::TerminarGeneracion()
     FBoErrorGeneracion = FBoErrorGeneracion || FResultado.HuboErrores() || DtmMgEngine->FInContadorErrores > 0
                          || (DtmGnLibre && DtmGnLibre->gBoIndErro);
     DtmMgEngine->FInContadorErrores = 0;
+    BtnErrores->setEnabled(FBoErrorGeneracion);
+    concluir(!FBoErrorGeneracion);
+    MostrarResumen();
     if (FBoErrorGeneracion) {
         BtnErrores->setEnabled(true);
         const int respuesta = vx::MessageDlg(
@@ -215,7 +238,12 @@ void TFrmNmPemag::TerminarGeneracion()
         BtnRegistro->setEnabled(true);
         BtnNoIncluidos->setEnabled(true);
     }
+    // The window is ready for the next run with what the user typed for this one.
+    const TValoresVentana valores = TomarValores();
     RGTipoMagneticoClick(this);
+    DevolverValores(valores);
+    if (FBoRecordarValores)
+        GuardarValoresSinFallar();
     QApplication::restoreOverrideCursor();
     FBoErrorGeneracion = false;
 }
@@ -273,7 +301,9 @@ QVariantList TFrmNmPemag::FilasGeneracion() const
     for (corrida.First(); !corrida.Eof(); corrida.Next())
         filas << QVariantMap{{QStringLiteral("cod_magn"), corrida.FieldByName(QStringLiteral("cod_magn"))->Value()},
                              {QStringLiteral("nom_magn"), corrida.FieldByName(QStringLiteral("nom_magn"))->AsString()},
-                             {QStringLiteral("dir_fisi"), corrida.FieldByName(QStringLiteral("dir_fisi"))->AsString()}};
+                             // where the file is on this machine, not the suite's form of the path
+                             {QStringLiteral("dir_fisi"),
+                              vx::MapPath(corrida.FieldByName(QStringLiteral("dir_fisi"))->AsString())}};
     if (marca && corrida.BookmarkValid(marca))
         corrida.GotoBookmark(marca);
     return filas;
@@ -288,4 +318,9 @@ void TFrmNmPemag::BtnMagneticoClick(QObject*)
     pedido.caption = QStringLiteral("Ver Magnético");
     pedido.data = datos;
     vx::Ui().ShowDialog(pedido, datos);
+}
+
+TFrmInfoP50* TFrmNmPemag::FrmInfoTerminado() const
+{
+    return FFrmInfoTerminado.get();
 }

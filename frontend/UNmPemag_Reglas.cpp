@@ -200,5 +200,8 @@ void TFrmNmPemag::SpdBtnVerDatosClick(QObject*)
     BitBtnAcepta->setEnabled(false);
     for (QPushButton* b : {BtnErrores, BtnNoIncluidos, BtnRegistro})
         b->setEnabled(false);
+    // Back to the data view the ticks, the period and the payroll boxes stay as typed.
+    const TValoresVentana valores = TomarValores();
     RGTipoMagneticoClick(this);
+    DevolverValores(valores);
 }

@@ -52,14 +52,14 @@ void TFrmNmPemag::SpdBtnVerSeleccionClick(QObject*)
     const bool esSunat = TipoMagnetico() == QLatin1String("SUNAT");
     if (marcados.isEmpty()) {
         SpdBtnVerDatosClick(this);
-        throw vx::EVxError(QStringLiteral("No Existe Selección de Magneticos para proceso!!!!"));
+        throw vx::EVxError(QStringLiteral("No Existe Selección de Magnéticos para proceso."));
     }
     bool algunaNomina = false;
     for (const auto& [casilla, campo] : CasillasNomina())
         algunaNomina = algunaNomina || casilla->isChecked();
     if (!esSunat && !algunaNomina) {
         SpdBtnVerDatosClick(this);
-        throw vx::EVxError(QStringLiteral("Debe Seleccionar Al Menos Un Tipo de Nómina!!!"));
+        throw vx::EVxError(QStringLiteral("Debe Seleccionar Al Menos Un Tipo de Nómina."));
     }
 
     SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
@@ -95,6 +95,8 @@ void TFrmNmPemag::SpdBtnVerSeleccionClick(QObject*)
     VXDBQbe1->Orden = TDtmNmGenmg::OrdenEmpleados();
     VXDBQbe1->Inicializar(gBoUsuaAudi);
     VXDBQbe1->OnDespuesDeAbrir = [this](SClientDataSet* ds) {
+        TDtmNmGenmg::EtiquetasEmpleados(*ds);
+        DBGrdSeleccion->Refrescar();
         ComprobarLugares(*ds);
         ActualizarTitulo();
     };

@@ -22,7 +22,7 @@ const QString TFrmParametrosSunat::kSentenciaProvisiones = QStringLiteral(
 
 namespace {
 
-constexpr int kAncho = 470;
+constexpr int kAncho = 480;
 const QString kDialogo = QStringLiteral("TFrmParametrosSunat");
 
 // The module's lookup dialog lends itself to this one call: what it is given here points
@@ -80,7 +80,7 @@ TFrmParametrosSunat::TFrmParametrosSunat(SClientDataSet& pCatalogo, SClientDataS
     : QDialog(parent), FCatalogo(pCatalogo), FPropa(pPropa), FEmpresa(pEmpresa), FOpciones(pOpciones)
 {
     setObjectName(QStringLiteral("FrmParametrosSunat"));
-    setWindowTitle(QStringLiteral("Parametros SUNAT"));
+    setWindowTitle(QStringLiteral("Parámetros SUNAT"));
     // Title bar only: no system menu, no minimise, maximise or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
@@ -100,17 +100,17 @@ TFrmParametrosSunat::TFrmParametrosSunat(SClientDataSet& pCatalogo, SClientDataS
          QStringLiteral("Rentas de 5ta Categoría otros empleadores (regularización)(*.REG)")},
         1, this);
     RdGrpReporte12->setObjectName(QStringLiteral("RdGrpReporte12"));
-    RdGrpReporte12->setGeometry(10, 64, kAncho - 20, 78);
+    RdGrpReporte12->setGeometry(10, 64, kAncho - 20, 88);
     RdGrpReporte12->SetItemIndex(0);
 
-    LblReporte22 = Etiqueta(this, 10, 152);
+    LblReporte22 = Etiqueta(this, 10, 162);
     LblReporte22->setObjectName(QStringLiteral("LblReporte22"));
     DBECOD_PROV = new QLineEdit(this);
     DBECOD_PROV->setObjectName(QStringLiteral("DBECOD_PROV"));
-    DBECOD_PROV->setGeometry(10, 172, 60, 24);
+    DBECOD_PROV->setGeometry(10, 182, 60, 24);
     DBEADJ_GUID = new QLineEdit(this);
     DBEADJ_GUID->setObjectName(QStringLiteral("DBEADJ_GUID"));
-    DBEADJ_GUID->setGeometry(76, 172, kAncho - 76 - 44, 24);
+    DBEADJ_GUID->setGeometry(76, 182, kAncho - 76 - 44, 24);
     for (QLineEdit* edit : {DBECOD_PROV, DBEADJ_GUID}) {
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
@@ -119,20 +119,20 @@ TFrmParametrosSunat::TFrmParametrosSunat(SClientDataSet& pCatalogo, SClientDataS
     VPFldCodProv->setObjectName(QStringLiteral("VPFldCodProv"));
     VPFldCodProv->setText(QStringLiteral("..."));
     VPFldCodProv->setToolTip(QStringLiteral("Lista de provisiones"));
-    VPFldCodProv->setGeometry(kAncho - 40, 172, 30, 24);
+    VPFldCodProv->setGeometry(kAncho - 40, 182, 30, 24);
     connect(VPFldCodProv, &QToolButton::clicked, this,
             [this] { vx::AccionDeUsuario([this] { VPFldCodProvClick(); }); });
 
     BitBtn1 = new QPushButton(QStringLiteral("aceptar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(kAncho - 210, 212, 95, 28);
+    BitBtn1->setGeometry(kAncho - 210, 222, 95, 28);
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(kAncho - 105, 212, 95, 28);
+    BitBtn2->setGeometry(kAncho - 105, 222, 95, 28);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(kAncho, 252);
+    setFixedSize(kAncho, 262);
 
     FDtsPropa = new SDataSource(this);
     FDtsPropa->SetDataSet(&FPropa);

@@ -1,5 +1,5 @@
 #pragma once
-// TFrmParametrosSunat: "Parametros SUNAT", the choices of a SUNAT run that are not in its
+// TFrmParametrosSunat: "Parámetros SUNAT", the choices of a SUNAT run that are not in its
 // data: the registry report of structure 11, which file of structure 12 and the provision
 // of structure 22. The provision is kept in the current row of SClntNmPropa, which serves
 // as a holder: the row is put in edit state and never posted.

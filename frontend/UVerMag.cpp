@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -29,7 +30,7 @@ TFrmVerMagnetico::TFrmVerMagnetico(const QVariantList& filas, const QString& rut
 
     auto* grpLista = new QGroupBox(QStringLiteral("Lista de Magnéticos"), this);
     GrdMagneticos = new QTableWidget(int(filas.size()), 2, grpLista);
-    GrdMagneticos->setHorizontalHeaderLabels({QStringLiteral("Magnetico"), QStringLiteral("Ruta Física")});
+    GrdMagneticos->setHorizontalHeaderLabels({QStringLiteral("Magnético"), QStringLiteral("Ruta Física")});
     GrdMagneticos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdMagneticos->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdMagneticos->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -43,9 +44,13 @@ TFrmVerMagnetico::TFrmVerMagnetico(const QVariantList& filas, const QString& rut
     if (!filas.isEmpty())
         GrdMagneticos->setCurrentCell(0, 0);
     connect(GrdMagneticos, &QTableWidget::cellClicked, this, [this] { GrdMagneticosClick(); });
+    connect(GrdMagneticos, &QTableWidget::currentCellChanged, this, [this](int fila, int, int anterior, int) {
+        if (fila != anterior)
+            CargarArchivoActual();
+    });
     (new QVBoxLayout(grpLista))->addWidget(GrdMagneticos);
 
-    auto* grpArchivo = new QGroupBox(QStringLiteral("Archivo Magnetico"), this);
+    auto* grpArchivo = new QGroupBox(QStringLiteral("Archivo Magnético"), this);
     MemMagnetico = new QPlainTextEdit(grpArchivo);
     MemMagnetico->setReadOnly(true);
     MemMagnetico->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -57,8 +62,12 @@ TFrmVerMagnetico::TFrmVerMagnetico(const QVariantList& filas, const QString& rut
     BtnEditar = new QPushButton(QStringLiteral("Editar"), this);
     connect(BtnEditar, &QPushButton::clicked, this, &TFrmVerMagnetico::BtnEditarClick);
     auto* botones = new QHBoxLayout;
+    BtnCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    BtnCerrar->setObjectName(QStringLiteral("BtnCerrar"));
+    connect(BtnCerrar, &QPushButton::clicked, this, &QDialog::reject);
     botones->addStretch();
     botones->addWidget(BtnEditar);
+    botones->addWidget(BtnCerrar);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grpLista, 1);
@@ -106,11 +115,17 @@ void TFrmVerMagnetico::showEvent(QShowEvent* event)
     CargarArchivoActual();
 }
 
-// Keys typed in the grid are dropped; moving with the arrows is not a click either.
+// Characters typed in the grid are dropped; the keys that move (arrows, pages, Tab) and
+// those of the dialog (Escape, Enter) work, and the file follows the row.
 bool TFrmVerMagnetico::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == GrdMagneticos && event->type() == QEvent::KeyPress)
-        return true;
+    if (watched == GrdMagneticos && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const QString texto = tecla->text();
+        const bool escritura = !texto.isEmpty() && texto.at(0).isPrint() && !tecla->modifiers().testFlag(Qt::ControlModifier);
+        if (escritura)
+            return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // TFrmVerMagnetico: "Ver Magnético", the viewer of the files of the last run. A grid
 // "Lista de Magnéticos" of the generation rows (nom_magn, dir_fisi) and a read-only
-// fixed-pitch memo "Archivo Magnetico" with the current row's file. "Editar" opens the
+// fixed-pitch memo "Archivo Magnético" with the current row's file. "Editar" opens the
 // engine's current file in the desktop's text editor.
 
 #include <QDialog>
@@ -33,8 +33,9 @@ public:
     static void RegistrarDialogo();
 
     QTableWidget* GrdMagneticos = nullptr;   // "Lista de Magnéticos"
-    QPlainTextEdit* MemMagnetico = nullptr;  // "Archivo Magnetico"
+    QPlainTextEdit* MemMagnetico = nullptr;  // "Archivo Magnético"
     QPushButton* BtnEditar = nullptr;        // "Editar"
+    QPushButton* BtnCerrar = nullptr;        // "&Cerrar"
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -79,7 +79,7 @@ void EncabezadoYPieReporte(TReporte& pReporte, const TEmpresaReporte& pEmpresa,
     logo.Nombre = QStringLiteral("Logo");
     encabezado.Memos << logo
                      << Texto({kAnchoLogo, 0, anchoCentro, 6}, QStringLiteral("[NOM_EMPR]"), 11, true)
-                     << Texto({kAnchoLogo, 6, anchoCentro, 5}, QStringLiteral("NIT: [NIT_EMPR]"), 8)
+                     << Texto({kAnchoLogo, 6, anchoCentro, 5}, QStringLiteral("RUC: [NIT_EMPR]"), 8)
                      << Texto({derecha, 0, kAnchoPaginaFecha, 5}, QStringLiteral("Página: [PAGE#]"), 8, false,
                               Qt::AlignRight | Qt::AlignVCenter)
                      << Texto({derecha, 5, kAnchoPaginaFecha, 5}, QStringLiteral("Fecha: [DATE]"), 8, false,

@@ -3,6 +3,7 @@
 #include "host/VxUi.h"
 #include "host/runtime/VxError.h"
 #include "host/ui/VxUiGui.h"
+#include "host/ui/VxVentanas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,7 +56,8 @@ public:
         for (int porcentaje : {50, 75, 100, 125, 150, 200})
             m_zoom->addItem(QStringLiteral("%1 %").arg(porcentaje), porcentaje / 100.0);
         m_zoom->addItem(QStringLiteral("Ancho de página"), 0.0);
-        m_zoom->setCurrentIndex(2);
+        // The whole width of the sheet in view: no column cut at the right.
+        m_zoom->setCurrentIndex(m_zoom->count() - 1);
         auto* imprimir = boton(QStringLiteral("imprimir"), QStringLiteral("&Imprimir..."), QString());
         auto* guardar = boton(QStringLiteral("guardarPdf"), QStringLiteral("&Guardar PDF..."), QString());
         auto* cerrar = boton(QStringLiteral("cerrar"), QStringLiteral("&Cerrar"), QString());
@@ -89,7 +91,7 @@ public:
         connect(guardar, &QPushButton::clicked, this, [this] { GuardarPdf(); });
         connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);
 
-        resize(980, 760);
+        resize(vx::TamanoEnPantalla(*this, QSize(980, 760)));
         Mostrar();
     }
 

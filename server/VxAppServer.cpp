@@ -461,6 +461,7 @@ void TAppServer::Close()
     if (!d->dialect)
         return;
     d->prepared.clear();
+    d->pgStatements = {};
     d->direct.reset();
     d->tableColumns.clear();
     {
@@ -566,16 +567,9 @@ QSqlQuery& TAppServer::Impl::Run(const QString& sql, const SqlParams& params)
         entry = Prepare(sql, positional);
     }
     QSqlQuery* query = &entry->query;
-    const QStringList& names = entry->names;
-    QHash<QString, const SqlParam*> byName;
-    for (const SqlParam& p : params)
-        byName.insert(p.name.toUpper(), &p);
-    for (int i = 0; i < names.size(); ++i) {
-        const SqlParam* p = byName.value(names[i], nullptr);
-        if (!p)
-            throw EDatabaseError(QStringLiteral("Falta el valor del parámetro :%1 de la sentencia.").arg(names[i]));
-        query->bindValue(i, BindableValue(p->value, p->type, *dialect, p->name));
-    }
+    const QVariantList values = MarkerValues(entry->names, params, *dialect);
+    for (int i = 0; i < values.size(); ++i)
+        query->bindValue(i, values[i]);
     if (!query->exec()) {
         // The statement stays prepared: dropping it here would ask PostgreSQL to free it
         // inside a transaction the failure has just spoilt.
@@ -594,8 +588,45 @@ RowSet TAppServer::Query(const QString& sql, const SqlParams& params)
     return rows;
 }
 
+QVariantList MarkerValues(const QStringList& names, const SqlParams& params, const SqlDialect& dialect)
+{
+    QHash<QString, const SqlParam*> byName;
+    for (const SqlParam& p : params)
+        byName.insert(p.name.toUpper(), &p);
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString& name : names) {
+        const SqlParam* p = byName.value(name, nullptr);
+        if (!p)
+            throw EDatabaseError(QStringLiteral("Falta el valor del parámetro :%1 de la sentencia.").arg(name));
+        values << BindableValue(p->value, p->type, dialect, p->name);
+    }
+    return values;
+}
+
 void TAppServer::Query(const QString& sql, const SqlParams& params, RowReceiver& receiver)
 {
+    // PostgreSQL's rows are read with libpq itself: Qt's driver would make a variant of every
+    // value and hand them over one call at a time.
+    if (d->dialect && d->dialect->QtDriver() == QLatin1String("QPSQL")) {
+        if (d->reading)
+            throw EDatabaseError(QStringLiteral("No se puede ejecutar una sentencia mientras se leen las filas de otra."));
+        const PositionalSql positional = ToPositional(d->dialect->Expand(sql));
+        const QVariantList values = MarkerValues(positional.names, params, *d->dialect);
+        struct Reading
+        {
+            bool& reading;
+            ~Reading() { reading = false; }
+        } done{d->reading};
+        d->reading = true;
+        try {
+            if (ReadPgRows(d->Db(), d->pgStatements, positional, values, receiver))
+                return;
+        } catch (const EDatabaseError& e) {
+            throw EDatabaseError(d->Clean(e.message()));
+        }
+        d->reading = false;
+    }
     QSqlQuery& query = d->Run(sql, params);
     struct Done
     {

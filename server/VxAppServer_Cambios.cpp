@@ -716,6 +716,7 @@ void TAppServer::RunScript(const QString& script)
     work.Commit();
     d->tableColumns.clear();
     d->prepared.clear(); // the schema may have changed under cached statements
+    d->pgStatements.byText.clear();
 }
 
 void TAppServer::RunScriptResource(const QString& resource)

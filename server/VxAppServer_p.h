@@ -28,6 +28,25 @@ QVariant BindableValue(const QVariant& value, QMetaType::Type type, const SqlDia
 RowSet ReadRows(QSqlQuery& query, const SqlDialect& dialect);
 // The same rows, each handed to the receiver as it is read.
 void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver);
+// The statements ReadPgRows prepared on a connection, by their text.
+struct PgStatement;
+struct PgStatements
+{
+    QHash<QByteArray, std::shared_ptr<PgStatement>> byText;
+    int named = 0; // the last number given to a statement's name on the connection
+};
+// The same rows of a PostgreSQL query run through libpq on the connection of `db`, as they
+// come, with the columns and values ReadRows makes of Qt's driver. `values` are the
+// statement's values by position of its markers, as BindableValue makes them. False, with
+// the statement at most prepared, when it is not a plain query or a column or value is of a
+// kind only the driver reads or sends alike. EDatabaseError with the server's text on
+// failure.
+bool ReadPgRows(const QSqlDatabase& db, PgStatements& kept, const PositionalSql& statement,
+                const QVariantList& values, RowReceiver& receiver);
+
+// The statement's values by position of its markers, bound by name as the engine takes them;
+// EDatabaseError for a missing one.
+QVariantList MarkerValues(const QStringList& names, const SqlParams& params, const SqlDialect& dialect);
 
 struct PreparedQuery
 {
@@ -49,6 +68,7 @@ struct TAppServer::Impl
     QHash<QString, QStringList> tableColumns; // upper-case table: its columns
     QHash<QString, std::shared_ptr<PreparedQuery>> prepared; // statement text: prepared query
     std::shared_ptr<PreparedQuery> direct;                    // the last statement run unprepared
+    PgStatements pgStatements;                                // PostgreSQL's read past the driver
     int transactionDepth = 0;
     bool rollbackOnly = false;
     bool reading = false; // a receiver is being handed rows

@@ -13,6 +13,9 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <dlfcn.h>
+#include <libpq-fe.h>
+#include <QSqlDriver>
+#include <QTimeZone>
 
 namespace vx {
 
@@ -847,6 +850,441 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
     for (int i : std::as_const(fromValues))
         columns[i].type = DatasetType(kinds[i].Type(QMetaType::Type(record.field(i).metaType().id())));
     receiver.End(columns, fromValues);
+}
+
+namespace {
+
+// The libpq entry points the rows are read with, from the library Qt's driver loaded (a
+// program that never opens PostgreSQL loads none of it).
+#define VX_LIBPQ_FUNCTIONS(X) \
+    X(PQclear) \
+    X(PQdescribePrepared) \
+    X(PQerrorMessage) \
+    X(PQfmod) \
+    X(PQfname) \
+    X(PQfsize) \
+    X(PQftype) \
+    X(PQgetResult) \
+    X(PQgetisnull) \
+    X(PQgetlength) \
+    X(PQgetvalue) \
+    X(PQisBusy) \
+    X(PQnfields) \
+    X(PQnparams) \
+    X(PQparameterStatus) \
+    X(PQparamtype) \
+    X(PQprepare) \
+    X(PQresultErrorMessage) \
+    X(PQresultStatus) \
+    X(PQsendQueryPrepared) \
+    X(PQsetSingleRowMode) \
+    X(PQstatus) \
+    X(PQtransactionStatus)
+
+struct TLibPq
+{
+#define VX_LIBPQ_MEMBER(f) decltype(&::f) f = nullptr;
+    VX_LIBPQ_FUNCTIONS(VX_LIBPQ_MEMBER)
+#undef VX_LIBPQ_MEMBER
+    bool complete = false;
+};
+
+// Null when the library is not loaded or lacks an entry point.
+const TLibPq* LibPq()
+{
+    static const TLibPq api = [] {
+        TLibPq a;
+        void* lib = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib)
+            return a;
+        bool all = true;
+#define VX_LIBPQ_LOAD(f) \
+    a.f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)); \
+    all = all && a.f;
+        VX_LIBPQ_FUNCTIONS(VX_LIBPQ_LOAD)
+#undef VX_LIBPQ_LOAD
+        a.complete = all;
+        return a;
+    }();
+    return api.complete ? &api : nullptr;
+}
+
+// Type numbers of PostgreSQL's built-in types (pg_type), as the driver sorts them.
+enum PgType : Oid {
+    kPgBool = 16, kPgBytea = 17, kPgInt8 = 20, kPgInt2 = 21, kPgInt4 = 23, kPgRegproc = 24, kPgOid = 26,
+    kPgXid = 28, kPgCid = 29, kPgFloat4 = 700, kPgFloat8 = 701, kPgAbstime = 702, kPgReltime = 703,
+    kPgDate = 1082, kPgTime = 1083, kPgTimestamp = 1114, kPgTimestampTz = 1184, kPgTimeTz = 1266,
+    kPgNumeric = 1700
+};
+
+// The type the driver gives a column of `oid`; UnknownType for the kinds read here only
+// through the driver (bytes, times of day, the old time kinds, unsigned numbers).
+QMetaType::Type PgColumnType(Oid oid)
+{
+    switch (oid) {
+    case kPgBool: return QMetaType::Bool;
+    case kPgInt8: return QMetaType::LongLong;
+    case kPgInt2:
+    case kPgInt4: return QMetaType::Int;
+    case kPgFloat4:
+    case kPgFloat8:
+    case kPgNumeric: return QMetaType::Double;
+    case kPgDate: return QMetaType::QDate;
+    case kPgTimestamp:
+    case kPgTimestampTz: return QMetaType::QDateTime;
+    case kPgBytea:
+    case kPgRegproc:
+    case kPgOid:
+    case kPgXid:
+    case kPgCid:
+    case kPgAbstime:
+    case kPgReltime:
+    case kPgTime:
+    case kPgTimeTz: return QMetaType::UnknownType;
+    default: return QMetaType::QString;
+    }
+}
+
+// A column's width as the driver reports it (varchar's declared length, numeric's precision).
+int PgColumnSize(const PGresult* r, int i)
+{
+    int length = LibPq()->PQfsize(r, i);
+    const int modifier = LibPq()->PQfmod(r, i);
+    constexpr int kHeader = 4; // the length word PostgreSQL counts in a type's modifier
+    switch (LibPq()->PQftype(r, i)) {
+    case kPgTimestamp:
+    case kPgTimestampTz: break;
+    case kPgNumeric:
+        if (modifier != -1)
+            length = modifier >> 16;
+        break;
+    default:
+        if (length == -1 && modifier >= kHeader)
+            length = modifier - kHeader;
+    }
+    return qMax(0, length);
+}
+
+// A value's text as the driver turns it into its column's kind (`kind` from PgColumnType).
+QVariant PgValue(const char* text, int length, QMetaType::Type kind)
+{
+    switch (kind) {
+    case QMetaType::Bool: return QVariant(text[0] == 't');
+    case QMetaType::Int: return QVariant(int(std::strtol(text, nullptr, 10)));
+    case QMetaType::LongLong: return QVariant(QByteArrayView(text, length).toLongLong());
+    case QMetaType::Double: {
+        bool ok = false;
+        const double d = QByteArrayView(text, length).toDouble(&ok);
+        if (ok)
+            return QVariant(d);
+        if (qstricmp(text, "NaN") == 0)
+            return QVariant(qQNaN());
+        if (qstricmp(text, "Infinity") == 0)
+            return QVariant(qInf());
+        if (qstricmp(text, "-Infinity") == 0)
+            return QVariant(-qInf());
+        return QVariant();
+    }
+    case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        // A time with zone ("+09", "-05") becomes this process's local time.
+        const QDateTime dt = QDateTime::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+        return QVariant(dt.isValid() ? dt.toLocalTime() : dt);
+    }
+    default: return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+// The text PostgreSQL reads a bound value from, as the driver would send it: the value is
+// coerced to the marker's type `oid` as the driver's literal is. False for a value sent
+// alike only through the driver.
+bool PgParameterText(const QSqlDriver& driver, const QVariant& value, Oid oid, const QByteArray& sessionZone,
+                     QByteArray& text)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: text = value.toString().toUtf8(); return true;
+    case QMetaType::QDate: text = value.toDate().toString(Qt::ISODate).toLatin1(); return true;
+    case QMetaType::Bool: // the driver's TRUE/FALSE read as text would be "true"/"false"
+        text = value.toBool() ? "t" : "f";
+        return oid == kPgBool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double: {
+        // The driver writes a number as a bare literal; a quoted one (not a number) it
+        // writes otherwise.
+        QSqlField field(QString(), value.metaType());
+        field.setValue(value);
+        text = driver.formatValue(field).toLatin1();
+        return !text.isEmpty() && !text.contains('\'');
+    }
+    case QMetaType::QDateTime: {
+        // The driver sends an instant (a time with zone): the server turns it into the
+        // marker's date or time in the session's zone, which is this process's own when the
+        // server knows it.
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return false;
+        if (oid == kPgTimestampTz) {
+            text = dt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toLatin1();
+            return true;
+        }
+        if ((oid != kPgTimestamp && oid != kPgDate) || sessionZone != QTimeZone::systemTimeZoneId())
+            return false;
+        const QDateTime local = dt.toLocalTime();
+        text = oid == kPgDate ? local.date().toString(Qt::ISODate).toLatin1()
+                              : local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// "?" markers outside quotes and comments become $1, $2...: the driver's numbering.
+QByteArray PgNumberedMarkers(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int next = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            const qsizetype end = close < 0 ? n : close + 1;
+            out += QStringView(sql).mid(i, end - i);
+            i = end - 1;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++next);
+        } else {
+            out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
+// True when the statement's first word (past blanks and opening brackets) is SELECT or VALUES.
+bool PgPlainQuery(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && (sql[i].isSpace() || sql[i] == u'('))
+        ++i;
+    qsizetype end = i;
+    while (end < sql.size() && sql[end].isLetter())
+        ++end;
+    const QStringView word = QStringView(sql).mid(i, end - i);
+    return word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
+           word.compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0;
+}
+
+// Frees a libpq result on every way out.
+struct PgResult
+{
+    PGresult* r = nullptr;
+    explicit PgResult(PGresult* result = nullptr) : r(result) {}
+    ~PgResult()
+    {
+        if (r)
+            LibPq()->PQclear(r);
+    }
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+    void Reset(PGresult* result)
+    {
+        if (r)
+            LibPq()->PQclear(r);
+        r = result;
+    }
+};
+
+QString PgError(PGconn* conn, const PGresult* r)
+{
+    const char* message = r ? LibPq()->PQresultErrorMessage(r) : nullptr;
+    if (!message || !*message)
+        message = LibPq()->PQerrorMessage(conn);
+    return QString::fromUtf8(message).trimmed();
+}
+
+} // namespace
+
+struct PgStatement
+{
+    QByteArray name; // empty: read only through the driver
+    std::vector<QMetaType::Type> kinds;
+    QList<ColumnInfo> columns;
+    std::vector<Oid> params;
+};
+
+bool ReadPgRows(const QSqlDatabase& db, PgStatements& kept, const PositionalSql& statement,
+                const QVariantList& values, RowReceiver& receiver)
+{
+    if (!LibPq())
+        return false;
+    const TLibPq& pq = *LibPq();
+    const QSqlDriver* driver = db.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn || pq.PQstatus(conn) != CONNECTION_OK)
+        return false;
+    // The driver leaves the end of its last statement's results unread; it drops them itself
+    // before it sends the next one, and so does this.
+    if (pq.PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        while (PGresult* r = pq.PQgetResult(conn))
+            pq.PQclear(r);
+    if (pq.PQtransactionStatus(conn) == PQTRANS_ACTIVE || pq.PQisBusy(conn))
+        return false;
+
+    // A plain query; anything else (a WITH that may change data, a command) goes through the
+    // driver.
+    if (!PgPlainQuery(statement.sql))
+        return false;
+    const QByteArray sql = PgNumberedMarkers(statement.sql);
+    const int nParams = int(values.size());
+    // Each text is prepared and described once per connection under a name of its own, as
+    // the driver keeps its statements: a reading is then one round trip to the server.
+    std::shared_ptr<PgStatement> shape = kept.byText.value(sql);
+    if (!shape) {
+        if (kept.byText.size() > 200)
+            kept.byText.clear(); // the server keeps the dropped ones until the connection ends
+        auto made = std::make_shared<PgStatement>();
+        const QByteArray name = QByteArrayLiteral("vx_filas_") + QByteArray::number(++kept.named);
+        PgResult prepared(pq.PQprepare(conn, name.constData(), sql.constData(), nParams, nullptr));
+        if (pq.PQresultStatus(prepared.r) != PGRES_COMMAND_OK)
+            throw EDatabaseError(PgError(conn, prepared.r));
+        PgResult described(pq.PQdescribePrepared(conn, name.constData()));
+        if (pq.PQresultStatus(described.r) != PGRES_COMMAND_OK)
+            throw EDatabaseError(PgError(conn, described.r));
+        const PGresult* description = described.r;
+        const int count = pq.PQnfields(description);
+        bool readable = pq.PQnparams(description) == nParams;
+        for (int i = 0; i < count && readable; ++i) {
+            const QMetaType::Type kind = PgColumnType(pq.PQftype(description, i));
+            readable = kind != QMetaType::UnknownType;
+            ColumnInfo column;
+            column.name = QString::fromUtf8(pq.PQfname(description, i));
+            if (column.name == column.name.toLower())
+                column.name = column.name.toUpper();
+            column.type = DatasetType(kind);
+            column.size = PgColumnSize(description, i);
+            made->kinds.push_back(kind);
+            made->columns << column;
+        }
+        for (int i = 0; i < nParams && readable; ++i)
+            made->params.push_back(pq.PQparamtype(description, i));
+        if (readable)
+            made->name = name;
+        kept.byText.insert(sql, made);
+        shape = made;
+    }
+    if (shape->name.isEmpty())
+        return false;
+    const QByteArray zone = pq.PQparameterStatus(conn, "TimeZone");
+    std::vector<QByteArray> texts(nParams);
+    std::vector<const char*> pointers(nParams, nullptr);
+    for (int i = 0; i < nParams; ++i) {
+        if (values[i].isNull())
+            continue;
+        if (!PgParameterText(*driver, values[i], shape->params[size_t(i)], zone, texts[i]))
+            return false;
+        pointers[i] = texts[i].constData();
+    }
+
+    if (!pq.PQsendQueryPrepared(conn, shape->name.constData(), nParams, pointers.data(), nullptr, nullptr, 0))
+        throw EDatabaseError(PgError(conn, nullptr));
+    // Whatever happens in between, the connection is left with no result pending.
+    struct Drain
+    {
+        const TLibPq& pq;
+        PGconn* conn;
+        ~Drain()
+        {
+            while (PGresult* r = pq.PQgetResult(conn))
+                pq.PQclear(r);
+        }
+    } drain{pq, conn};
+    // The rows one result each, as they come: the server goes on producing them meanwhile.
+    if (!pq.PQsetSingleRowMode(conn))
+        throw EDatabaseError(PgError(conn, nullptr));
+
+    PgResult row(pq.PQgetResult(conn));
+    const auto failed = [&pq](const PGresult* r) {
+        const ExecStatusType status = pq.PQresultStatus(r);
+        return status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK;
+    };
+    if (failed(row.r))
+        throw EDatabaseError(PgError(conn, row.r));
+    const QList<ColumnInfo>& columns = shape->columns;
+    const std::vector<QMetaType::Type>& kinds = shape->kinds;
+    const int count = int(columns.size());
+    receiver.Begin(columns);
+    const bool asCells = receiver.TakesCells();
+    std::vector<ColumnPool> pools(count);
+    std::vector<QVariant> own(count);
+    std::vector<ReadCell> cells(count);
+    QVariantList list;
+    while (pq.PQresultStatus(row.r) == PGRES_SINGLE_TUPLE) {
+        for (int i = 0; i < count; ++i) {
+            ReadCell& cell = cells[i];
+            if (pq.PQgetisnull(row.r, 0, i)) {
+                cell = {nullptr, 0};
+                continue;
+            }
+            const char* text = pq.PQgetvalue(row.r, 0, i);
+            const int length = pq.PQgetlength(row.r, 0, i);
+            const QMetaType::Type type = columns[i].type;
+            ColumnPool& pool = pools[i];
+            if (pool.active)
+                if (const PoolEntry* seen = pool.FindText(QByteArrayView(text, length))) {
+                    cell = {const_cast<QVariant*>(&seen->value), seen->entry};
+                    continue;
+                }
+            QVariant value = ConvertRead(PgValue(text, length, kinds[i]), type);
+            if (value.isNull()) {
+                cell = {nullptr, 0};
+                continue;
+            }
+            // Dates and codes repeat; numbers and names mostly do not and stop being kept.
+            const bool date = type == QMetaType::QDateTime;
+            if (pool.active && date && pool.texts.size() >= 4096)
+                pool.ClearTexts();
+            else if (pool.active && !date && pool.MostlyDistinct(pool.texts.size()))
+                pool.Stop();
+            if (!pool.active) {
+                own[i] = std::move(value);
+                cell = {&own[i], 0};
+                continue;
+            }
+            PoolEntry* entry = pool.InsertText(QByteArray(text, length), std::move(value));
+            cell = {&entry->value, entry->entry};
+        }
+        if (asCells) {
+            receiver.Cells(cells.data());
+        } else {
+            if (list.size() != count)
+                list = QVariantList(count);
+            QVariant* out = list.data();
+            for (int i = 0; i < count; ++i) {
+                const ReadCell& cell = cells[i];
+                if (!cell.value)
+                    out[i] = QVariant();
+                else if (cell.entry)
+                    out[i] = *cell.value;
+                else
+                    out[i] = std::move(*cell.value);
+            }
+            receiver.Row(std::move(list));
+        }
+        row.Reset(pq.PQgetResult(conn));
+        if (failed(row.r))
+            throw EDatabaseError(PgError(conn, row.r));
+    }
+    receiver.End(columns, {});
+    return true;
 }
 
 } // namespace vx

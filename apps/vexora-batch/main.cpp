@@ -1,6 +1,7 @@
 // vexora-batch: loads the module file as the host does and lets it drive its main window
 // from the command line (see `vexora-batch --help`).
 #include "module/DEzOzore.h"
+#include "host/runtime/VxTraducciones.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
             qputenv("XDG_RUNTIME_DIR", carpeta);
     }
     QApplication app(argc, argv);
+    vx::CargarTraduccionesQt(app);
 
     const QByteArray ruta = (QCoreApplication::applicationDirPath() + QStringLiteral("/DEzOzore.oqzl")).toLocal8Bit();
     void* modulo = dlopen(ruta.constData(), RTLD_NOW | RTLD_LOCAL);

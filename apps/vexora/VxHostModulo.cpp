@@ -2,6 +2,7 @@
 
 #include "host/runtime/VxIniFile.h"
 #include "host/runtime/VxPaths.h"
+#include "host/ui/VxVentanas.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -52,6 +53,27 @@ protected:
 
 private:
     TModuloCargado& m_modulo;
+};
+
+// Closing the frame asks the module's window first: it may keep itself open (an editor
+// with unsaved changes whose user chose to keep them), and then the frame stays too.
+class CierrePorElModulo : public QObject
+{
+public:
+    CierrePorElModulo(QWidget* marco, QWidget* ventana) : QObject(marco), m_ventana(ventana) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Close && m_ventana && m_ventana->isVisible() && !m_ventana->close()) {
+            evento->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_ventana;
 };
 
 } // namespace
@@ -147,54 +169,51 @@ void Enmarcar(QMainWindow& marco, QWidget* ventana, TModuloCargado& modulo)
         tamano = tamano.boundedTo(pantalla->availableSize());
     marco.resize(tamano);
     area->installEventFilter(new ReenvioTamano(area, modulo));
+    marco.installEventFilter(new CierrePorElModulo(&marco, ventana));
 }
 
 QStringList ControlesQueNoCaben(const QMainWindow& marco)
 {
-    QStringList cortados;
-    const QRect dentro = marco.rect();
-    for (const QWidget* control : marco.findChildren<QWidget*>()) {
-        if (!control->isVisible() || control->isWindow())
-            continue;
-        // The contents of a scrolled area move under their viewport by design.
-        bool desplazable = false;
-        for (const QWidget* p = control->parentWidget(); p && p != &marco && !desplazable; p = p->parentWidget())
-            desplazable = qobject_cast<const QAbstractScrollArea*>(p) != nullptr;
-        if (desplazable)
-            continue;
-        const QRect donde(control->mapTo(&marco, QPoint(0, 0)), control->size());
-        bool corto = !dentro.contains(donde);
-        // With room enough a layout gives every widget at least what it asks for; less
-        // means the frame is squeezing it (a list cut short, a text elided).
-        const QSize pedido = control->sizeHint().boundedTo(control->maximumSize()); // a width the form fixed
-        const QSizePolicy politica = control->sizePolicy();
-        if (pedido.isValid()) {
-            if (politica.horizontalPolicy() != QSizePolicy::Ignored && control->width() < pedido.width())
-                corto = true;
-            if (politica.verticalPolicy() != QSizePolicy::Ignored && control->height() < pedido.height())
-                corto = true;
-        }
-        if (corto) {
-            const QString nombre = control->objectName().isEmpty() ? QStringLiteral("(sin nombre)") : control->objectName();
-            cortados << QStringLiteral("%1 (%2)").arg(nombre, QString::fromLatin1(control->metaObject()->className()));
-        }
-    }
-    return cortados;
+    return vx::ControlesQueNoCaben(marco);
 }
 
 int Comprobar(QMainWindow& marco, const QString& carpetaImagenes)
 {
     QCoreApplication::processEvents();
-    const QStringList cortados = ControlesQueNoCaben(marco);
+    QStringList cortados = ControlesQueNoCaben(marco);
+    // At the smallest screen too, the frame and every window the module opens.
+    const QSize antes = marco.size();
+    for (const QString& c : vx::ComprobarVentana(marco, vx::kPantallaMinima))
+        if (!cortados.contains(c.section(QStringLiteral(": "), 1)))
+            cortados << QStringLiteral("1024x768: ") + c;
+    marco.resize(antes);
+    QCoreApplication::processEvents();
+    const QList<QWidget*> enMarco = marco.centralWidget()
+                                        ? marco.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                                        : QList<QWidget*>();
+    bool conVentanas = false;
+    for (QWidget* modulo : enMarco) {
+        if (modulo->metaObject()->indexOfMethod("ComprobarVentanas(QSize)") < 0)
+            continue;
+        QStringList otras;
+        conVentanas = QMetaObject::invokeMethod(modulo, "ComprobarVentanas", Q_RETURN_ARG(QStringList, otras),
+                                                Q_ARG(QSize, vx::kPantallaMinima));
+        cortados << otras;
+    }
     QTextStream salida(stdout);
     salida << "Ventana: " << marco.windowTitle() << Qt::endl;
     const auto* lista = marco.findChild<QComboBox*>(QStringLiteral("cmbEmpresa"));
     salida << "Empresa: " << (lista ? lista->currentText() : QString()) << Qt::endl;
     salida << "Estilo: " << QApplication::style()->name() << Qt::endl;
     salida << "Tamaño: " << marco.width() << "x" << marco.height() << Qt::endl;
+    salida << "Comprobadas a " << vx::kPantallaMinima.width() << "x" << vx::kPantallaMinima.height() << ": "
+           << (conVentanas ? "la ventana y las que abre" : "la ventana") << Qt::endl;
     salida << "Controles que no caben: " << (cortados.isEmpty() ? QStringLiteral("ninguno") : cortados.join(", "))
            << Qt::endl;
     if (!carpetaImagenes.isEmpty()) {
+        // The pictures are drawn at the size of a common laptop screen.
+        marco.resize(1280, 800);
+        QCoreApplication::processEvents();
         const QString ruta = QDir(carpetaImagenes).filePath(QStringLiteral("ventana.png"));
         if (!marco.grab().save(ruta, "PNG")) {
             QTextStream(stderr) << "No se pudo escribir " << ruta << Qt::endl;

@@ -7,6 +7,7 @@
 
 #include "host/VxUi.h"
 #include "host/runtime/VxRuntime.h"
+#include "host/runtime/VxTraducciones.h"
 #include "host/ui/VxUiGui.h"
 #include "server/VxAppServer.h"
 
@@ -141,6 +142,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexora"));
+    vx::CargarTraduccionesQt(app); // Qt's buttons and dialogs in Spanish when the system has them
     vx::host::AplicarAspecto(app);
     // Without a person in front (no screen, or a self-check) a step that needs a dialog ends
     // the program with what to set instead: a dialog nobody answers would wait forever.

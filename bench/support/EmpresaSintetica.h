@@ -20,4 +20,15 @@ struct TEmpresaSintetica
 // Writes the company into a database that has the schema (one transaction).
 void CrearEmpresaSintetica(TAppServer& servidor, const TEmpresaSintetica& empresa);
 
+// What a ".rem" run needs on top of it: an "EPS" account per contract (the SUNAT selection
+// lists those), the document type, the concepts homologated to SUNAT codes (two obligatory
+// ones, one of them without amounts), the SUNAT worker parameters (every 25th worker of type
+// 67), the structure's catalogue row as PLAME, and a second contract with its own
+// pre-payroll rows for every 10th worker.
+void CrearDatosSunat(TAppServer& servidor, const TEmpresaSintetica& empresa);
+
+// What a T-REGISTRO run needs on top of CrearDatosSunat: the demo company's T-REGISTRO
+// catalogue rows, every contract entered in the period, complete SUNAT parameters.
+void CrearDatosRegistro(TAppServer& servidor, const TEmpresaSintetica& empresa);
+
 } // namespace vx::bench

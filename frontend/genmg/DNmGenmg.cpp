@@ -283,7 +283,7 @@ void TDtmNmGenmg::AbrirConsultaCabeceraGenmg()
             if (TField* f = ds->FindField(L("dir_fisi")))
                 f->DisplayLabel = QStringLiteral("Ruta Física");
             if (TField* f = ds->FindField(L("nom_magn")))
-                f->DisplayLabel = QStringLiteral("Magnetico");
+                f->DisplayLabel = QStringLiteral("Magnético");
         }
         ds->EmptyDataSet();
     }
@@ -304,8 +304,12 @@ void TDtmNmGenmg::LlenarDatos()
     const vx::TDateTime hoy = vx::Date();
     Campo(*QryNmPemag1, "cod_empr")->SetAsInteger(CodigoEmpresa());
     Campo(*QryNmPemag1, "fec_apli")->SetAsDateTime(hoy);
-    Campo(*QryNmPemag1, "fec_inic")->SetAsDateTime(TGnLibreUtilidades::PrimerDiaDelMes(hoy));
-    Campo(*QryNmPemag1, "fec_fina")->SetAsDateTime(TGnLibreUtilidades::UltimoDiaDelMes(hoy));
+    // A SUNAT declaration is made for the month before the one it is made in.
+    const vx::TDateTime mes = FStTipoMagnetico == QStringLiteral("SUNAT")
+                                  ? TGnLibreUtilidades::PrimerDiaDelMes(hoy) - 1
+                                  : hoy;
+    Campo(*QryNmPemag1, "fec_inic")->SetAsDateTime(TGnLibreUtilidades::PrimerDiaDelMes(mes));
+    Campo(*QryNmPemag1, "fec_fina")->SetAsDateTime(TGnLibreUtilidades::UltimoDiaDelMes(mes));
     for (const TNomina& n : kNominas)
         Campo(*QryNmPemag1, n.campo)->SetAsString(QStringLiteral("N"));
     Campo(*QryNmPemag1, "fnt_data")

@@ -182,6 +182,8 @@ public:
     static QString OrdenEmpleados();
     // The calculated fields a selection carries (company name, the three place names).
     static QStringList CamposCalculadosEmpleados();
+    // The employees' columns in words, for the grid and any list of them (display labels).
+    static void EtiquetasEmpleados(SDataSet& pEmpleados);
     // The definitions of a kind, from the provider's own statement (DtsPNmCaban): the entity
     // types of the kind go before its ORDER BY. SUNAT has no definitions (empty text).
     static QString SentenciaDefiniciones(const QString& pStSentenciaProveedor, const QString& pStTipo);

@@ -80,6 +80,24 @@ QStringList TDtmNmGenmg::CamposCalculadosEmpleados()
             QStringLiteral("DtfNomLocalidad")};
 }
 
+void TDtmNmGenmg::EtiquetasEmpleados(SDataSet& pEmpleados)
+{
+    static const QList<std::pair<const char*, const char*>> etiquetas = {
+        {"cod_empl", "Identificación"}, {"nom_empl", "Nombres"},        {"ape_empl", "Apellidos"},
+        {"nro_cont", "Contrato"},       {"cod_tnom", "Tipo nómina"},    {"nom_tnom", "Nómina"},
+        {"cod_cenp", "Centro de pago"}, {"cod_ccos", "Centro de costo"}, {"cod_arbo", "Árbol"},
+        {"ide_arbo", "Nodo del árbol"}, {"cod_niv1", "Nivel 1"},        {"cod_niv2", "Nivel 2"},
+        {"cod_niv3", "Nivel 3"},        {"cod_niv4", "Nivel 4"},        {"cod_niv5", "Nivel 5"},
+        {"cod_niv6", "Nivel 6"},        {"cod_niv7", "Nivel 7"},        {"rmt_nive", "Nivel remunerativo"},
+        {"cla_cuen", "Clase de cuenta"}, {"nro_cuen", "Número de cuenta"}, {"tip_mone", "Moneda"},
+        {"DtfNmbEmpresa", "Empresa"},   {"DtfNomDepartamento", "Departamento"},
+        {"DtfNomMunicipio", "Municipio"}, {"DtfNomLocalidad", "Localidad"},
+    };
+    for (const auto& [campo, etiqueta] : etiquetas)
+        if (TField* f = pEmpleados.FindField(QString::fromLatin1(campo)))
+            f->DisplayLabel = QString::fromUtf8(etiqueta);
+}
+
 QString TDtmNmGenmg::SentenciaDefiniciones(const QString& pStSentenciaProveedor, const QString& pStTipo)
 {
     QString entidades;

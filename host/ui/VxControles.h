@@ -33,6 +33,8 @@ public:
     // Writes the date into the bound field (the dataset goes into edit when needed).
     void AsignarFecha(const QDate& fecha);
     void Click();
+    // When set, what a date chosen in the calendar does instead of AsignarFecha.
+    std::function<void(const QDate&)> AlElegir;
 };
 
 // Combo whose items each carry a code: Codigos() is parallel to the items.
@@ -80,6 +82,9 @@ public:
     // Follows the dataset (after open, filter, post): the rows are counted again and read
     // when shown.
     void Refrescar();
+protected:
+    // Shown, the columns take the width of their titles and of the rows in view.
+    void showEvent(QShowEvent* event) override;
 private:
     SDataSource* FDataSource = nullptr;
     QStringList FCampos;

@@ -47,8 +47,13 @@ void TVxFecha::Click()
     pedido.kind = QStringLiteral("TVxFecha");
     pedido.caption = QStringLiteral("Calendario");
     pedido.data = datos;
-    if (vx::Ui().ShowDialog(pedido, datos) == vx::mrOk)
-        AsignarFecha(datos.value(QStringLiteral("fecha")).toDate());
+    if (vx::Ui().ShowDialog(pedido, datos) == vx::mrOk) {
+        const QDate fecha = datos.value(QStringLiteral("fecha")).toDate();
+        if (AlElegir && fecha.isValid())
+            AlElegir(fecha);
+        else
+            AsignarFecha(fecha);
+    }
 }
 
 // --- TVexoraDBgrid ----------------------------------------------------------------------------
@@ -63,7 +68,8 @@ class TModeloDataset : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Cargar(SDataSource* source, const QStringList& campos, const QStringList& titulos)
+    // True when the columns or the rows changed (the model was reset).
+    bool Cargar(SDataSource* source, const QStringList& campos, const QStringList& titulos)
     {
         SDataSet* ds = source ? source->DataSet() : nullptr;
         QList<TField*> fields;
@@ -75,25 +81,30 @@ public:
             if (ds->State() == dsBrowse)
                 filas = ds->RecordCount();
         }
+        // A column's title: the one asked for, else the field's label, else its name.
+        QStringList nuevos;
+        for (int i = 0; i < fields.size(); ++i)
+            nuevos << (i < titulos.size() && !titulos.at(i).isEmpty() ? titulos.at(i)
+                       : !fields.at(i)->DisplayLabel.isEmpty()      ? fields.at(i)->DisplayLabel
+                                                                    : fields.at(i)->FieldName());
         // A move or a changed value keeps the shape: the shown texts are read again, and the
         // view keeps its place.
         if (source == m_fuente && ds == m_ds && fields == m_campos && titulos == m_titulosPedidos
-            && filas == m_filas && filas > 0 && !fields.isEmpty()) {
+            && nuevos == m_titulos && filas == m_filas && filas > 0 && !fields.isEmpty()) {
             m_textos.clear();
             emit dataChanged(index(0, 0), index(m_filas - 1, int(m_campos.size()) - 1));
-            return;
+            return false;
         }
         beginResetModel();
         m_fuente = source;
         m_ds = ds;
         m_campos = fields;
         m_titulosPedidos = titulos;
-        m_titulos.clear();
-        for (int i = 0; i < m_campos.size(); ++i)
-            m_titulos << (i < titulos.size() && !titulos.at(i).isEmpty() ? titulos.at(i) : m_campos.at(i)->FieldName());
+        m_titulos = nuevos;
         m_textos.clear();
         m_filas = filas;
         endResetModel();
+        return true;
     }
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_filas; }
@@ -157,6 +168,8 @@ TVexoraDBgrid::TVexoraDBgrid(QWidget* parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(20);
+    // Widths to the contents measure the rows in view only.
+    verticalHeader()->setResizeContentsPrecision(0);
 }
 
 void TVexoraDBgrid::SetDataSource(SDataSource* source)
@@ -182,7 +195,16 @@ void TVexoraDBgrid::SetColumnas(const QStringList& campos, const QStringList& ti
     Refrescar();
 }
 
+void TVexoraDBgrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    resizeColumnsToContents();
+}
+
 void TVexoraDBgrid::Refrescar()
 {
-    static_cast<TModeloDataset*>(model())->Cargar(FDataSource, FCampos, FTitulos);
+    // New columns or rows: the widths follow the titles and the rows in view (a hidden grid
+    // has no rows in view: it would read them all).
+    if (static_cast<TModeloDataset*>(model())->Cargar(FDataSource, FCampos, FTitulos) && isVisible())
+        resizeColumnsToContents();
 }

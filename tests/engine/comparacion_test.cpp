@@ -60,9 +60,9 @@ TEST(ComparacionNoIncluidos, LosTextosNombranLaEntidad)
     EXPECT_EQ(TextosCriteriosNoIncluidos(QStringLiteral("COR")).at(2),
               QStringLiteral("Posean cuenta de corporación en la entidad de la cual se genera el magnético"));
     EXPECT_EQ(TextosCriteriosNoIncluidos(QStringLiteral("COR")).at(3),
-              QStringLiteral("Su cuenta de corporación este activa en la fecha de abono"));
+              QStringLiteral("Su cuenta de corporación esté activa en la fecha de abono"));
     EXPECT_EQ(TextosCriteriosNoIncluidos(QStringLiteral("BAN")).at(3),
-              QStringLiteral("Su cuenta de banco este activa en la fecha de abono"));
+              QStringLiteral("Su cuenta de banco esté activa en la fecha de abono"));
     EXPECT_EQ(TextosCriteriosNoIncluidos(QStringLiteral("AFP")).at(2),
               QStringLiteral("Posean cuenta de  en la entidad de la cual se genera el magnético"));
 }

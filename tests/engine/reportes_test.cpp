@@ -93,7 +93,7 @@ TEST_P(Reportes, ElListadoDetalladoNumeraCadaAbonoYSumaElTotalNeto)
     EXPECT_TRUE(encabezado.contains(QStringLiteral("Página: 1")));
     EXPECT_TRUE(encabezado.contains(QStringLiteral("Fecha: 28/11/2026")));
     EXPECT_TRUE(encabezado.contains(QStringLiteral("Hora: 09:30:00")));
-    EXPECT_TRUE(encabezado.contains(QStringLiteral("NIT: ") + Empresa().Nit));
+    EXPECT_TRUE(encabezado.contains(QStringLiteral("RUC: ") + Empresa().Nit));
     const QStringList pie = p.Textos(0, TTipoBanda::PiePagina);
     EXPECT_TRUE(pie.contains(QStringLiteral("Vexora: VNmPemag")));
     EXPECT_TRUE(pie.contains(QStringLiteral("Usuario: ADMIN")));
@@ -215,7 +215,7 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
             negritas += e.Html && e.Texto.contains(QStringLiteral("<b>")) ? 1 : 0;
     EXPECT_GE(negritas, 2); // the local key and the other program's title
     const QStringList encabezado = p->Textos(0, TTipoBanda::EncabezadoPagina);
-    EXPECT_TRUE(encabezado.contains(QStringLiteral("Nomina-Magneticos Peru")));
+    EXPECT_TRUE(encabezado.contains(QStringLiteral("Nómina-Magnéticos Perú")));
     EXPECT_TRUE(encabezado.contains(QStringLiteral("Reporte errores proceso")));
 
     // Another session's rows are not this report's.

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -296,7 +297,7 @@ TEST_P(DefMagneticos, ImagenDelEditorConSuVistaPrevia)
     Periodo(e);
     e.MostrarGrupo(2);
     e.SeleccionarFila(3);
-    e.resize(1280, 900);
+    e.resize(1280, 800);
     e.show();
     ASSERT_FALSE(e.LineasVistaPrevia().isEmpty());
     EXPECT_EQ(e.ColumnasMarcadas().size(), e.LineasVistaPrevia().size() - 2);
@@ -373,6 +374,24 @@ TEST_P(DefMagneticos, ImportarDelCatalogoYCorrer)
         EXPECT_EQ(archivo.readAll(), golden.readAll());
     }
     qunsetenv("VEXORA_CATALOGO");
+}
+
+// Each value code is listed with its description, and the chosen one says it in its tooltip.
+TEST_P(DefMagneticos, CadaCodigoSeListaConSuDescripcion)
+{
+    TFrmDefMagneticos& e = Abrir();
+    ASSERT_GT(e.GrdCampos->rowCount(), 0);
+    auto* codigo = qobject_cast<QComboBox*>(e.GrdCampos->cellWidget(0, TFrmDefMagneticos::ccCodigo));
+    ASSERT_NE(codigo, nullptr);
+    ASSERT_GT(codigo->count(), 5);
+    for (int k = 0; k < codigo->count(); ++k) {
+        const QString dato = codigo->itemData(k).toString();
+        const QString texto = codigo->itemText(k);
+        EXPECT_TRUE(texto.startsWith(dato + QStringLiteral(" - "))) << texto.toStdString();
+        EXPECT_GT(texto.size(), dato.size() + 4) << texto.toStdString();
+        EXPECT_EQ(texto.mid(dato.size() + 3), codigo->itemData(k, Qt::ToolTipRole).toString());
+    }
+    EXPECT_EQ(codigo->toolTip(), e.GrdCampos->item(0, TFrmDefMagneticos::ccDescripcion)->text());
 }
 
 VX_INSTANTIATE_ENGINES(DefMagneticos);

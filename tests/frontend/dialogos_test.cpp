@@ -9,6 +9,7 @@
 #include "host/data/SDCOMConnection.h"
 #include "host/runtime/VxPaths.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -88,14 +89,34 @@ TEST_F(VerMagnetico, MuestraElArchivoDeLaFilaActualDecodificadoYSeleccionado)
     EXPECT_EQ(visor.MemMagnetico->toPlainText(), QStringLiteral("OTRO\n"));
 }
 
-TEST_F(VerMagnetico, LasTeclasEnLaGrillaNoMuevenNiEditan)
+// The list is worked with the keyboard: the arrows move and show each file, a typed letter
+// neither moves nor edits, Escape and "Cerrar" close.
+TEST_F(VerMagnetico, LaListaSeRecorreConLasFlechasYSeCierraConEscapeOCerrar)
 {
     TFrmVerMagnetico visor({Fila(1, "Uno", "C:\\Vexora\\Ruda\\nm\\wrk\\UNO.TXT"),
                             Fila(2, "Dos", "C:\\Vexora\\Ruda\\nm\\wrk\\DOS.TXT")},
                            {});
-    QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(visor.GrdMagneticos, &abajo);
+    visor.show();
+    const auto tecla = [](QWidget* w, int k, const QString& texto = {}) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, texto);
+        QApplication::sendEvent(w, &e);
+    };
+    tecla(visor.GrdMagneticos, Qt::Key_X, QStringLiteral("x"));
     EXPECT_EQ(visor.GrdMagneticos->currentRow(), 0);
+    EXPECT_EQ(visor.GrdMagneticos->item(0, 0)->text(), QStringLiteral("Uno"));
+    tecla(visor.GrdMagneticos, Qt::Key_Down);
+    EXPECT_EQ(visor.GrdMagneticos->currentRow(), 1);
+    EXPECT_EQ(visor.MemMagnetico->toPlainText(), QStringLiteral("OTRO\n"));
+    tecla(visor.GrdMagneticos, Qt::Key_Up);
+    EXPECT_EQ(visor.MemMagnetico->toPlainText(), QStringLiteral("AÑO 2026\nSEGUNDA\n"));
+    tecla(visor.GrdMagneticos, Qt::Key_Escape);
+    EXPECT_FALSE(visor.isVisible());
+    EXPECT_EQ(visor.result(), QDialog::Rejected);
+
+    visor.show();
+    ASSERT_NE(visor.BtnCerrar, nullptr);
+    visor.BtnCerrar->click();
+    EXPECT_FALSE(visor.isVisible());
 }
 
 TEST_F(VerMagnetico, EditarAbreElArchivoActualDelMotor)

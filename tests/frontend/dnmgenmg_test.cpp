@@ -107,7 +107,8 @@ TEST_F(Genmg, ValoresPorDefectoDeLaFilaDeParametros)
         {"15 de marzo, bancos", 2024, 3, 15, "BAN", "01/03/2024", "31/03/2024", "P"},
         {"febrero bisiesto", 2024, 2, 10, "AFC", "01/02/2024", "29/02/2024", "P"},
         {"fin de año", 2023, 12, 31, "AFP", "01/12/2023", "31/12/2023", "P"},
-        {"sunat toma acumulados", 2024, 3, 15, "SUNAT", "01/03/2024", "31/03/2024", "A"},
+        {"sunat: acumulados del mes anterior", 2024, 3, 15, "SUNAT", "01/02/2024", "29/02/2024", "A"},
+        {"sunat en enero: diciembre", 2024, 1, 5, "SUNAT", "01/12/2023", "31/12/2023", "A"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -1,4 +1,4 @@
-// The main window rendered offscreen after a selection: a picture a person can look at.
+// The main window rendered offscreen after a run: a picture a person can look at.
 // With VX_IMAGEN_VENTANA set, the picture is also written to that path (docs/main-window.png).
 #include "support/VentanaPrueba.h"
 
@@ -6,6 +6,7 @@
 #include "host/ui/VxDBQbe.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QSet>
 
@@ -20,7 +21,10 @@ TEST_P(ImagenVentana, LaVentanaConSuSeleccionSeDibujaEntera)
     Ventana().ChkNomNorm->setChecked(true);
     Periodo("01/11/2026", "30/11/2026", "28/11/2026");
     SeleccionarTodos();
-    Ventana().resize(1100, 760);
+    // A finished run, its summary under the grid, at a laptop's screen size.
+    Ventana().BitBtnAceptaClick();
+    ASSERT_TRUE(Ventana().GrpResumen->isVisibleTo(&Ventana()));
+    Ventana().resize(1280, 800);
     Ventana().show();
     const QImage imagen = Ventana().grab().toImage();
     ASSERT_EQ(imagen.size(), Ventana().size());

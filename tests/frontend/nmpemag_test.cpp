@@ -146,8 +146,8 @@ TEST_P(Ventanas, VerSeleccionSinMagneticoNiNominaVuelveAVerDatos)
         QString mensaje;
     };
     const Caso casos[] = {
-        {"NingunMagnetico", {}, true, "No Existe Selección de Magneticos para proceso!!!!"},
-        {"NingunaNomina", {"1"}, false, "Debe Seleccionar Al Menos Un Tipo de Nómina!!!"},
+        {"NingunMagnetico", {}, true, "No Existe Selección de Magnéticos para proceso."},
+        {"NingunaNomina", {"1"}, false, "Debe Seleccionar Al Menos Un Tipo de Nómina."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -293,7 +293,7 @@ TEST_P(Ventanas, AceptarSinEmpleadosSoloAvisa)
     Marcar({"1"});
     Ventana().ChkNomNorm->setChecked(true);
     Periodo("01/11/2026", "30/11/2026", "30/11/2026");
-    Ventana().SpdBtnVerSeleccionClick(); // the query by example never ran: nothing selected
+    // In the data view there is no selection to take.
     Ui().asked.clear();
     Ventana().BitBtnAceptaClick();
     ASSERT_EQ(Ui().asked.size(), 1);
@@ -322,9 +322,10 @@ TEST_P(Ventanas, UnaGeneracionLimpiaDeshabilitaErroresYHabilitaLoDemas)
     EXPECT_FALSE(Ventana().BtnErrores->isEnabled());
     for (QPushButton* b : {Ventana().BtnMagnetico, Ventana().BtnListado, Ventana().BtnRegistro, Ventana().BtnNoIncluidos})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
-    // The window is back at its start: no ticks, no payroll box.
-    EXPECT_TRUE(Ventana().ItemsMarcados().isEmpty());
-    EXPECT_FALSE(Ventana().ChkNomNorm->isChecked());
+    // Ready for the next run with what was typed for this one.
+    EXPECT_EQ(Ventana().ItemsMarcados(), QList<int>{int(Ventana().FListCode->indexOf("1"))});
+    EXPECT_TRUE(Ventana().ChkNomNorm->isChecked());
+    EXPECT_EQ(Ventana().EdtFecInic->text(), QStringLiteral("01/11/2026"));
     EXPECT_TRUE(QFileInfo::exists(Raiz() + "/Ruda/nm/wrk/AURORA_PEN.TXT"));
 }
 
@@ -477,7 +478,8 @@ TEST_P(Ventanas, MagneticoMuestraLosArchivosDeLaCorrida)
     EXPECT_EQ(visor.kind, QStringLiteral("TFrmVerMagnetico"));
     const QVariantList filas = visor.data.value("filas").toList();
     ASSERT_EQ(filas.size(), 1);
-    EXPECT_EQ(filas.first().toMap().value("dir_fisi").toString(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\PACIFICO.TXT"));
+    // Where the file is on this machine, as the SUNAT files are shown.
+    EXPECT_EQ(filas.first().toMap().value("dir_fisi").toString(), Raiz() + QStringLiteral("/Ruda/nm/wrk/PACIFICO.TXT"));
     EXPECT_EQ(visor.data.value("ruta").toString(), DtmMgEngine->FPathArchivoMagnetico);
 }
 
@@ -520,7 +522,8 @@ TEST_P(Ventanas, VerDatosDevuelveLaEdicionDeParametros)
     EXPECT_FALSE(Ventana().BitBtnAcepta->isEnabled());
     for (QPushButton* b : {Ventana().BtnErrores, Ventana().BtnNoIncluidos, Ventana().BtnRegistro})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-    EXPECT_TRUE(Ventana().ItemsMarcados().isEmpty()); // the kind handler ran: a fresh list
+    // The kind handler ran, and what was typed is back.
+    EXPECT_EQ(Ventana().ItemsMarcados(), QList<int>{int(Ventana().FListCode->indexOf("1"))});
 }
 
 TEST_P(Ventanas, UnaFechaMalEscritaSeDeshaceConSuMensaje)
@@ -530,7 +533,7 @@ TEST_P(Ventanas, UnaFechaMalEscritaSeDeshaceConSuMensaje)
     Ventana().EdtFecInic->setText("31/02/2026");
     Ui().asked.clear();
     EXPECT_FALSE(Ventana().Ejecutar([&] { Ventana().EdtFecInicExit(); }));
-    EXPECT_EQ(Ui().messageTexts(), QStringList{"Formato de fecha no valido"});
+    EXPECT_EQ(Ui().messageTexts(), QStringList{"Formato de fecha no válido"});
     EXPECT_EQ(Ventana().EdtFecInic->text(), QStringLiteral("01/11/2026"));
     EXPECT_EQ(DtmNmGenmg->QryNmPemag1->FieldByName("fec_inic")->AsDateTime(), vx::EncodeDate(2026, 11, 1));
     EXPECT_EQ(Ventana().FDtFechaInicial, vx::EncodeDate(2026, 11, 1));

@@ -56,7 +56,7 @@ TEST(ParametrosSunat, ControlesAlCrearse)
     SClientDataSet catalogo, propa;
     LlenarCatalogo(catalogo, {11, 12, 22});
     TFrmParametrosSunat dialogo(catalogo, propa, 1, Opciones(true, true, true));
-    EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Parametros SUNAT"));
+    EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Parámetros SUNAT"));
     EXPECT_EQ(dialogo.minimumSize(), dialogo.maximumSize());
     EXPECT_FALSE(dialogo.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialogo.windowFlags() & Qt::WindowSystemMenuHint);
@@ -344,7 +344,7 @@ TEST_P(ParametrosSunatDemo, PedirParametrosDevuelveLoRespondido)
         ASSERT_EQ(seam.ui.asked.size(), 1) << c.nombre;
         const vx::UiRequest& pedido = seam.ui.asked.at(0);
         EXPECT_EQ(pedido.kind, QStringLiteral("TFrmParametrosSunat")) << c.nombre;
-        EXPECT_EQ(pedido.caption, QStringLiteral("Parametros SUNAT")) << c.nombre;
+        EXPECT_EQ(pedido.caption, QStringLiteral("Parámetros SUNAT")) << c.nombre;
         EXPECT_EQ(pedido.data.value("genera011").toBool(), c.opciones.Genera011) << c.nombre;
         EXPECT_EQ(pedido.data.value("genera012").toBool(), c.opciones.Genera012) << c.nombre;
         EXPECT_EQ(pedido.data.value("genera022").toBool(), c.opciones.Genera022) << c.nombre;

@@ -38,7 +38,7 @@ TEST(FrmNoInclud, CuatroCriteriosMarcadosConLaPalabraDeLaEntidad)
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Selección de Comparación"));
     EXPECT_EQ(dialogo.ChkEntidad->text(),
               QStringLiteral("Posean cuenta de corporación en la entidad de la cual se genera el magnético"));
-    EXPECT_EQ(dialogo.ChkCuentaActiva->text(), QStringLiteral("Su cuenta de corporación este activa en la fecha de abono"));
+    EXPECT_EQ(dialogo.ChkCuentaActiva->text(), QStringLiteral("Su cuenta de corporación esté activa en la fecha de abono"));
     dialogo.show();
     for (QCheckBox* c : {dialogo.ChkActivos, dialogo.ChkConsignacion, dialogo.ChkEntidad, dialogo.ChkCuentaActiva})
         EXPECT_TRUE(c->isChecked()) << c->text().toStdString();

@@ -1,7 +1,11 @@
 // The findings window of the SUNAT pre-flight check: one row per finding of the files given.
 #include "frontend/UValidacionSunat.h"
 
+#include "host/runtime/VxError.h"
 #include "host/runtime/VxTextFile.h"
+#include "support/AplicacionPrueba.h"
+
+#include <QLabel>
 
 #include <QFile>
 #include <QTableWidget>
@@ -50,6 +54,42 @@ TEST(ValidacionSunat, UnaFilaPorHallazgoConArchivoLineaYValor)
     const QString limpio = carpeta.path() + QStringLiteral("/otro.txt");
     vx::WriteTextLines(limpio, {QStringLiteral("nada")});
     EXPECT_TRUE(TFrmValidacionSunat::HallazgosDe({limpio}).isEmpty());
+}
+
+// The window says which files it checked, and saves its findings as the text it copies,
+// never over one of those files.
+TEST(ValidacionSunat, DiceLosArchivosYGuardaLasObservaciones)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString ide = carpeta.path() + QStringLiteral("/RP_20604128731.ide");
+    vx::WriteTextLines(ide, {QStringLiteral("01|12345678|")});
+    const QList<THallazgoSunat> hallazgos = TFrmValidacionSunat::HallazgosDe({ide});
+    ASSERT_FALSE(hallazgos.isEmpty());
+    TFrmValidacionSunat ventana(hallazgos, nullptr, {ide});
+    EXPECT_TRUE(ventana.LblArchivos->text().contains(ide));
+    const QStringList lineas = ventana.LineasHallazgos();
+    ASSERT_EQ(lineas.size(), hallazgos.size() + 1);
+    for (int i = 0; i < hallazgos.size(); ++i) {
+        const QStringList celdas = lineas.at(i + 1).split(QLatin1Char('\t'));
+        ASSERT_EQ(celdas.size(), ventana.GrdHallazgos->columnCount());
+        for (int c = 0; c < celdas.size(); ++c)
+            EXPECT_EQ(celdas.at(c), ventana.GrdHallazgos->item(i, c)->text());
+    }
+
+    SeamGuionado seam;
+    QString destino = carpeta.path() + QStringLiteral("/observaciones.txt");
+    seam.ui.dialogAnswers.insert(QStringLiteral("GuardarArchivo"), [&](const vx::UiRequest& pedido, QVariantMap& datos) {
+        EXPECT_EQ(pedido.data.value(QStringLiteral("carpeta")).toString(), carpeta.path());
+        datos.insert(QStringLiteral("ruta"), destino);
+        return int(vx::mrOk);
+    });
+    ventana.GuardarClick();
+    EXPECT_EQ(vx::ReadTextLines(destino), lineas);
+    // One of the files checked is refused, and stays as it was.
+    destino = ide;
+    EXPECT_THROW(ventana.GuardarClick(), vx::EVxError);
+    EXPECT_EQ(vx::ReadTextLines(ide), QStringList{QStringLiteral("01|12345678|")});
 }
 
 } // namespace

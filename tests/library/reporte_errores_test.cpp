@@ -69,7 +69,7 @@ TEST_P(ReporteErroresLibreria, ElReporteLlevaLaEmpresaLaListaLocalYElRegistroDeL
               (QStringList{QStringLiteral("7: en la lista local"), QStringLiteral("5: en el servidor")}));
     const QStringList encabezado = p->Textos(0, TTipoBanda::EncabezadoPagina);
     EXPECT_TRUE(encabezado.contains(QStringLiteral("ANDINA S.A.C.")));
-    EXPECT_TRUE(encabezado.contains(QStringLiteral("NIT: 20604128731")));
+    EXPECT_TRUE(encabezado.contains(QStringLiteral("RUC: 20604128731")));
     EXPECT_TRUE(encabezado.contains(QStringLiteral("Reporte Errores"))) << "the title when none is set";
     bool logo = false;
     for (const vx::rpt::TElemento& e : p->Paginas.first().Elementos)

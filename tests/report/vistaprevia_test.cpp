@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -67,6 +68,13 @@ TEST(VistaPrevia, PasaPaginasYCambiaElZoom)
     anterior->click();
     EXPECT_EQ(pagina->text(), "Página 2 de 3");
 
+    // It opens with the whole width of the sheet in view.
+    auto* area = ventana->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(zoom->currentData().toDouble(), 0.0);
+    EXPECT_GT(hoja->pixmap().width(), 0);
+    EXPECT_LE(hoja->width(), area->viewport()->width());
+    zoom->setCurrentIndex(zoom->findData(1.0));
     const int ancho = hoja->pixmap().width();
     EXPECT_NEAR(ancho, 215.9 / 25.4 * ventana->logicalDpiX(), 1);
     zoom->setCurrentIndex(zoom->findData(2.0));

@@ -5,6 +5,8 @@
 
 #include "server/VxAppServer.h"
 
+#include <ctime>
+
 using namespace vx;
 using vx::test::DatabaseTest;
 
@@ -239,7 +241,12 @@ public:
         }
         filas << fila;
     }
-    void End(const QList<ColumnInfo>&, const QList<int>&) override {}
+    void End(const QList<ColumnInfo>& columnas, const QList<int>& porValores) override
+    {
+        for (QVariantList& fila : filas)
+            for (int i : porValores)
+                fila[i] = ReadValueAs(fila[i], columnas[i].type);
+    }
 
     int ancho = 0;
     QList<QVariantList> filas;
@@ -268,9 +275,173 @@ TEST_P(LecturaFilasTest, NumberedCellsAreOneValueEach)
         }
     EXPECT_EQ(leido.distintos, 0);
     EXPECT_EQ(leido.nulosConValor, 0);
-    // Only SQLite's rows are read as cells (PostgreSQL's come through Qt's driver).
-    if (Server().Dialect().TypesByDeclaration())
-        EXPECT_GT(leido.numerados, 9000 * 3);
+    EXPECT_GT(leido.numerados, 9000 * 3);
+}
+
+// Streamed rows are read past Qt's driver (PostgreSQL's through libpq): every kind of column
+// and of bound value gives the columns and values the driver gives, nulls included, in the
+// process's own time zone and in zones on either side of UTC.
+void MismosValoresQueElConductor(TAppServer& servidor)
+{
+    const QString sql = QStringLiteral(
+        "SELECT N, P, G, M, Z, D, T, C, F, H, B, M * 3 AS TRIPLE, SUM(M) OVER () AS TOTAL,"
+        " COUNT(*) OVER () AS CUENTA, T || '-' AS GUION, :TEXTO AS ECO,"
+        " {IF PG}CAST(H AS TIMESTAMP WITH TIME ZONE){FI}{IF SQLITE}H{FI} AS HZ,"
+        " CASE WHEN F BETWEEN :DESDE AND :HASTA THEN 1 ELSE 0 END AS EN_MES,"
+        " CASE WHEN H >= :MOMENTO THEN 1 ELSE 0 END AS TARDE, CASE WHEN F = :DIA THEN 1 ELSE 0 END AS ES_DIA,"
+        " CASE WHEN N = :ENTERO THEN 1 ELSE 0 END AS ES_N, CASE WHEN D > :REAL THEN 1 ELSE 0 END AS GRANDE,"
+        " CASE WHEN B = :FLAG THEN 1 ELSE 0 END AS APAGADO,"
+        " CASE WHEN {IF PG}CAST(H AS TIMESTAMP WITH TIME ZONE){FI}{IF SQLITE}H{FI} >= :MOMENTO THEN 1 ELSE 0 END"
+        " AS TARDE_Z FROM TT_TIPOS ORDER BY N");
+    const SqlParams params = {
+        {QStringLiteral("TEXTO"), QMetaType::QString, QStringLiteral("Ñ'1")},
+        {QStringLiteral("DESDE"), QMetaType::QDateTime, QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+        {QStringLiteral("HASTA"), QMetaType::QDateTime, QDateTime(QDate(2024, 3, 31), QTime(0, 0))},
+        {QStringLiteral("MOMENTO"), QMetaType::QDateTime, QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59))},
+        {QStringLiteral("DIA"), QMetaType::QDate, QDate(2024, 2, 29)},
+        {QStringLiteral("ENTERO"), QMetaType::Int, 2},
+        {QStringLiteral("REAL"), QMetaType::Double, 1e-299},
+        {QStringLiteral("FLAG"), QMetaType::Bool, false}};
+    Registro filas;
+    Celdas celdas;
+    servidor.Query(sql, params, filas);
+    servidor.Query(sql, params, celdas);
+    const RowSet entero = servidor.Query(sql, params);
+    ASSERT_EQ(entero.rows.size(), 4);
+    ASSERT_EQ(filas.fin.size(), entero.columns.size());
+    for (int i = 0; i < entero.columns.size(); ++i) {
+        EXPECT_EQ(filas.fin[i].name, entero.columns[i].name);
+        EXPECT_EQ(filas.fin[i].type, entero.columns[i].type) << entero.columns[i].name.toStdString();
+        EXPECT_EQ(filas.fin[i].size, entero.columns[i].size) << entero.columns[i].name.toStdString();
+    }
+    const QList<QVariantList> tipadas = filas.Tipadas();
+    ASSERT_EQ(tipadas.size(), 4);
+    ASSERT_EQ(celdas.filas.size(), 4);
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < entero.columns.size(); ++i) {
+            const QVariant& esperado = entero.rows[r][i];
+            for (const QVariant& v : {tipadas[r][i], celdas.filas[r][i]}) {
+                EXPECT_EQ(v.typeId(), esperado.typeId()) << r << "/" << i;
+                EXPECT_EQ(v, esperado) << r << "/" << i;
+                if (v.typeId() == QMetaType::QDateTime)
+                    EXPECT_EQ(v.toDateTime().timeSpec(), esperado.toDateTime().timeSpec()) << r << "/" << i;
+            }
+        }
+    EXPECT_EQ(entero.rows[0][2].toLongLong(), -9007199254740993LL);
+    EXPECT_EQ(entero.rows[1][3].toDouble(), -0.01);
+    EXPECT_EQ(entero.rows[0][9].toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 11, 12, 345)));
+    EXPECT_EQ(entero.rows[0][15].toString(), QStringLiteral("Ñ'1"));
+    EXPECT_EQ(entero.rows[0][16].toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 11, 12, 345)));
+    // The bound values mean the local dates and times they hold.
+    const QList<int> enMes = {1, 0, 0, 0}, tarde = {0, 1, 0, 0}, esDia = {0, 0, 0, 1}, esN = {0, 1, 0, 0},
+                     grande = {1, 0, 0, 1}, apagado = {0, 1, 0, 0};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(tipadas[r][17].toInt(), enMes[r]) << r;
+        EXPECT_EQ(tipadas[r][18].toInt(), tarde[r]) << r;
+        EXPECT_EQ(tipadas[r][19].toInt(), esDia[r]) << r;
+        EXPECT_EQ(tipadas[r][20].toInt(), esN[r]) << r;
+        EXPECT_EQ(tipadas[r][21].toInt(), grande[r]) << r;
+        EXPECT_EQ(tipadas[r][22].toInt(), apagado[r]) << r;
+        EXPECT_EQ(tipadas[r][23].toInt(), tarde[r]) << r;
+    }
+
+    // A reading that fails leaves the server working, outside a transaction and inside one
+    // (which the failure spoils on PostgreSQL, as it would through the driver).
+    const QString falla = QStringLiteral("SELECT N, {IF PG}10 / (N - 3){FI}"
+                                         "{IF SQLITE}abs(-9223372036854775805 - N){FI} AS V FROM TT_TIPOS ORDER BY N");
+    {
+        Registro leido;
+        EXPECT_THROW(servidor.Query(falla, {}, leido), EDatabaseError);
+        EXPECT_FALSE(leido.pasos.contains(QStringLiteral("fin")));
+        Registro otra;
+        servidor.Query(QStringLiteral("SELECT N FROM TT_TIPOS ORDER BY N"), {}, otra);
+        EXPECT_EQ(otra.filas.size(), 4);
+    }
+    {
+        UnitOfWork trabajo(servidor);
+        Registro leido;
+        EXPECT_THROW(servidor.Query(falla, {}, leido), EDatabaseError);
+    }
+    EXPECT_EQ(servidor.Query(QStringLiteral("SELECT COUNT(*) FROM TT_TIPOS")).rows.value(0).value(0).toInt(), 4);
+
+    // A kind only the driver reads (a time of day) still streams the driver's values.
+    const QString horas = QStringLiteral("SELECT N, {IF PG}CAST(H AS TIME){FI}{IF SQLITE}time(H){FI} AS HORA"
+                                         " FROM TT_TIPOS ORDER BY N");
+    Registro conHora;
+    servidor.Query(horas, {}, conHora);
+    const RowSet horasEntero = servidor.Query(horas);
+    EXPECT_EQ(conHora.Tipadas(), horasEntero.rows);
+    EXPECT_EQ(conHora.fin.value(1).type, horasEntero.columns.value(1).type);
+}
+
+// The process's time zone for a while (the servers opened meanwhile take it too).
+class ZonaHoraria
+{
+public:
+    explicit ZonaHoraria(const char* zona) : m_antes(qgetenv("TZ")), m_habia(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zona);
+        tzset();
+    }
+    ~ZonaHoraria()
+    {
+        if (m_habia)
+            qputenv("TZ", m_antes);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_antes;
+    bool m_habia;
+};
+
+TEST_P(LecturaFilasTest, StreamedRowsHoldTheDriversValuesOfEveryKind)
+{
+    Server().RunScript(QStringLiteral(
+        "CREATE TABLE TT_TIPOS (N INTEGER NOT NULL PRIMARY KEY, P SMALLINT, G BIGINT, M NUMERIC(18,2), Z NUMERIC(9,4),"
+        " D DOUBLE PRECISION, T VARCHAR(12), C CHAR(4), F DATE, H TIMESTAMP, B BOOLEAN);\n"
+        "INSERT INTO TT_TIPOS VALUES (1, -3, -9007199254740993, 1500.5, 0.0001, 0.1, 'PEÑA', 'AB', '2024-03-01',"
+        " '2024-03-01 10:11:12.345', TRUE);\n"
+        "INSERT INTO TT_TIPOS VALUES (2, 32767, 9223372036854775807, -0.01, -12345.6789, -1e300, '', 'ABCD', '1899-12-30',"
+        " '2024-03-31 23:59:59', FALSE);\n"
+        "INSERT INTO TT_TIPOS VALUES (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);\n"
+        "INSERT INTO TT_TIPOS VALUES (4, 0, 0, 9999999999999999.99, 0, 1e-200, 'x''y', ' ', '2024-02-29',"
+        " '2024-03-31 20:00:00', TRUE);\n"));
+    {
+        SCOPED_TRACE("zona del proceso");
+        MismosValoresQueElConductor(Server());
+    }
+    for (const char* zona : {"Asia/Tokyo", "America/Lima"}) {
+        SCOPED_TRACE(zona);
+        ZonaHoraria enLaZona(zona);
+        const std::unique_ptr<TAppServer> otro = Database().OpenServer();
+        MismosValoresQueElConductor(*otro);
+    }
+}
+
+// A statement read again after a script changed its table reads the table as it now is.
+TEST_P(LecturaFilasTest, StatementReadAgainAfterAScriptSeesTheNewColumns)
+{
+    const QString sql = QStringLiteral("SELECT * FROM TT_CAMBIA ORDER BY 1");
+    Server().RunScript(QStringLiteral("CREATE TABLE TT_CAMBIA (N INTEGER, T VARCHAR(5));\n"
+                                      "INSERT INTO TT_CAMBIA VALUES (1, 'A');\n"));
+    Registro antes;
+    Server().Query(sql, {}, antes);
+    ASSERT_EQ(antes.fin.size(), 2);
+    Server().RunScript(QStringLiteral("DROP TABLE TT_CAMBIA;\n"
+                                      "CREATE TABLE TT_CAMBIA (F DATE, N NUMERIC(18,2), T VARCHAR(9));\n"
+                                      "INSERT INTO TT_CAMBIA VALUES ('2024-03-04', 2.5, 'B');\n"));
+    Registro despues;
+    Server().Query(sql, {}, despues);
+    const RowSet entero = Server().Query(sql);
+    ASSERT_EQ(despues.fin.size(), 3);
+    EXPECT_EQ(despues.fin[0].type, QMetaType::QDateTime);
+    EXPECT_EQ(despues.fin[1].type, QMetaType::Double);
+    EXPECT_EQ(despues.fin[2].size, entero.columns[2].size);
+    EXPECT_EQ(despues.Tipadas(), entero.rows);
+    EXPECT_EQ(despues.Tipadas().value(0).value(1).toDouble(), 2.5);
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# A bank run of the synthetic company on PostgreSQL at several sizes, as a ratio to psql's
+# own time for the run's two statements (piso_bench --sentencias; psql reads every row and
+# writes it to /dev/null). Runs alternate and the median is printed; the peak memory is the
+# largest resident size of the batch runner.
+#
+#   ESCALA_PG=DIR bench/escala_pg.sh [BUILD_DIR] [SIZES...]   DIR: the server's socket folder
+#                                          (bash scripts/pg-throwaway); default build-k-rel,
+#                                          20000 100000
+#   REPETICIONES=7 ...                     runs per size and program (default 3)
+#   ESCALA_ANTES=OTHER_BUILD ...           the same runs of another build, alternated with this
+#                                          one's (a line each, "antes" first)
+#
+# The databases vx_e<N> of that server are written once and kept.
+set -euo pipefail
+
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$raiz/build-k-rel}
+shift || true
+tamanos=("$@")
+[ ${#tamanos[@]} -gt 0 ] || tamanos=(20000 100000)
+repeticiones=${REPETICIONES:-3}
+pg=${ESCALA_PG:?"escala_pg: ESCALA_PG es la carpeta del socket del servidor"}
+
+builds=()
+[ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
+builds+=("$build")
+for b in "${builds[@]}"; do
+  [ -x "$b/bin/vexora-batch" ] || { echo "escala_pg: falta $b/bin/vexora-batch" >&2; exit 2; }
+done
+bin=$build/bin
+for p in base_sintetica_bench piso_bench; do
+  [ -x "$bin/$p" ] || { echo "escala_pg: falta $bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
+done
+
+mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+medir() {
+  local f
+  f=$(mktemp)
+  /usr/bin/time -o "$f" -f "%e %M" "$@" >/dev/null 2>&1 || true
+  tail -1 "$f"
+  rm -f "$f"
+}
+
+sentencias=$(mktemp)
+trap 'rm -f "$sentencias"' EXIT
+"$bin/piso_bench" --sentencias >"$sentencias"
+
+printf "%-7s %9s %9s %9s %7s %9s %12s\n" build empleados psql_s batch_s xpsql batch_MB batch_us/emp
+for n in "${tamanos[@]}"; do
+  base=vx_e$n
+  if ! psql -X -q -At -h "$pg" -U postgres -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$base'" | grep -q 1; then
+    createdb -h "$pg" -U postgres "$base"
+    "$bin/base_sintetica_bench" "postgresql://postgres@/$base?host=$pg" "$n" >/dev/null
+    psql -X -q -h "$pg" -U postgres -d "$base" -c "VACUUM ANALYZE"
+  fi
+  psqls=()
+  declare -A batch=() batchKb=()
+  for ((i = 0; i < repeticiones; ++i)); do
+    read -r s _ < <(medir psql -X -q -At -h "$pg" -U postgres -d "$base" -v ON_ERROR_STOP=1 \
+      -v FECINIC="'2024-03-01'" -v FECFINA="'2024-03-31'" -v PSM_COD_EMPR=1 -f "$sentencias" -o /dev/null)
+    psqls+=("$s")
+    for ((k = 0; k < ${#builds[@]}; ++k)); do
+      root=$(mktemp -d)
+      read -r s kb < <(medir "${builds[$k]}/bin/vexora-batch" --root "$root" --db "postgresql://postgres@/$base?host=$pg" \
+        --quiet run --kind BANCOS --items all --from 2024-03-01 --to 2024-03-31 --pay-date 2024-03-29)
+      rm -rf "$root"
+      batch[$k]+="$s "
+      batchKb[$k]+="$kb "
+    done
+  done
+  p=$(printf "%s\n" "${psqls[@]}" | mediana)
+  for ((k = 0; k < ${#builds[@]}; ++k)); do
+    nombre=$([ ${#builds[@]} -gt 1 ] && [ "$k" = 0 ] && echo antes || echo esta)
+    bs=$(tr ' ' '\n' <<<"${batch[$k]}" | grep . | mediana)
+    bk=$(tr ' ' '\n' <<<"${batchKb[$k]}" | grep . | sort -g | tail -1)
+    awk -v c="$nombre" -v n="$n" -v p="$p" -v b="$bs" -v bk="$bk" 'BEGIN {
+      printf "%-7s %9d %9.3f %9.2f %7.2f %9.0f %12.1f\n", c, n, p, b, b / p, bk / 1024, 1e6 * b / n }'
+  done
+  unset batch batchKb
+done

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# A T-REGISTRO run (every structure of the catalogue) of the synthetic company at several
+# sizes as a ratio to its floor (piso_registro_bench: the rows the structures read, read once
+# with SQLite's C interface, and the same files written). At every size the floor's files are
+# compared with the run's, byte for byte. Floor and runs alternate and the median is printed;
+# the peak memory is the largest resident size of the batch runner. Each run works on a copy
+# of the database (the copy is not timed).
+#
+#   bench/escala_registro.sh [BUILD_DIR] [SIZES...]   default build-k-rel, 2000 20000 100000
+#   REPETICIONES=5 ...                                 runs per size and program (default 3)
+#   ESCALA_ANTES=OTHER_BUILD ...                       the same runs of another build,
+#                                                      alternated with this one's
+#
+# The databases are written once into $ESCALA_DATOS (default /tmp/vx-escala-registro) and kept.
+set -euo pipefail
+
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$raiz/build-k-rel}
+shift || true
+tamanos=("$@")
+[ ${#tamanos[@]} -gt 0 ] || tamanos=(2000 20000 100000)
+repeticiones=${REPETICIONES:-3}
+datos=${ESCALA_DATOS:-/tmp/vx-escala-registro}
+mkdir -p "$datos"
+
+builds=()
+[ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
+builds+=("$build")
+for b in "${builds[@]}"; do
+  [ -x "$b/bin/vexora-batch" ] || { echo "escala_registro: falta $b/bin/vexora-batch" >&2; exit 2; }
+done
+bin=$build/bin
+for p in sunat_registro_bench piso_registro_bench; do
+  [ -x "$bin/$p" ] || { echo "escala_registro: falta $bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
+done
+
+mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+medir() {
+  local f
+  f=$(mktemp)
+  /usr/bin/time -o "$f" -f "%e %M" "$@" >/dev/null 2>&1 || true
+  tail -1 "$f"
+  rm -f "$f"
+}
+
+printf "%-7s %9s %9s %9s %7s %9s %12s %9s\n" build empleados piso_s run_s xpiso run_MB run_us/emp lineas
+for n in "${tamanos[@]}"; do
+  base=$datos/reg$n.db
+  [ -s "$base" ] || "$bin/sunat_registro_bench" --base "$base" "$n" >/dev/null
+  piso=()
+  declare -A corrida=() corridaKb=()
+  for ((i = 0; i < repeticiones; ++i)); do
+    salida=$(mktemp -d)
+    l=$("$bin/piso_registro_bench" "$base" "$salida")
+    piso+=("$(sed -n 's/.*segundos=\([0-9.]*\).*/\1/p' <<<"$l")")
+    lineas=$(sed -n 's/.*lineas=\([0-9]*\).*/\1/p' <<<"$l")
+    for ((k = 0; k < ${#builds[@]}; ++k)); do
+      root=$(mktemp -d)
+      cp "$base" "$root/base.db"
+      read -r s kb < <(medir "${builds[$k]}/bin/vexora-batch" --root "$root" --db "sqlite:$root/base.db" --quiet \
+        run --kind SUNAT --process T --items all --from 2024-03-01 --to 2024-03-31)
+      corrida[$k]+="$s "
+      corridaKb[$k]+="$kb "
+      # The floor writes what the run writes: every file, byte for byte.
+      for f in "$salida"/*; do
+        cmp -s "$f" "$root/Ruda/nm/wrk/SUNAT/$(basename "$f")" ||
+          echo "escala_registro: $(basename "$f") del piso difiere del de la corrida (${builds[$k]})" >&2
+      done
+      rm -rf "$root"
+    done
+    rm -rf "$salida"
+  done
+  p=$(printf "%s\n" "${piso[@]}" | mediana)
+  for ((k = 0; k < ${#builds[@]}; ++k)); do
+    nombre=$([ ${#builds[@]} -gt 1 ] && [ "$k" = 0 ] && echo antes || echo esta)
+    s=$(tr ' ' '\n' <<<"${corrida[$k]}" | grep . | mediana)
+    kb=$(tr ' ' '\n' <<<"${corridaKb[$k]}" | grep . | sort -g | tail -1)
+    awk -v c="$nombre" -v n="$n" -v p="$p" -v s="$s" -v kb="$kb" -v l="$lineas" 'BEGIN {
+      printf "%-7s %9d %9.3f %9.2f %7.2f %9.0f %12.1f %9d\n", c, n, p, s, s / p, kb / 1024, 1e6 * s / n, l }'
+  done
+  unset corrida corridaKb
+done
