@@ -78,8 +78,12 @@ private:
         const QString nombre = D.NomFisi.trimmed();
         if (nombre.isEmpty())
             Cabecera(TGravedad::Error, QStringLiteral("falta el nombre del archivo (NOM_FISI)."));
-        else if (nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')) ||
-                 nombre.contains(QLatin1String("..")))
+        else if (vx::HasControlCharacter(nombre))
+            Cabecera(TGravedad::Error,
+                     QStringLiteral("el nombre del archivo (NOM_FISI) \"%1\" lleva un carácter de control; "
+                                    "el archivo no se podría escribir con ese nombre.")
+                         .arg(vx::EscapeControls(nombre)));
+        else if (!vx::StoredFileNameFault(nombre).isEmpty())
             Cabecera(TGravedad::Error,
                      QStringLiteral("el nombre del archivo (NOM_FISI) \"%1\" lleva una ruta; debe ser solo un nombre, "
                                     "sin \"/\", \"\\\" ni \"..\".")

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 // --- The result -----------------------------------------------------------------------------
 
@@ -81,20 +80,6 @@ constexpr int kEsperaBloqueoMs = 3000;
 QString Texto(SDataSet& ds, const char* campo)
 {
     return ds.FieldByName(QString::fromLatin1(campo))->AsString();
-}
-
-QString RutaLimpia(const QString& ruta)
-{
-    const QFileInfo info(vx::MapPath(ruta));
-    const QString canonica = info.canonicalFilePath(); // an existing file, links resolved
-    return canonica.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonica;
-}
-
-QString CarpetaDe(const QString& ruta)
-{
-    const QFileInfo info(ruta);
-    const QString canonica = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return canonica.isEmpty() ? QDir::cleanPath(info.absolutePath()) : canonica;
 }
 
 // While a request runs, the engine answers from it and reports to its progress.
@@ -267,46 +252,29 @@ QString TDtmMgEngine::ArchivoBaseDatos() const
         return QString();
     if (direccion.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
         direccion = direccion.mid(7);
-    return direccion.isEmpty() ? QString() : RutaLimpia(direccion);
+    return direccion.isEmpty() ? QString() : direccion;
 }
 
 // Before anything is written: every output names a file of its own, and none of them is the
-// database, a file beside it, or a file the run itself works with.
+// database, a file beside it, or a file the run itself works with (VNmPemag.* of the work
+// folder, the run lock, the writer's temporaries).
 void TDtmMgEngine::VerificarSalidas() const
 {
-    const QString baseDatos = ArchivoBaseDatos();
-    const QString carpetaBase = baseDatos.isEmpty() ? QString() : CarpetaDe(baseDatos);
-    const QStringList propios = {RutaLimpia(kArchivoTemporal), RutaLimpia(TMgListado::RutaArchivoListado())};
-    QHash<QString, int> vistas;
+    vx::TOutputClaims salidas;
+    salidas.ProtectDatabase(ArchivoBaseDatos());
+    salidas.ProtectWorkFile(kArchivoTemporal);
+    salidas.ProtectWorkFile(TMgListado::RutaArchivoListado());
+    salidas.ProtectWorkFiles(QFileInfo(vx::MapPath(kArchivoTemporal)).absolutePath(), QStringLiteral("VNmPemag."));
     SClientDataSet& filas = *CdsCorrida;
     for (filas.First(); !filas.Eof(); filas.Next()) {
         const int codigo = filas.FieldByName(QStringLiteral("cod_magn"))->AsInteger();
         if (!QryNmCaban->Locate(QStringLiteral("COD_MAGN"), codigo))
             continue; // nothing will be written for it
         const QString nombre = Texto(filas, "nom_magn").trimmed();
-        const QString pedida = Texto(filas, "dir_fisi");
-        const QString ruta = RutaLimpia(pedida);
-        const QString archivo = QFileInfo(vx::MapPath(pedida)).fileName();
-        const QString quien = QStringLiteral("la definición %1 (%2)").arg(codigo).arg(nombre);
-        if (pedida.trimmed().isEmpty() || archivo.isEmpty() || archivo == QLatin1String(".") ||
-            archivo == QLatin1String("..") || QFileInfo(ruta).isDir())
-            throw ECorridaImposible(
-                QStringLiteral("El archivo de %1 no tiene un nombre válido: \"%2\".").arg(quien, pedida));
-        if (propios.contains(ruta))
-            throw ECorridaImposible(QStringLiteral("El archivo de %1 (%2) es un archivo de trabajo de la "
-                                                   "generación; elija otro nombre.")
-                                        .arg(quien, ruta));
-        if (!baseDatos.isEmpty() && (ruta == baseDatos || CarpetaDe(ruta) == carpetaBase))
-            throw ECorridaImposible(QStringLiteral("El archivo de %1 (%2) está en la carpeta de la base de "
-                                                   "datos; elija otra carpeta.")
-                                        .arg(quien, ruta));
-        if (vistas.contains(ruta))
-            throw ECorridaImposible(QStringLiteral("Las definiciones %1 y %2 escriben el mismo archivo %3; "
-                                                   "cada una necesita el suyo.")
-                                        .arg(vistas.value(ruta))
-                                        .arg(codigo)
-                                        .arg(ruta));
-        vistas.insert(ruta, codigo);
+        const QString negativa =
+            salidas.Claim(Texto(filas, "dir_fisi"), QStringLiteral("la definición %1 (%2)").arg(codigo).arg(nombre));
+        if (!negativa.isEmpty())
+            throw ECorridaImposible(negativa);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
@@ -415,7 +416,8 @@ TRegistroDefinicion DefinicionDeJson(const QByteArray& json)
     if (!version.isDouble() || version.toDouble() != kVersionArchivoDefinicion)
         throw EDefinicionRechazada(
             QStringLiteral("La versión del archivo (%1) no es la que este programa lee (%2).")
-                .arg(version.isDouble() ? QString::number(version.toDouble()) : QStringLiteral("ninguna"))
+                .arg(version.isDouble() ? QString::number(version.toDouble(), 'g', QLocale::FloatingPointShortest) // exactly
+                                         : QStringLiteral("ninguna"))
                 .arg(kVersionArchivoDefinicion));
     if (!o.value(QStringLiteral("cabecera")).isObject() || !o.value(QStringLiteral("campos")).isArray())
         throw EDefinicionRechazada(QStringLiteral("Al archivo le falta la cabecera o la lista de campos."));

@@ -27,7 +27,8 @@ vx::extended ValorCheque(SClientDataSet& ds)
 
 // The listing has no quoting: a ";" inside a value would move every later value of its line
 // (the register and CargarDTS read the amount, entity and contract by position), and a CR or
-// LF would cut the line. Such a character becomes "," or a blank when the line is written.
+// LF would cut the line. Such a character becomes "," or a blank when the line is written;
+// every other control character a blank as well, as the files write it.
 void AnexarValor(QString& pLinea, const QString& pValor)
 {
     const qsizetype inicio = pLinea.size();
@@ -36,7 +37,7 @@ void AnexarValor(QString& pLinea, const QString& pValor)
     for (QChar* fin = pLinea.data() + pLinea.size(); c != fin; ++c) {
         if (*c == QLatin1Char(';'))
             *c = QLatin1Char(',');
-        else if (*c == QLatin1Char('\r') || *c == QLatin1Char('\n'))
+        else if (c->unicode() < 0x20 || c->unicode() == 0x7f)
             *c = QLatin1Char(' ');
     }
 }

@@ -463,6 +463,10 @@ void TDtmMgEngine::ProcesarEmpleado(const QList<short>& pGruposExtra)
         if (!FDefinicionVistaPrevia)
             Control.GrabarControl(s, QLatin1Char('S'), QString());
         AnotarEmpleado(true, QString());
+    } catch (const vx::EWriteError&) {
+        // The disk failed, not this employee: the file cannot be made, whoever comes next.
+        TotalesMagnetico = antes;
+        throw;
     } catch (const std::exception& e) {
         TotalesMagnetico = antes;
         const QString mensaje = QString::fromUtf8(e.what());

@@ -270,7 +270,8 @@ TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
             if (!o.Comando.isEmpty())
                 throw EOpcionBatch(QStringLiteral("Argumento inesperado: \"%1\".").arg(arg));
             if (arg != QLatin1String("init-db") && arg != QLatin1String("run") && arg != QLatin1String("check"))
-                throw EOpcionBatch(QStringLiteral("Orden desconocida: \"%1\" (init-db, run o check).").arg(arg));
+                throw EOpcionBatch(
+                    QStringLiteral("Orden desconocida: \"%1\" (init-db, run, check o definitions).").arg(vx::EscapeControls(arg)));
             o.Comando = arg;
             continue;
         }
@@ -282,7 +283,7 @@ TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
     if (o.Ayuda)
         return o;
     if (o.Comando.isEmpty())
-        throw EOpcionBatch(QStringLiteral("Falta la orden: init-db o run (vea --help)."));
+        throw EOpcionBatch(QStringLiteral("Falta la orden: init-db, run, check o definitions (vea --help)."));
     if (o.Comando == QLatin1String("run"))
         ValidarEjecucion(o);
     if (o.Comando == QLatin1String("check") && o.Rutas.isEmpty())
@@ -394,6 +395,11 @@ int TDriverBatch::Preparar(const QStringList& argumentos)
                 v = fila;
             }
             data.insert(QStringLiteral("filas"), filas);
+            QList<QPair<QString, QString>> salidas;
+            for (const QVariant& v : std::as_const(filas))
+                salidas.append({v.toMap().value(QStringLiteral("dir_fisi")).toString(),
+                                QStringLiteral("el archivo %1").arg(v.toMap().value(QStringLiteral("cod_magn")).toLongLong())});
+            VerificarRutasReportes(salidas); // before the run writes anything
             return int(vx::mrOk);
         });
         // The SUNAT parameters dialog: the options answer it; what they leave out stays as shown.
@@ -484,6 +490,7 @@ int TDriverBatch::Ejecutar(TFrmNmPemag& ventana)
                 return std::make_unique<TProgreso>();
             return std::make_unique<TProgresoConsola>(FErrores);
         };
+        VerificarRutasReportes({});
         ElegirEmpresa(ventana);
         ElegirTipo(ventana);
         const QStringList items = ItemsElegidos(ventana);

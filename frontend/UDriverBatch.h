@@ -129,6 +129,11 @@ private:
     void ExportarNoIncluidos(TFrmNmPemag& ventana);
     void ExportarErrores(TFrmNmPemag& ventana);
     void GenerarRegistro(TFrmNmPemag& ventana);
+    // The report paths of the options through the rule of the run's own outputs, before any
+    // report is written: never the database or a file of its folder, never a work file of the
+    // run, never one of pSalidas (the run's files: path, whose), never two reports on one
+    // path. EOpcionBatch with the refusal.
+    void VerificarRutasReportes(const QList<QPair<QString, QString>>& pSalidas) const;
     // Answers the report preview by writing the report as a PDF at pStRuta (empty: nothing).
     void PdfDeLaVistaPrevia(const QString& pStRuta);
     static QString ResumenCorrida(const TResultadoCorrida& resultado);

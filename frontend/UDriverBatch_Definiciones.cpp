@@ -258,6 +258,13 @@ int TDriverBatch::EjecutarDefiniciones(const QStringList& argumentos)
         if (o.Accion == QLatin1String("export")) {
             const QList<TRegistroDefinicion> elegidas = Elegidas(almacen, empresa, o.Items);
             const QString carpeta = QDir(o.Argumentos.first()).absolutePath();
+            vx::TOutputClaims rutas; // never beside the database: every file checked before any is written
+            rutas.ProtectDatabase(vx::ParseAddress(FServidor->Address()).file);
+            for (const TRegistroDefinicion& r : elegidas)
+                if (const QString negativa = rutas.Claim(QDir(carpeta).filePath(NombreArchivoDefinicion(r)),
+                                                         QStringLiteral("la definición %1").arg(Nombre(r)));
+                    !negativa.isEmpty())
+                    throw EOpcionBatch(negativa);
             if (!QDir().mkpath(carpeta))
                 throw EOpcionBatch(QStringLiteral("No se pudo crear la carpeta \"%1\".").arg(carpeta));
             for (const TRegistroDefinicion& r : elegidas) {

@@ -4,11 +4,14 @@
 // writing the PDF, so the runner prints exactly what the window would show.
 #include "frontend/UDriverBatch.h"
 
+#include "engine/DMgEngin.h"
 #include "frontend/UFiltLis.h"
 #include "frontend/UNmPemag.h"
 #include "frontend/UNoInclud.h"
 #include "host/runtime/VxRuntime.h"
+#include "frontend/genmg/DNmGenmg.h"
 #include "report/VxReporte.h"
+#include "server/VxAppServer.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -28,10 +31,39 @@ void TDriverBatch::PdfDeLaVistaPrevia(const QString& pStRuta)
     });
 }
 
+void TDriverBatch::VerificarRutasReportes(const QList<QPair<QString, QString>>& pSalidas) const
+{
+    const TOpcionesBatch& o = FOpciones;
+    const QList<QPair<QString, QString>> reportes = {
+        {o.PdfListado, QStringLiteral("el listado (--pdf)")},
+        {o.LibroListado, QStringLiteral("el libro del listado (--xlsx)")},
+        {o.PdfNoIncluidos, QStringLiteral("el reporte de no incluidos (--not-included)")},
+        {o.PdfErrores, QStringLiteral("el reporte de errores (--errors)")},
+    };
+    vx::TOutputClaims rutas;
+    rutas.ProtectDatabase(FServidor ? vx::ParseAddress(FServidor->Address()).file : QString());
+    rutas.ProtectWorkFile(TMgListado::RutaArchivoListado());
+    rutas.ProtectWorkFiles(TDtmNmGenmg::kCarpetaTrabajo, QStringLiteral("VNmPemag."));
+    for (const auto& [salida, quien] : pSalidas)
+        if (!salida.isEmpty())
+            rutas.Claim(salida, quien); // a faulty one is the run's to refuse
+    for (const auto& [ruta, que] : reportes) {
+        if (ruta.isEmpty())
+            continue;
+        const QString negativa = rutas.Claim(ruta, que);
+        if (!negativa.isEmpty())
+            throw EOpcionBatch(negativa);
+    }
+}
+
 int TDriverBatch::Seguimientos(TFrmNmPemag& ventana, int pCodigo)
 {
     const TOpcionesBatch& o = FOpciones;
     try {
+        QList<QPair<QString, QString>> salidas;
+        for (const TArchivoCorrida& archivo : ventana.UltimoResultado().Archivos)
+            salidas.append({archivo.Ruta, QStringLiteral("el archivo %1").arg(archivo.Codigo)});
+        VerificarRutasReportes(salidas);
         if (!o.PdfErrores.isEmpty())
             ExportarErrores(ventana);
         if (!o.Listado.isEmpty())

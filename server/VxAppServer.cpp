@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace vx {
 
@@ -79,6 +81,15 @@ bool IsPresent(const QString& file)
 {
     const QFileInfo info(file);
     return info.exists() || info.isSymLink();
+}
+
+// A SQLite database file begins with its 16-byte header text.
+bool IsSqliteFile(const QString& file)
+{
+    QFile f(file);
+    if (QFileInfo(file).isDir() || !f.open(QIODevice::ReadOnly))
+        return true; // the open says what is wrong with it
+    return f.read(16) == QByteArray("SQLite format 3", 16);
 }
 
 QString MensajeYaExiste(const QString& shown)
@@ -266,8 +277,12 @@ void TAppServer::Open(const QString& address, OpenMode mode)
     const bool existing = mode == OpenMode::ExistingOnly && file != kMemoria;
     if (existing && !QFileInfo::exists(file))
         throw EDatabaseError(QStringLiteral("No existe la base de datos \"%1\".").arg(file));
+    if (mode != OpenMode::EmptyFile && file != kMemoria && QFileInfo::exists(file) && !IsSqliteFile(file))
+        // SQLite would take an empty or foreign file for a new database and write into it.
+        throw EDatabaseError(QStringLiteral("El archivo \"%1\" no es una base de datos de Vexora; no se modificó.").arg(file));
     if (!existing && file != kMemoria)
         QDir().mkpath(QFileInfo(file).absolutePath());
+    IgnoreFileSizeSignal(); // a file-size limit is an error of the database, not the end of the process
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connection);
     // Several processes may share the file: wait for a lock rather than fail at once.
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
@@ -289,6 +304,10 @@ void TAppServer::Open(const QString& address, OpenMode mode)
         QSqlDatabase::removeDatabase(d->connection);
         d->dialect.reset();
         throw EDatabaseError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, error));
+    }
+    if (file != kMemoria) {
+        d->openFile = file;
+        RegisterOpenDatabase(file);
     }
     Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     Query(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -383,14 +402,25 @@ void TAppServer::CreateDatabase(const QString& address, bool demo)
         throw EDatabaseError(QStringLiteral("No se pudo crear la carpeta \"%1\".").arg(folder));
     // The new file is the output writer's temporary beside the final one (the rename stays on
     // one file system, the name is ours alone); SQLite fills it, then it is published whole.
+    // An init killed before its end left its temporary (and SQLite's files beside it); the
+    // one of an init still at work holds its temporary's flock and stays.
+    RemoveStaleTemporaries(folder, QFileInfo(file).fileName());
     QString temporal;
+    int retenido = -1;
     try {
-        temporal = CreateTemporaryBeside(file);
+        temporal = CreateTemporaryBeside(file, &retenido);
     } catch (const EVxError& e) {
         throw EDatabaseError(e.message());
     }
+    // Closed only once SQLite is done with the file: closing a descriptor of a file drops
+    // the POSIX locks SQLite holds on it.
+    const auto soltar = qScopeGuard([&retenido] {
+        if (retenido >= 0)
+            ::close(retenido);
+        retenido = -1;
+    });
     try {
-        Open(QStringLiteral("sqlite:") + temporal, OpenMode::ExistingOnly);
+        Open(QStringLiteral("sqlite:") + temporal, OpenMode::EmptyFile);
         cargar();
         // Folds the write-ahead log into the file: once closed, the file alone is the database.
         Query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -406,6 +436,8 @@ void TAppServer::CreateDatabase(const QString& address, bool demo)
         RemoveSqliteFiles(temporal);
         throw;
     }
+    ::close(retenido);
+    retenido = -1;
     Open(QStringLiteral("sqlite:") + file, OpenMode::ExistingOnly);
 }
 
@@ -442,6 +474,9 @@ void TAppServer::Close()
     d->rollbackOnly = false;
     QSqlDatabase::removeDatabase(d->connection);
     d->dialect.reset();
+    if (!d->openFile.isEmpty())
+        UnregisterOpenDatabase(d->openFile);
+    d->openFile.clear();
 }
 
 bool TAppServer::IsOpen() const

@@ -107,7 +107,9 @@ public:
     // The PostgreSQL password comes from PGPASSWORD or ~/.pgpass, never from the address.
     // ExistingOnly never creates a SQLite file: a missing one fails the open.
     // EDatabaseError when the database cannot be opened (message without any password).
-    enum class OpenMode { CreateIfMissing, ExistingOnly };
+    // A SQLite file that exists must be a SQLite database (an empty or foreign file is refused
+    // untouched) unless it is EmptyFile: the empty file the caller made for a new database.
+    enum class OpenMode { CreateIfMissing, ExistingOnly, EmptyFile };
     void Open(const QString& address, OpenMode mode = OpenMode::CreateIfMissing);
     // Creates the module's database at the address, with the schema and, when demo is set,
     // the demo company, and leaves this server open on it. All of it or nothing: a SQLite

@@ -61,6 +61,7 @@ struct TAppServer::Impl
 {
     QString connection;                 // unique per server
     QString address;                    // without password
+    QString openFile;                   // the SQLite file while open (no output may replace it)
     std::unique_ptr<SqlDialect> dialect;
     QHash<QString, ProviderDef> registered;   // upper-case name
     QHash<QString, ServerFunction> functions; // upper-case name

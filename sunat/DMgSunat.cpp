@@ -9,6 +9,7 @@
 #include "host/data/SDCOMConnection.h"
 #include "host/runtime/VxPaths.h"
 #include "host/runtime/VxRunLock.h"
+#include "host/runtime/VxTextFile.h"
 #include "library/UGnLibre_Log.h"
 #include "server/VxAppServer.h"
 
@@ -162,6 +163,8 @@ TResultadoCorrida TDtmMgSunat::Generar(const TPedidoCorrida& pPedido, IProgreso&
         QString titular;
         if (!bloqueo.Acquire(carpeta, pPedido.Usuario, kEsperaBloqueoMs, titular))
             throw vx::EVxError(vx::RunLockRefusal(carpeta, titular));
+        // Its folder is under the work folder the lock holds: what a killed run left goes too.
+        vx::RemoveStaleTemporaries(CarpetaSunat());
 
         AbrirCatalogo(FInEmpresa);
         LlenarListaItems(pPedido);
@@ -481,6 +484,8 @@ void TDtmMgSunat::ProcesarTrabajador(const TEstructuraSunat& e, TArchivoTexto& a
             resultado.Incluidos.append(EmpleadoActual());
         if (e.Historia)
             e.Historia(HistoriaActiva);
+    } catch (const vx::EWriteError&) {
+        throw; // the disk failed, not this worker: the structure's file cannot be made
     } catch (const vx::EDatabaseError& ex) {
         // A refusal about this worker is the worker's; a database that is gone ends the
         // structure, so its file is not left looking complete with the rest missing.

@@ -130,6 +130,13 @@ QWidget* TModuloCargado::Cargar(const TSesion& s)
     return ventana;
 }
 
+void TModuloCargado::SinVentanas()
+{
+    if (!m_biblioteca)
+        throw EModulo(QStringLiteral("El módulo no está abierto."));
+    reinterpret_cast<void (*)()>(Simbolo("VxSinVentanas"))();
+}
+
 void TModuloCargado::CambiarTamano(int ancho, int alto)
 {
     if (m_cargado && m_cambiarTamano)

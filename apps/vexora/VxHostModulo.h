@@ -50,6 +50,9 @@ public:
     QWidget* Cargar(const TSesion& sesion);
     void CambiarTamano(int ancho, int alto);
     void Descargar();
+    // Before Cargar: the module answers its own message boxes and dialogs with their
+    // defaults instead of showing them (a session nobody sits at).
+    void SinVentanas();
 
 private:
     void* Simbolo(const char* nombre) const;

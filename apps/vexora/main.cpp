@@ -48,12 +48,14 @@ const char* const kAyuda =
     "Sin pantalla: QT_QPA_PLATFORM=offscreen vexora --comprobar abre la ventana, informa\n"
     "y termina; QT_QPA_PLATFORM=vnc:size=1280x800 la muestra a un visor VNC (puerto 5900).\n";
 
+bool gSinPersona = false; // --comprobar: nobody is there to close a box either
+
 void Fallar(const QString& mensaje, bool ventana)
 {
     QTextStream(stderr) << mensaje << Qt::endl;
     // Without a screen nobody could close the box, and the program would never end.
     const QString plataforma = QGuiApplication::platformName();
-    if (ventana && plataforma != QLatin1String("offscreen") && plataforma != QLatin1String("minimal"))
+    if (ventana && !gSinPersona && plataforma != QLatin1String("offscreen") && plataforma != QLatin1String("minimal"))
         QMessageBox::critical(nullptr, QStringLiteral("Vexora"), mensaje);
 }
 
@@ -130,6 +132,10 @@ int main(int argc, char* argv[])
         Fallar(QStringLiteral("--imagenes solo vale con --comprobar."), false);
         return 2;
     }
+    if (parser.isSet(imagenes) && !QFileInfo(parser.value(imagenes)).isDir()) {
+        Fallar(QStringLiteral("La carpeta de --imagenes \"%1\" no existe.").arg(parser.value(imagenes)), false);
+        return 2;
+    }
     // The module reads the root from the same setting, in its own copy of the paths.
     if (parser.isSet(raiz))
         qputenv("VEXORA_ROOT", QDir(parser.value(raiz)).absolutePath().toLocal8Bit());
@@ -138,6 +144,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Vexora"));
     vx::CargarTraduccionesQt(app); // Qt's buttons and dialogs in Spanish when the system has them
     vx::host::AplicarAspecto(app);
+    // Without a person in front (no screen, or a self-check) a step that needs a dialog ends
+    // the program with what to set instead: a dialog nobody answers would wait forever.
+    const QString plataformaQt = QGuiApplication::platformName();
+    const bool sinPersona = plataformaQt == QLatin1String("offscreen") || plataformaQt == QLatin1String("minimal")
+                            || parser.isSet(comprobar);
+    gSinPersona = sinPersona;
     const QString carpetaImagenes = parser.value(imagenes);
 
     // The first-start question: a real window, or the answer the command line gave.
@@ -185,16 +197,33 @@ int main(int argc, char* argv[])
     }
     // Messages that show the database address show it with any password starred.
     const QString direccion = vx::host::DireccionDelAlias(sesion.alias);
+    const QString conexiones = vx::MapPath(QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini"));
+    if (direccion.isEmpty()) {
+        Fallar(QStringLiteral("El alias \"%1\" no tiene base de datos en %2: agregue la sección [%1] con la clave "
+                              "Base=sqlite:<archivo> o Base=postgresql://usuario@servidor/base.")
+                   .arg(sesion.alias, conexiones),
+               true);
+        return 2;
+    }
+    // The alias's address is checked before anything is asked: a scheme the server does not
+    // know or a password written into the file is refused here, not after a prompt.
     QString embebida;
     try {
-        embebida = direccion.isEmpty() ? QString() : vx::host::ArchivoEmbebido(direccion);
-    } catch (const std::exception&) {
-        // An address the server refuses: the load below reports it, as for any alias.
+        embebida = vx::host::ArchivoEmbebido(direccion);
+    } catch (const std::exception& e) {
+        Fallar(QStringLiteral("El alias \"%1\" de %2 no se puede usar: %3")
+                   .arg(sesion.alias, conexiones, vx::host::OcultarDireccion(QString::fromUtf8(e.what()), direccion)),
+               true);
+        return 2;
+    }
+    if (!embebida.isEmpty() && QFileInfo(embebida).isDir()) {
+        Fallar(QStringLiteral("La base de datos \"%1\" del alias \"%2\" es una carpeta, no un archivo.")
+                   .arg(embebida, sesion.alias),
+               true);
+        return 2;
     }
     if (!embebida.isEmpty() && !QFileInfo::exists(embebida)) {
-        const QString plataformaQt = QGuiApplication::platformName();
-        if (!parser.isSet(primerInicio)
-            && (plataformaQt == QLatin1String("offscreen") || plataformaQt == QLatin1String("minimal"))) {
+        if (!parser.isSet(primerInicio) && sinPersona) {
             Fallar(QStringLiteral("No existe la base de datos \"%1\" y sin pantalla no se puede preguntar cómo "
                                   "crearla: use --primer-inicio demo|vacia o vexora-batch init-db [--demo].")
                        .arg(embebida),
@@ -224,6 +253,12 @@ int main(int argc, char* argv[])
     } else if (qEnvironmentVariableIsSet("VEXORA_PASSWORD")) {
         sesion.password = qEnvironmentVariable("VEXORA_PASSWORD");
         qunsetenv("VEXORA_PASSWORD"); // nothing started from here inherits it
+    } else if (sinPersona) {
+        Fallar(QStringLiteral("La base de datos del alias \"%1\" pide una contraseña y no hay nadie que la escriba: "
+                              "defina la variable VEXORA_PASSWORD.")
+                   .arg(sesion.alias),
+               false);
+        return 2;
     } else {
         bool aceptada = false;
         sesion.password = QInputDialog::getText(nullptr, QStringLiteral("Vexora"),
@@ -238,6 +273,13 @@ int main(int argc, char* argv[])
     marco.setWindowTitle(QStringLiteral("Vexora"));
     try {
         cargado.Abrir(parser.isSet(modulo) ? parser.value(modulo) : vx::host::TModuloCargado::RutaJuntoAlPrograma());
+        if (sinPersona) {
+            // The module's boxes would wait for a click: it answers them itself, and what the
+            // one it shows at load would say is printed here.
+            cargado.SinVentanas();
+            if (const QString aviso = vx::ReadRegionalSettings().Error; !aviso.isEmpty())
+                QTextStream(stderr) << aviso << Qt::endl;
+        }
         QWidget* ventana = cargado.Cargar(sesion);
         sesion.password.fill(u'\0');
         // The window falls back to its first company for a code it does not list; a company

@@ -3,6 +3,7 @@
 #include "host/Ugnproce.h"
 #include "host/VxUi.h"
 #include "host/data/SClientDataSet.h"
+#include "host/runtime/VxPaths.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <QRegularExpression>
@@ -129,12 +130,18 @@ void ExigirIdentificadores(const QString& texto, const QRegularExpression& patro
 // A file name read from a definition names a file inside the work folder.
 void ExigirNombreArchivo(const QString& nombre, int codMagn)
 {
-    if (nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')) ||
-        nombre.contains(QStringLiteral("..")))
-        throw vx::EVxError(QStringLiteral("El nombre de archivo \"%1\" del magnético %2 no es válido: "
-                                          "no puede contener separadores de carpeta ni \"..\".")
-                               .arg(nombre)
-                               .arg(codMagn));
+    const QString falla = vx::StoredFileNameFault(nombre);
+    if (falla.isEmpty() || nombre.trimmed().isEmpty())
+        return; // an empty name is the run's own message
+    if (vx::HasControlCharacter(nombre))
+        throw vx::EVxError(QStringLiteral("El nombre de archivo \"%1\" del magnético %2 no es válido: %3.")
+                               .arg(vx::EscapeControls(nombre))
+                               .arg(codMagn)
+                               .arg(falla));
+    throw vx::EVxError(QStringLiteral("El nombre de archivo \"%1\" del magnético %2 no es válido: "
+                                      "no puede contener separadores de carpeta ni \"..\".")
+                           .arg(nombre)
+                           .arg(codMagn));
 }
 
 } // namespace

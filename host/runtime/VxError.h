@@ -21,4 +21,8 @@ private:
 // A text that is not a number or a date, or an impossible date or time.
 class EConvertError : public EVxError { using EVxError::EVxError; };
 
+// A file that could not be written or completed (a full disk, a lost folder): a fault of the
+// file, never of the record being written when it happened.
+class EWriteError : public EVxError { using EVxError::EVxError; };
+
 } // namespace vx

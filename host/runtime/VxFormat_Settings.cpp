@@ -1,9 +1,12 @@
 #include "VxFormat.h"
 
 #include "VxIniFile.h"
+#include "VxPaths.h"
+#include "VxTextFile.h"
 
 #include <QFile>
 #include <QMap>
+#include <QStringDecoder>
 
 namespace vx {
 
@@ -55,6 +58,35 @@ namespace {
 
 const QString kSeccion = QStringLiteral("Regional");
 
+// A value an editor saved in UTF-8 ("€" as three bytes) is shown as the user typed it, not
+// as the three characters those bytes are in the settings file's code page.
+QString ComoSeEscribio(const QString& valor)
+{
+    const QByteArray bytes = EncodeCp1252(valor);
+    if (!HasControlCharacter(valor) && bytes == valor.toLatin1() && valor.toLatin1() == valor.toUtf8())
+        return valor; // plain ASCII
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString leido = utf8.decode(bytes);
+    return utf8.hasError() ? valor : leido;
+}
+
+// The first byte that no text file holds (a control other than tab, CR and LF), or -1.
+qsizetype ByteQueNoEsTexto(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7f)
+            return i;
+    }
+    return -1;
+}
+
+// What a separator may not be: it would break or change the meaning of a file's fields
+// (the field separators of delimited files, the quote, and in a number its sign). A "-" in
+// a date ("27-11-2026", a common desk) is read as nothing else.
+const QString kSeparadoresProhibidos = QStringLiteral("|;+-\"");
+const QString kSeparadoresProhibidosFecha = QStringLiteral("|;+\"");
+
 // The keys of the section as written (first occurrence wins, as ReadString reads them).
 QMap<QString, QString> ValoresSeccion(const TIniFile& ini)
 {
@@ -63,7 +95,7 @@ QMap<QString, QString> ValoresSeccion(const TIniFile& ini)
         const qsizetype igual = linea.indexOf('=');
         const QString clave = linea.left(igual).toLower();
         if (!valores.contains(clave))
-            valores.insert(clave, linea.mid(igual + 1));
+            valores.insert(clave, ComoSeEscribio(linea.mid(igual + 1)));
     }
     return valores;
 }
@@ -84,18 +116,27 @@ public:
 
     bool Tiene(const char* clave) const { return FValores.contains(QString::fromLatin1(clave).toLower()); }
 
-    void Separador(const char* clave, QChar& destino)
+    void Separador(const char* clave, QChar& destino, const QString& prohibidos = kSeparadoresProhibidos)
     {
         if (!Tiene(clave))
             return;
         const QString crudo = FValores.value(QString::fromLatin1(clave).toLower());
         const QString valor = SinComillas(crudo);
+        const QString visto = EscapeControls(crudo);
         if (valor.isEmpty())
             Problema(QStringLiteral("la clave %1 está vacía").arg(QLatin1String(clave)));
         else if (valor.size() > 1)
-            Problema(QStringLiteral("la clave %1 debe ser un solo carácter y es \"%2\"").arg(QLatin1String(clave), crudo));
+            Problema(QStringLiteral("la clave %1 debe ser un solo carácter y es \"%2\"").arg(QLatin1String(clave), visto));
         else if (valor[0].isLetterOrNumber())
-            Problema(QStringLiteral("la clave %1 no puede ser una letra ni un dígito (\"%2\")").arg(QLatin1String(clave), crudo));
+            Problema(QStringLiteral("la clave %1 no puede ser una letra ni un dígito (\"%2\")").arg(QLatin1String(clave), visto));
+        else if (valor[0].unicode() <= 0x20 || valor[0].unicode() >= 0x7f)
+            Problema(QStringLiteral("la clave %1 debe ser un carácter visible del teclado, no un blanco ni un carácter "
+                                    "especial (\"%2\")")
+                         .arg(QLatin1String(clave), visto));
+        else if (prohibidos.contains(valor[0]))
+            Problema(QStringLiteral("la clave %1 no puede ser \"%2\": los archivos lo usan para separar campos o "
+                                    "para el signo")
+                         .arg(QLatin1String(clave), visto));
         else
             destino = valor[0];
     }
@@ -153,7 +194,11 @@ TRegionalSettings ReadRegionalSettings(const QString& fileName)
     // TIniFile reads an unreadable file as empty; here that would hide the desk's settings.
     if (!archivo.open(QIODevice::ReadOnly))
         return rechazo(QStringLiteral("no se pudo leer el archivo (%1)").arg(archivo.errorString()));
+    const qsizetype binario = ByteQueNoEsTexto(archivo.readAll());
     archivo.close();
+    if (binario >= 0)
+        return rechazo(QStringLiteral("no es un archivo de texto (hay un carácter de control en el byte %1)")
+                           .arg(binario + 1));
 
     TFormatSettings& fs = resultado.Settings;
     TLectorRegional lector(ini);
@@ -161,14 +206,21 @@ TRegionalSettings ReadRegionalSettings(const QString& fileName)
     if (fs.DecimalSeparator == ',' && !lector.Tiene("ThousandSeparator"))
         fs.ThousandSeparator = '.';
     lector.Separador("ThousandSeparator", fs.ThousandSeparator);
-    lector.Separador("DateSeparator", fs.DateSeparator);
-    lector.Separador("TimeSeparator", fs.TimeSeparator);
+    lector.Separador("DateSeparator", fs.DateSeparator, kSeparadoresProhibidosFecha);
+    lector.Separador("TimeSeparator", fs.TimeSeparator, kSeparadoresProhibidosFecha);
     lector.Formato("ShortDateFormat", fs.ShortDateFormat);
     lector.Formato("LongTimeFormat", fs.LongTimeFormat);
     if (lector.Problemas().isEmpty()) {
-        if (fs.DecimalSeparator == fs.ThousandSeparator)
-            lector.Problema(QStringLiteral("DecimalSeparator y ThousandSeparator son el mismo carácter (\"%1\")")
-                                .arg(fs.DecimalSeparator));
+        // A number and a date must read back: no two of their separators alike.
+        const QList<std::pair<const char*, QChar>> separadores = {{"DecimalSeparator", fs.DecimalSeparator},
+                                                                 {"ThousandSeparator", fs.ThousandSeparator},
+                                                                 {"DateSeparator", fs.DateSeparator}};
+        for (int i = 0; i < separadores.size(); ++i)
+            for (int j = i + 1; j < separadores.size(); ++j)
+                if (separadores[i].second == separadores[j].second)
+                    lector.Problema(QStringLiteral("%1 y %2 son el mismo carácter (\"%3\")")
+                                        .arg(QLatin1String(separadores[i].first), QLatin1String(separadores[j].first))
+                                        .arg(separadores[i].second));
         if (!FechaCortaLegible(fs))
             lector.Problema(QStringLiteral("una fecha escrita con ShortDateFormat \"%1\" no se puede leer con "
                                            "DateSeparator \"%2\" (hacen falta día, mes y año con ese separador)")

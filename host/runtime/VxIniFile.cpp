@@ -6,7 +6,6 @@
 #include "VxTextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <vector>
 
 namespace vx {
@@ -92,15 +91,12 @@ public:
 
     void Save() const
     {
-        EnsureParentFolder(m_path);
-        QSaveFile file(m_path);
+        // The product's one writer: QSaveFile writes through a link at the path into the
+        // link's target; this replaces the link.
         QByteArray bytes;
         for (const IniLine& line : m_lines)
             bytes += EncodeCp1252(line.text) + line.end;
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-            || !file.commit())
-            throw EVxError(QStringLiteral("No se pudo escribir el archivo \"%1\": %2")
-                               .arg(m_path, file.errorString()));
+        WriteFileAtomically(m_path, bytes);
     }
 
     // Index of the section's header, or -1.

@@ -4,6 +4,7 @@
 #include "VxError.h"
 #include "VxFormat.h"
 #include "VxPaths.h"
+#include "VxTextFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -95,6 +96,11 @@ bool TRunLock::Acquire(const QString& folder, const QString& user, int waitMs, Q
     }
     WriteHolder(fd, user);
     m_fd = fd;
+    // What a killed writer left in the folder goes now. No other run can be writing it: every
+    // run holds this lock for as long as it writes here. Any other writer that saved into
+    // this folder meanwhile (a report) holds the flock of its temporary, and
+    // RemoveStaleTemporaries leaves a held one alone.
+    RemoveStaleTemporaries(mapped);
     return true;
 }
 

@@ -25,7 +25,8 @@ public:
     // Takes the lock of the folder (mapped; created when missing) for `user`, trying again for
     // up to waitMs. False when another holder keeps it: `holder` is then the text that holder
     // wrote. EVxError when the lock file cannot be opened (a symbolic link at its name is
-    // refused). Acquiring again while held first releases the earlier lock.
+    // refused). Acquiring again while held first releases the earlier lock. Once held, the
+    // output writer's temporaries a killed process left in the folder are removed.
     bool Acquire(const QString& folder, const QString& user, int waitMs, QString& holder);
     void Release();
     bool Held() const;

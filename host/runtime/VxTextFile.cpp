@@ -3,6 +3,7 @@
 #include "VxError.h"
 #include "VxPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,8 @@ QString TemporarySuffix()
     return suffix;
 }
 
+} // namespace
+
 // With a file-size limit (ulimit -f) the default action of SIGXFSZ ends the process at the
 // first byte beyond it; ignored, the write fails with EFBIG and the user gets a message. A
 // handler the host installed is left alone.
@@ -71,6 +75,8 @@ void IgnoreFileSizeSignal()
         ::sigaction(SIGXFSZ, &ignore, nullptr);
     }
 }
+
+namespace {
 
 bool IsNoSpace(int error)
 {
@@ -103,24 +109,34 @@ void SyncFolderOf(const QString& file)
     }
 }
 
-// A new temporary ".<name>.XXXXXX" beside the final file; pFd its descriptor, or -1 with
-// pError. O_EXCL refuses any existing entry, a link included: a name planted in advance is
-// never written through, a fresh one is tried instead.
+QString TemporaryStem(const QString& fileName)
+{
+    QString stem = fileName;
+    while (QFile::encodeName(stem).size() > kMaxStemBytes)
+        stem.chop(1); // the temporary's name must fit where the final one fits
+    return QStringLiteral(".") + stem + QStringLiteral(".vxtmp.");
+}
+
+// A new temporary ".<name>.vxtmp.XXXXXX" beside the final file; pFd its descriptor, or -1
+// with pError. O_EXCL refuses any existing entry, a link included: a name planted in advance
+// is never written through, a fresh one is tried instead. The descriptor holds an exclusive
+// flock on the file for as long as it is open: that is how RemoveStaleTemporaries tells a
+// temporary being written from one a killed process left (the system drops the lock of a
+// dead process).
 QString OpenTemporaryBeside(const QString& mapped, int& pFd, int& pError)
 {
     const QFileInfo final(mapped);
-    QString stem = final.fileName();
-    while (QFile::encodeName(stem).size() > kMaxStemBytes)
-        stem.chop(1); // the temporary's name must fit where the final one fits
-    const QString prefix = final.absolutePath() + QStringLiteral("/.") + stem + QLatin1Char('.');
+    const QString prefix = final.absolutePath() + QLatin1Char('/') + TemporaryStem(final.fileName());
     pFd = -1;
     pError = EEXIST;
     for (int attempt = 0; attempt < kTemporaryAttempts && pError == EEXIST; ++attempt) {
         const QString temporary = prefix + TemporarySuffix();
         pFd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      0644);
-        if (pFd >= 0)
+        if (pFd >= 0) {
+            ::flock(pFd, LOCK_EX | LOCK_NB); // a new file: nobody else holds it
             return temporary;
+        }
         pError = errno;
     }
     return QString();
@@ -128,7 +144,7 @@ QString OpenTemporaryBeside(const QString& mapped, int& pFd, int& pError)
 
 } // namespace
 
-QString CreateTemporaryBeside(const QString& finalPath)
+QString CreateTemporaryBeside(const QString& finalPath, int* pHeldFd)
 {
     const QString mapped = MapPath(finalPath);
     EnsureParentFolder(mapped);
@@ -139,8 +155,43 @@ QString CreateTemporaryBeside(const QString& finalPath)
         throw EVxError(QStringLiteral("No se pudo crear el archivo temporal para \"%1\" en la carpeta "
                                       "\"%2\": %3")
                            .arg(mapped, QFileInfo(mapped).absolutePath(), ErrorText(error)));
-    ::close(fd);
+    if (pHeldFd)
+        *pHeldFd = fd;
+    else
+        ::close(fd);
     return temporary;
+}
+
+int RemoveStaleTemporaries(const QString& folder, const QString& finalName)
+{
+    const QString mapped = MapPath(folder);
+    const QDir dir(mapped);
+    const QString stem = finalName.isEmpty() ? QString() : TemporaryStem(finalName);
+    static const QStringList kCompanions = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    int removed = 0;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        QString main = entry;
+        for (const QString& companion : kCompanions)
+            if (main.endsWith(companion))
+                main.chop(companion.size());
+        if (!IsWriterTemporaryName(main) || (!stem.isEmpty() && !main.startsWith(stem)))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(entry));
+        // A writer still at work holds the flock of its temporary; a killed one left it free.
+        // A companion whose temporary is gone is stale as well.
+        bool stale = true;
+        const int fd = ::open(QFile::encodeName(dir.filePath(main)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        } else {
+            stale = errno == ENOENT;
+        }
+        if (stale && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 int PublishWithoutReplacing(const QString& temporary, const QString& finalPath)
@@ -245,6 +296,15 @@ void TVxTextWriter::Open(const QString& path, bool append)
     const QString mapped = MapPath(path);
     if (mapped.isEmpty())
         throw EVxError(QStringLiteral("No se indicó el nombre del archivo a escribir"));
+    // A name is encoded up to its first NUL: "PAGO.TXT\0B" would be written as "PAGO.TXT".
+    if (HasControlCharacter(mapped))
+        throw EVxError(QStringLiteral("No se puede escribir el archivo \"%1\": su nombre lleva un carácter de control")
+                           .arg(EscapeControls(mapped)));
+    if (IsWorkFileName(QFileInfo(mapped).fileName()))
+        throw EVxError(QStringLiteral("No se puede escribir el archivo \"%1\": es un archivo de trabajo del programa")
+                           .arg(mapped));
+    if (IsOpenDatabase(mapped))
+        throw EVxError(QStringLiteral("No se puede escribir el archivo \"%1\": es la base de datos en uso").arg(mapped));
     EnsureParentFolder(mapped);
     const QByteArray name = QFile::encodeName(mapped);
     struct stat info{};
@@ -367,11 +427,11 @@ void TVxTextWriter::Fail(int error, Stage stage)
     const QString path = m_path;
     Release();
     if (IsNoSpace(error))
-        throw EVxError(QStringLiteral("No hay espacio en el disco para escribir \"%1\": %2")
-                           .arg(path, ErrorText(error)));
+        throw EWriteError(QStringLiteral("No hay espacio en el disco para escribir \"%1\": %2")
+                              .arg(path, ErrorText(error)));
     const QString lead = stage == Stage::Replace ? QStringLiteral("No se pudo reemplazar el archivo \"%1\": %2")
                                                  : QStringLiteral("No se pudo escribir en el archivo \"%1\": %2");
-    throw EVxError(lead.arg(path, ErrorText(error)));
+    throw EWriteError(lead.arg(path, ErrorText(error)));
 }
 
 bool TVxTextWriter::IsOpen() const

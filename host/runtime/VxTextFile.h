@@ -17,15 +17,19 @@ QString DecodeCp1252(const QByteArray& bytes);
 // The one output writer of the product.
 //
 // Rewrite writes a new file that is complete under its final name, or absent: the bytes go
-// to a new temporary file beside it (".<name>.XXXXXX", created exclusively, never through a
-// link), and Close flushes, syncs and renames it over the final name. A rename replaces a
-// symbolic link at the final path; it never writes through it. Until Close succeeds the
+// to a new temporary file beside it (".<name>.vxtmp.XXXXXX", created exclusively, never
+// through a link, flock-ed while open), and Close flushes, syncs and renames it over the
+// final name. A rename replaces a symbolic link at the final path; it never writes through it. Until Close succeeds the
 // earlier file under that name stays as it was: a failure, Discard(), a destructor without
 // Close, a killed process or a full disk leave it untouched (a killed process may leave its
 // temporary beside it, never under the final name).
 //
 // Append adds to a log-like file in place (created when missing, refused when the path is a
 // symbolic link); its bytes reach the file as they are flushed.
+//
+// A path holding a control character, whose name is the machinery's own (IsWorkFileName:
+// the run lock, a temporary) or that is an open database (IsOpenDatabase), is refused
+// before anything is written.
 //
 // Errors are EVxError with the final path in the message. A full disk, an exhausted quota or
 // the process's file-size limit give a message that begins
@@ -84,8 +88,21 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // EVxError when it cannot be made), and, once that file is complete, its publication under
 // the final name without replacing anything already there (the folder synced). Returns 0,
 // or the errno of the failure (EEXIST: the name was taken meanwhile).
-QString CreateTemporaryBeside(const QString& finalPath);
+// With pHeldFd the temporary's descriptor stays open, holding the temporary's flock, until the
+// caller closes it (after the other library is done with the file): while it is open,
+// RemoveStaleTemporaries leaves the file alone.
+QString CreateTemporaryBeside(const QString& finalPath, int* pHeldFd = nullptr);
 int PublishWithoutReplacing(const QString& temporary, const QString& finalPath);
+
+// Removes from `folder` the writer's temporaries (and the "-wal", "-shm", "-journal" files
+// SQLite keeps beside one) that no live writer holds: what a killed process left. With
+// `finalName`, only the temporaries of that final name. Returns how many entries went.
+int RemoveStaleTemporaries(const QString& folder, const QString& finalName = QString());
+
+// Makes a write past the process's file-size limit fail with EFBIG instead of ending the
+// process (SIGXFSZ ignored, unless the host installed a handler). The writer calls it on its
+// first open; the database calls it before SQLite writes.
+void IgnoreFileSizeSignal();
 
 // Reads a CP1252 file line by line; lines end in CR LF or a lone LF (the end is not part
 // of the line). A last line without a line end is still a line.

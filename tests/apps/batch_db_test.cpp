@@ -174,9 +174,33 @@ TEST_F(BatchBaseDatos, UnaCreacionInterrumpidaNoDejaBaseDeDatos)
     EXPECT_EQ(proceso.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(QFileInfo::exists(Archivo())) << "quedó una base a medias";
 
+    const QStringList restos = datos.entryList({QStringLiteral(".vexora.db.vxtmp.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_FALSE(restos.isEmpty()) << "the killed init left nothing to clean";
+
     const Resultado r = Batch({"init-db", "--demo", "--root", Raiz(), "--quiet"}, Raiz());
     ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
     EXPECT_GT(Empleados(QStringLiteral("sqlite:") + Archivo()), 0);
+    EXPECT_EQ(datos.entryList({QStringLiteral(".vexora.db.vxtmp.*")}, QDir::Files | QDir::Hidden), QStringList())
+        << "the killed init's temporary and SQLite's files beside it are gone";
+}
+
+// An empty file (or one of another kind) where the database should be is not taken for a new
+// database: it is refused by its name and stays as it was.
+TEST_F(BatchBaseDatos, UnArchivoQueNoEsUnaBaseDeDatosSeRechazaSinTocarlo)
+{
+    ASSERT_TRUE(QDir(Raiz()).mkpath(QStringLiteral("Datos")));
+    for (const QByteArray& contenido : {QByteArray(), QByteArray("no soy una base\n")}) {
+        QFile f(Archivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+        f.close();
+        const Resultado r = Batch(QStringList{"--root", Raiz()} + kCorrida, Raiz());
+        EXPECT_EQ(r.codigo, 2);
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("El archivo \"%1\" no es una base de datos de Vexora").arg(Archivo())))
+            << r.errores.toStdString();
+        EXPECT_EQ(Bytes(Archivo()), contenido);
+        EXPECT_EQ(Contenido(QFileInfo(Archivo()).path()), QStringList{QStringLiteral("vexora.db")});
+    }
 }
 
 // PostgreSQL: a schema of its own per test.
@@ -238,6 +262,32 @@ TEST_F(BatchPostgreSQL, UnaCreacionInterrumpidaNoDejaTablas)
     const Resultado r = Batch({"init-db", "--demo", "--db", db->Address(), "--quiet"}, carpeta.path());
     ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
     EXPECT_TRUE(HayTablasDelModulo());
+}
+
+// On a server database too, a report path on the run's bank file or on another report is
+// refused before the run writes anything.
+TEST_F(BatchPostgreSQL, UnaRutaDeReporteSobreOtroArchivoNoEscribeNada)
+{
+    ASSERT_EQ(Batch({"init-db", "--demo", "--db", db->Address(), "--quiet"}, carpeta.path()).codigo, 0);
+    const QStringList corrida = {"run",       "--db",   db->Address(), "--root",     carpeta.path(), "--quiet",
+                                 "--company", "2",      "--kind",      "BANCOS",     "--items",      "all",
+                                 "--from",    "2026-11-01", "--to",    "2026-11-30", "--pay-date",   "2026-11-28"};
+    ASSERT_EQ(Batch(corrida, carpeta.path()).codigo, 0);
+    const QStringList hechos = QDir(carpeta.filePath(QStringLiteral("Ruda/nm/wrk"))).entryList({QStringLiteral("*.TXT")});
+    ASSERT_EQ(hechos.size(), 1);
+    const QString banco = carpeta.filePath(QStringLiteral("Ruda/nm/wrk/")) + hechos.first();
+    QFile marca(banco);
+    ASSERT_TRUE(marca.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    marca.write("anterior\r\n");
+    marca.close();
+    const QString pdf = carpeta.filePath(QStringLiteral("x.pdf"));
+    for (const QStringList& reportes : {QStringList{"--xlsx", banco}, QStringList{"--listing", "general", "--pdf", pdf, "--xlsx", pdf}}) {
+        const Resultado r = Batch(corrida + reportes, carpeta.path());
+        EXPECT_EQ(r.codigo, 2) << r.salida.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("escriben el mismo archivo"))) << r.errores.toStdString();
+        EXPECT_EQ(Bytes(banco), QByteArray("anterior\r\n"));
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
 }
 
 // The host program: its session comes from an alias in the settings under the root.
@@ -302,6 +352,66 @@ TEST_F(Anfitrion, LaDireccionDelAliasNoMuestraLaContrasena)
         EXPECT_FALSE(r.errores.contains(QStringLiteral("****"))) << r.errores.toStdString();
         EXPECT_EQ(Contenido(raiz.path()), QStringList{QStringLiteral("Version")});
     }
+}
+
+// Offscreen (or checking itself) nobody can answer a dialog: every step that would need one
+// ends the program at once, exit 2, saying what to set.
+TEST_F(Anfitrion, SinNadieDelanteNingunPasoEsperaUnaVentana)
+{
+    ASSERT_TRUE(QDir(raiz.path()).mkpath(QStringLiteral("Datos/carpeta.db")));
+    QFile vacia(raiz.filePath(QStringLiteral("Datos/vacia.db")));
+    ASSERT_TRUE(vacia.open(QIODevice::WriteOnly));
+    vacia.close();
+    const QString pg = QStringLiteral("postgresql://nomina@/planilla?host=") + raiz.filePath(QStringLiteral("falta"));
+    const struct
+    {
+        const char* nombre;
+        QString base;
+        QStringList extra;
+        bool conPassword;
+        QString motivo;
+    } casos[] = {
+        {"PostgreSQL sin contraseña", pg, {}, false, "defina la variable VEXORA_PASSWORD"},
+        {"PostgreSQL sin contraseña, comprobando", pg, {"--comprobar"}, false, "defina la variable VEXORA_PASSWORD"},
+        {"un alias que no está", pg, {"--alias", "Nadie"}, false, "El alias \"Nadie\" no tiene base de datos en"},
+        {"otro esquema", "mysql://x", {}, false, "no es de un tipo conocido"},
+        {"una contraseña en el alias", "postgresql://nomina:" + kSecreto + "@/planilla", {}, false,
+         "no debe llevar la contraseña"},
+        {"la base es una carpeta", "sqlite:" + raiz.filePath("Datos/carpeta.db"), {}, true,
+         "La base de datos \"" + raiz.filePath("Datos/carpeta.db") + "\" del alias \"Prueba\" es una carpeta"},
+        {"un archivo vacío", "sqlite:" + raiz.filePath("Datos/vacia.db"), {}, true,
+         "El archivo \"" + raiz.filePath("Datos/vacia.db") + "\" no es una base de datos de Vexora"},
+        {"imágenes a una carpeta que no existe", pg, {"--comprobar", "--imagenes", raiz.filePath("no-existe")}, true,
+         "La carpeta de --imagenes \"" + raiz.filePath("no-existe") + "\" no existe."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile ini(raiz.filePath(QStringLiteral("Version/Conexiones.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(("[Prueba]\r\nBase=" + c.base + "\r\n").toUtf8());
+        ini.close();
+        QProcessEnvironment entorno = Entorno();
+        entorno.insert(QStringLiteral("VEXORA_ROOT"), raiz.path());
+        if (c.conPassword)
+            entorno.insert(QStringLiteral("VEXORA_PASSWORD"), QStringLiteral("otra"));
+        else
+            entorno.remove(QStringLiteral("VEXORA_PASSWORD"));
+        QProcess proceso;
+        proceso.setProcessEnvironment(entorno);
+        proceso.setWorkingDirectory(raiz.path());
+        proceso.start(QStringLiteral(VX_BIN_DIR "/vexora"), QStringList{"--alias", "Prueba", "--usuario", "PRUEBA"} + c.extra);
+        const bool termino = proceso.waitForFinished(20000); // a dialog would wait forever
+        if (!termino)
+            proceso.kill();
+        proceso.waitForFinished();
+        ASSERT_TRUE(termino) << "still waiting after 20 s";
+        EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(proceso.exitCode(), 2);
+        const QString errores = QString::fromUtf8(proceso.readAllStandardError());
+        EXPECT_TRUE(errores.contains(c.motivo)) << errores.toStdString();
+        EXPECT_FALSE(errores.contains(kSecreto)) << errores.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(raiz.filePath(QStringLiteral("Datos/vacia.db"))).size(), 0);
 }
 
 } // namespace

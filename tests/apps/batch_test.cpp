@@ -73,6 +73,28 @@ TEST_F(Batch, UnaCorridaLimpiaEscribeLosArchivosYTerminaEnCero)
     EXPECT_TRUE(r.salida.contains(QStringLiteral("Empleados no incluidos: 0")));
 }
 
+// What a run killed in the middle leaves (the writer's temporaries of its bank file and of
+// its scratch file) goes with the next run of the folder; other files stay.
+TEST_F(Batch, LaCorridaSiguienteQuitaLosTemporalesDeUnaCorridaMatada)
+{
+    ASSERT_TRUE(QDir().mkpath(Trabajo("")));
+    const QStringList restos = {".PACIFICO.TXT.vxtmp.Ab12Cd", ".VNmPemag.tmp.vxtmp.Zz99Yy"};
+    for (const QString& nombre : restos) {
+        QFile f(Trabajo("") + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100000, 'x'));
+    }
+    QFile ajeno(Trabajo(".notas.txt"));
+    ASSERT_TRUE(ajeno.open(QIODevice::WriteOnly));
+    ajeno.close();
+    const Resultado r = Correr({"--items", "3"});
+    ASSERT_EQ(r.codigo, 0) << r.errores.toStdString();
+    for (const QString& nombre : restos)
+        EXPECT_FALSE(QFile::exists(Trabajo("") + nombre)) << nombre.toStdString();
+    EXPECT_TRUE(QFile::exists(Trabajo(".notas.txt")));
+    QFile::remove(Trabajo(".notas.txt"));
+}
+
 TEST_F(Batch, LaRutaDeSalidaElegidaReemplazaLaDeLaDefinicion)
 {
     const QString destino = Raiz() + QStringLiteral("/elegida/pacifico.txt");
@@ -125,6 +147,32 @@ TEST_F(Batch, UnaSalidaSobreLaBaseDeDatosNoEscribeNada)
     EXPECT_EQ(r.codigo, 2) << r.salida.toStdString();
     EXPECT_TRUE(r.errores.contains(QStringLiteral("carpeta de la base de datos"))) << r.errores.toStdString();
     EXPECT_EQ(Bytes(db), antes);
+}
+
+// Two outputs that are one file once links are followed, the run lock, a control character:
+// refused before anything is written.
+TEST_F(Batch, UnaSalidaQueNoPuedeSerSeRechazaAntesDeEscribir)
+{
+    QTemporaryDir r;
+    ASSERT_TRUE(r.isValid());
+    ASSERT_TRUE(QFile::link(r.path(), r.path() + QStringLiteral("/rl")));
+    const struct
+    {
+        const char* nombre;
+        QStringList salidas;
+        const char* motivo;
+    } casos[] = {
+        {"un archivo por una carpeta enlazada", {"--output", "3=" + r.path() + "/x.txt", "--output", "4=" + r.path() + "/rl/x.txt"},
+         "escriben el mismo archivo"},
+        {"el bloqueo de la corrida", {"--output", "3=" + Trabajo(".vexora-run.lock")}, "archivo de trabajo"},
+        {"un carácter de control", {"--output", "3=" + r.path() + "/PAGO\x01.TXT"}, "carácter de control"},
+    };
+    for (const auto& c : casos) {
+        const Resultado res = Correr(QStringList{"--items", "3,4"} + c.salidas);
+        EXPECT_EQ(res.codigo, 2) << c.nombre << res.salida.toStdString();
+        EXPECT_TRUE(res.errores.contains(QString::fromUtf8(c.motivo))) << c.nombre << ": " << res.errores.toStdString();
+        EXPECT_EQ(QDir(r.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.nombre;
+    }
 }
 
 TEST_F(Batch, OtraCorridaEnLaMismaRaizDetieneEstaSinEscribir)
@@ -190,7 +238,8 @@ TEST_F(Batch, LoQueNoSePuedeCorrerTerminaEnDosConSuMotivo)
         {"MagneticoQueNoEstaEnLaLista", QStringList{"run", "--root", Raiz(), "--kind", "BANCOS", "--items", "99"} + kPeriodo, "no está en la lista"},
         {"NominaQueElTipoNoAdmite", QStringList{"run", "--root", Raiz(), "--kind", "BANCOS", "--items", "3", "--payroll", "C"} + kPeriodo, "no se puede elegir"},
         {"SinBaseDeDatos", QStringList{"run", "--root", Raiz() + "/vacia", "--kind", "BANCOS"} + kPeriodo, "No existe la base de datos"},
-        {"SinOrden", {"--kind", "BANCOS"}, "Falta la orden"},
+        {"SinOrden", {"--kind", "BANCOS"}, "Falta la orden: init-db, run, check o definitions"},
+        {"OrdenDesconocida", {"corre"}, "Orden desconocida: \"corre\" (init-db, run, check o definitions)."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);

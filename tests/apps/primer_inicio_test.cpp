@@ -149,6 +149,37 @@ TEST_F(PrimerInicio, SinPantallaNiRespuestaDiceComoCrearLaBase)
     EXPECT_FALSE(QFileInfo::exists(Base()));
 }
 
+// A link in Conexiones.ini's place is replaced by the file the alias is written to; what it
+// pointed at (a file of the system, say) is never written through it.
+TEST_F(PrimerInicio, UnEnlaceEnLugarDeConexionesNoSeSigueAlEscribir)
+{
+    QTemporaryDir sistema;
+    ASSERT_TRUE(sistema.isValid());
+    const QString objetivo = sistema.filePath(QStringLiteral("sistema.conf"));
+    const QByteArray original = "[Sistema]\nclave=valor\n";
+    Copiar(original, objetivo);
+    ASSERT_TRUE(QDir(raiz.path()).mkpath(QStringLiteral("Version")));
+    ASSERT_TRUE(QFile::link(objetivo, Conexiones()));
+    const Resultado r = Vexora({"--primer-inicio", "vacia", "--comprobar"});
+    ASSERT_EQ(r.codigo, 0) << r.salida.toStdString() << r.errores.toStdString();
+    EXPECT_EQ(Bytes(objetivo), original);
+    EXPECT_FALSE(QFileInfo(Conexiones()).isSymLink());
+    EXPECT_TRUE(Bytes(Conexiones()).endsWith(kAliasLocal)) << Bytes(Conexiones()).constData();
+}
+
+// The warning the module shows at load (a refused Regional.ini) would wait for a click
+// offscreen: it is printed instead, as typed ("€" written in UTF-8), and the check goes on.
+TEST_F(PrimerInicio, UnAvisoAlCargarSinPantallaSeEscribeYNoEspera)
+{
+    ASSERT_TRUE(QDir(raiz.path()).mkpath(QStringLiteral("Version")));
+    Copiar("[Regional]\r\nDecimalSeparator=\xE2\x82\xAC\r\n", raiz.filePath(QStringLiteral("Version/Regional.ini")));
+    const Resultado r = Vexora({"--primer-inicio", "vacia", "--comprobar"});
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString() << r.errores.toStdString();
+    EXPECT_TRUE(r.errores.contains(QString::fromUtf8("la clave DecimalSeparator debe ser un carácter visible del teclado, "
+                                                     "no un blanco ni un carácter especial (\"€\")")))
+        << r.errores.toStdString();
+}
+
 // The alias joins what the file already holds, and only once; the second start asks nothing.
 TEST_F(PrimerInicio, ElAliasSeAgregaSinTocarLosOtrosYLaSegundaVezNoSePregunta)
 {

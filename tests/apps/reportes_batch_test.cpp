@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -201,6 +203,77 @@ TEST_F(ReportesBatch, LasOpcionesQueNoCabenSeRechazanAntesDeCorrer)
     EXPECT_EQ(cts.codigo, 2);
     EXPECT_TRUE(cts.errores.contains(QStringLiteral("solo valen después de una generación de BANCOS")));
     EXPECT_FALSE(QFile::exists(raiz.path() + QStringLiteral("/Ruda/nm/wrk/VNmPemag.Lst")));
+}
+
+// Every file under a folder with its bytes; the run lock's text changes with every holder.
+QMap<QString, QByteArray> Arbol(const QString& carpeta)
+{
+    QMap<QString, QByteArray> arbol;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        if (!ruta.endsWith(QLatin1String("/.vexora-run.lock")))
+            arbol.insert(ruta, BytesDe(ruta));
+    }
+    return arbol;
+}
+
+// A report path that would overwrite the database, a file of its folder, the run's files or
+// another report is refused before the run writes anything: exit 2, every file as it was.
+TEST_F(ReportesBatch, UnaRutaDeReporteQueNoPuedeSerNoDejaEscribirNada)
+{
+    const TSalidaBatch primera = Correr("2", {});
+    ASSERT_EQ(primera.codigo, 0) << primera.errores.toStdString();
+    const QRegularExpression archivo(QStringLiteral("Archivo: (.+) \\(\\d+ líneas\\)"));
+    const QString banco = archivo.match(primera.salida).captured(1);
+    ASSERT_TRUE(QFile::exists(banco)) << primera.salida.toStdString();
+    {
+        QFile f(banco); // a mark of its own: a run that writes it again would show
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior\r\n");
+    }
+    ASSERT_TRUE(QFile::link(raiz.path(), Ruta("rl")));
+    const QString trabajo = Ruta("Ruda/nm/wrk");
+    struct Caso
+    {
+        const char* nombre;
+        QStringList opciones;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"el listado sobre la base de datos", {"--listing", "detallado", "--pdf", Ruta("Datos/vexora.db")},
+         "carpeta de la base de datos"},
+        {"un reporte junto a la base de datos", {"--errors", Ruta("Datos/errores.pdf")}, "carpeta de la base de datos"},
+        {"el libro sobre el archivo del banco", {"--xlsx", banco}, "escriben el mismo archivo"},
+        {"dos reportes en un archivo", {"--listing", "general", "--pdf", Ruta("x.pdf"), "--xlsx", Ruta("x.pdf")},
+         "escriben el mismo archivo"},
+        {"dos reportes en un archivo por una carpeta enlazada",
+         {"--errors", Ruta("x.pdf"), "--not-included", Ruta("rl/x.pdf")}, "escriben el mismo archivo"},
+        {"el listado de la corrida", {"--errors", trabajo + "/VNmPemag.Lst"}, "archivo de trabajo"},
+        {"el bloqueo de la corrida", {"--not-included", trabajo + "/.vexora-run.lock"}, "archivo de trabajo"},
+    };
+    const QMap<QString, QByteArray> antes = Arbol(raiz.path());
+    for (const Caso& c : casos) {
+        const TSalidaBatch r = Correr("2", c.opciones);
+        EXPECT_EQ(r.codigo, 2) << c.nombre << r.salida.toStdString();
+        EXPECT_TRUE(r.errores.contains(QString::fromUtf8(c.motivo))) << c.nombre << ": " << r.errores.toStdString();
+        EXPECT_EQ(Arbol(raiz.path()), antes) << c.nombre;
+    }
+    EXPECT_EQ(BytesDe(banco), QByteArray("anterior\r\n"));
+}
+
+// Definitions exported into the database's folder (also through a link to it) are refused
+// before any file is written.
+TEST_F(ReportesBatch, UnaExportacionJuntoALaBaseDeDatosNoEscribeNada)
+{
+    ASSERT_TRUE(QFile::link(raiz.path(), Ruta("rl")));
+    const QMap<QString, QByteArray> antes = Arbol(raiz.path());
+    for (const QString& carpeta : {Ruta("Datos"), Ruta("rl/Datos")}) {
+        const TSalidaBatch r = EjecutarBatch({"definitions", "export", "--root", raiz.path(), "--items", "1,3", carpeta});
+        EXPECT_EQ(r.codigo, 2) << r.salida.toStdString();
+        EXPECT_TRUE(r.errores.contains(QStringLiteral("está en la carpeta de la base de datos"))) << r.errores.toStdString();
+        EXPECT_EQ(Arbol(raiz.path()), antes) << carpeta.toStdString();
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -30,12 +31,21 @@ TEST(SunatBatch, CadaEstructuraDeLaEmpresaDeDemostracionEsSuArchivoGolden)
     ASSERT_EQ(creada.codigo, 0) << creada.errores.toStdString();
 
     const QStringList periodo = {"--from", "2026-11-01", "--to", "2026-11-30", "--quiet"};
+    // What a killed run left beside a file goes with the next run.
+    const QString resto = raiz.path() + QStringLiteral("/Ruda/nm/wrk/SUNAT/.RP_20604128731.ide.vxtmp.Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(resto).path()));
+    {
+        QFile f(resto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("restos");
+    }
     // The dependants' files carry the day of the run (the day they are sent).
     const QString dia = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
     const TSalidaBatch plame = EjecutarBatch(QStringList{"run", "--root", raiz.path(), "--kind", "SUNAT", "--process", "P",
                                                  "--items", "all", "--provision", "2"} + periodo);
     // The demo keeps one worker out of the SUNAT worker parameters on purpose.
     EXPECT_EQ(plame.codigo, 1) << plame.salida.toStdString() << plame.errores.toStdString();
+    EXPECT_FALSE(QFile::exists(resto));
     const TSalidaBatch registro = EjecutarBatch(QStringList{"run", "--root", raiz.path(), "--kind", "SUNAT", "--process", "T",
                                                     "--items", "all", "--report11", "1"} + periodo);
     EXPECT_EQ(registro.codigo, 1) << registro.salida.toStdString() << registro.errores.toStdString();

@@ -155,6 +155,14 @@ TEST_P(Definiciones, CadaChequeoNombraSuFilaYSuGravedad)
          TGravedad::Error, 0, 0,
          "Cabecera: el nombre del archivo (NOM_FISI) \"wrk\\A.TXT\" lleva una ruta; debe ser solo un nombre, sin "
          "\"/\", \"\\\" ni \"..\"."},
+        {"nombre de archivo con NUL", [](auto& d) { d.NomFisi = QStringLiteral("PAGO.TXT") + QChar(0) + QStringLiteral("B"); },
+         TGravedad::Error, 0, 0,
+         "Cabecera: el nombre del archivo (NOM_FISI) \"PAGO.TXT\\x00B\" lleva un carácter de control; el archivo no "
+         "se podría escribir con ese nombre."},
+        {"nombre de archivo con salto de línea", [](auto& d) { d.NomFisi = QStringLiteral("PAGO\n.TXT"); },
+         TGravedad::Error, 0, 0,
+         "Cabecera: el nombre del archivo (NOM_FISI) \"PAGO\\x0a.TXT\" lleva un carácter de control; el archivo no "
+         "se podría escribir con ese nombre."},
         {"sin nombre de archivo", [](auto& d) { d.NomFisi = QStringLiteral("   "); }, TGravedad::Error, 0, 0,
          "Cabecera: falta el nombre del archivo (NOM_FISI)."},
         {"formato de fecha que no escribe nada (con FA y FP)", [](auto& d) { d.FmtFech = QStringLiteral("\"\""); },
@@ -325,6 +333,9 @@ TEST_P(Definiciones, UnaImportacionRechazadaNoCambiaLaBase)
     const TCaso casos[] = {
         {"otra versión", cambiado([](QJsonObject& o) { o.insert(QStringLiteral("version"), 2); }), 2,
          "La versión del archivo (2) no es la que este programa lee (1)."},
+        {"versión que solo se ve como 1 redondeada", cambiado([](QJsonObject& o) {
+             o.insert(QStringLiteral("version"), 1.0000000000000002);
+         }), 2, "La versión del archivo (1.0000000000000002) no es la que este programa lee (1)."},
         {"no es JSON", QByteArray("{\"formato\": "), 2, "El archivo no es una definición de magnético en JSON"},
         {"texto demasiado largo", enCabecera("NOM_MAGN", QString(41, QLatin1Char('A'))), 1,
          "Cabecera, columna NOM_MAGN: admite 40 caracteres y trae 41"},

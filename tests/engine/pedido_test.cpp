@@ -4,6 +4,7 @@
 #include "engine/support/CorridaDemo.h"
 #include "engine/support/ImprimirQt.h"
 
+#include "host/runtime/VxPaths.h"
 #include "host/runtime/VxRunLock.h"
 #include "support/VxTestDatabase.h"
 
@@ -120,6 +121,17 @@ TEST_P(Pedido, UnaSalidaQueNoPuedeSerNoDejaEscribirNada)
          "archivo de trabajo de la generación"},
         {"una carpeta", {{1, QStringLiteral("<raiz>/Ruda/nm/wrk/")}}, "no tiene un nombre válido"},
         {"un punto", {{1, QStringLiteral("<raiz>/.")}}, "no tiene un nombre válido"},
+        {"dos salidas, un archivo por una carpeta enlazada",
+         {{1, QStringLiteral("<raiz>/a.txt")}, {3, QStringLiteral("<raiz>/rl/a.txt")}}, "escriben el mismo archivo"},
+        {"el bloqueo de la carpeta de trabajo", {{1, QStringLiteral("<raiz>/Ruda/nm/wrk/.vexora-run.lock")}},
+         "archivo de trabajo de la generación"},
+        {"otro archivo de trabajo por una carpeta enlazada", {{1, QStringLiteral("<raiz>/rl/Ruda/nm/wrk/VNmPemag.dat")}},
+         "archivo de trabajo de la generación"},
+        {"un temporal del escritor", {{1, QStringLiteral("<raiz>/.a.txt.vxtmp.AbCd12")}},
+         "archivo de trabajo de la generación"},
+        {"un NUL que cortaría el nombre",
+         {{1, QStringLiteral("<raiz>/b.txt")}, {3, QStringLiteral("<raiz>/b.txt") + QChar(0) + QStringLiteral("X")}},
+         "carácter de control"},
     };
     if (sqlite) {
         casos.append({"la base de datos", {{1, baseDatos}}, "carpeta de la base de datos"});
@@ -134,6 +146,7 @@ TEST_P(Pedido, UnaSalidaQueNoPuedeSerNoDejaEscribirNada)
         SCOPED_TRACE(c.nombre);
         TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
         QDir().mkpath(corrida.CarpetaRaiz() + QStringLiteral("/Ruda/nm/wrk"));
+        ASSERT_TRUE(QFile::link(corrida.CarpetaRaiz(), corrida.CarpetaRaiz() + QStringLiteral("/rl")));
         const QStringList existentes = ArchivosBajo(corrida.CarpetaRaiz());
         for (TSalidaCorrida s : c.salidas) {
             s.Ruta.replace(QStringLiteral("<raiz>"), corrida.CarpetaRaiz());
@@ -153,6 +166,54 @@ TEST_P(Pedido, UnaSalidaQueNoPuedeSerNoDejaEscribirNada)
         ASSERT_TRUE(despues.open(QIODevice::ReadOnly));
         EXPECT_EQ(despues.readAll(), antes);
     }
+}
+
+// A file name stored with a control character would be cut or garbled on disk: the run
+// refuses it before writing anything, the first definition's file included.
+TEST_P(Pedido, UnNombreDeArchivoConCaracteresDeControlNoDejaEscribirNada)
+{
+    QList<QString> nombres = {QStringLiteral("PAGO\n.TXT"), QStringLiteral("PAGO\x01.TXT")};
+    if (GetParam() == vx::test::Engine::SQLite) // PostgreSQL's text holds no NUL
+        nombres << QStringLiteral("AURORA_PEN.TXT") + QChar(0) + QStringLiteral("B");
+    for (const QString& nombre : nombres) {
+        SCOPED_TRACE(vx::EscapeControls(nombre).toStdString());
+        Server().Execute(QStringLiteral("UPDATE NM_CABAN SET NOM_FISI = :N WHERE COD_EMPR = 1 AND COD_MAGN = 3"),
+                         {{QStringLiteral("N"), QMetaType::QString, nombre}});
+        TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+        corrida.Definiciones({1, 3});
+        QDir().mkpath(corrida.CarpetaRaiz() + QStringLiteral("/Ruda/nm/wrk"));
+        const QStringList existentes = ArchivosBajo(corrida.CarpetaRaiz());
+        corrida.Correr();
+        EXPECT_EQ(corrida.Resultado.CodigoSalida(), 2);
+        EXPECT_TRUE(corrida.Resultado.Mensaje.contains(QStringLiteral("del magnético 3 no es válido: lleva un carácter de control")))
+            << corrida.Resultado.Mensaje.toStdString();
+        EXPECT_FALSE(corrida.Resultado.Mensaje.contains(QChar(0)));
+        QStringList despues = ArchivosBajo(corrida.CarpetaRaiz());
+        despues.removeAll(corrida.CarpetaRaiz() + QStringLiteral("/Ruda/nm/wrk/.vexora-run.lock"));
+        EXPECT_EQ(despues, existentes);
+    }
+}
+
+// A control character in a name (a NUL on SQLite, a tab, a line feed) becomes a blank in the
+// listing, as the bank file writes it: no line of either is cut or shifted.
+TEST_P(Pedido, LosCaracteresDeControlDeUnNombreSonBlancosEnElListado)
+{
+    QString nombre = QStringLiteral("ANA\tMARIA\nLUZ\x01");
+    if (GetParam() == vx::test::Engine::SQLite)
+        nombre += QChar(0) + QStringLiteral("FIN");
+    Server().Execute(QStringLiteral("UPDATE BI_EMPLE SET NOM_EMPL = :N"), {{QStringLiteral("N"), QMetaType::QString, nombre}});
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    corrida.Correr();
+    ASSERT_TRUE(corrida.Resultado.Archivos.value(0).Producido) << corrida.Resultado.Mensaje.toStdString();
+    const QByteArray listado = corrida.Listado();
+    const QByteArray limpio = GetParam() == vx::test::Engine::SQLite ? "ANA MARIA LUZ  FIN" : "ANA MARIA LUZ ";
+    EXPECT_TRUE(listado.contains(";" + limpio)) << listado.constData();
+    const QList<QByteArray> lineas = Lineas(listado);
+    EXPECT_EQ(lineas.size(), corrida.Resultado.Archivos.value(0).Incluidos.size());
+    for (const QByteArray& linea : lineas)
+        for (const char c : linea.chopped(linea.endsWith('\r') ? 1 : 0))
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << linea.toHex().constData();
 }
 
 TEST_P(Pedido, OtraCorridaEnLaMismaCarpetaDetieneEstaSinEscribir)

@@ -196,6 +196,27 @@ TEST_P(DefMagneticos, UnGuardadoRechazadoNoCambiaLaBase)
     EXPECT_TRUE(MismosDatos(*ahora, *ajena));
 }
 
+// A file name that cannot name a file of the work folder is not saved.
+TEST_P(DefMagneticos, UnNombreDeArchivoConControlOSeparadorNoSeGuarda)
+{
+    TFrmDefMagneticos& e = Abrir();
+    ASSERT_TRUE(e.SeleccionarDefinicion(1));
+    TAlmacenDefiniciones almacen(Server());
+    const std::optional<TRegistroDefinicion> antes = almacen.Leer(1, 1);
+    ASSERT_TRUE(antes);
+    for (const QString& nombre : {QStringLiteral("PAGO\t.TXT"), QStringLiteral("PAGO.TXT") + QChar(0) + QStringLiteral("B"),
+                                  QStringLiteral("wrk/PAGO.TXT")}) {
+        e.DescartarClick();
+        e.AsignarCabecera(QStringLiteral("NOM_FISI"), nombre);
+        Ui().asked.clear();
+        EXPECT_FALSE(e.GuardarClick()) << nombre.toStdString();
+        EXPECT_TRUE(e.LstHallazgos->count() > 0 && e.LstHallazgos->item(0)->text().contains(QStringLiteral("NOM_FISI")));
+        const std::optional<TRegistroDefinicion> ahora = almacen.Leer(1, 1);
+        ASSERT_TRUE(ahora);
+        EXPECT_TRUE(MismosDatos(*ahora, *antes));
+    }
+}
+
 // The deletion names the definition and asks; a "No" keeps it.
 TEST_P(DefMagneticos, BorrarPreguntaNombrandolaYNoBorraSinUnSi)
 {

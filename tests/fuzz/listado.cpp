@@ -48,13 +48,14 @@ void LineaLibre(FuzzedDataProvider& fdp)
     VX_FUZZ_CHECK(v == Esperado(linea), "LeerLineaListado does not split at ';', CR and LF into 13 values");
 }
 
-// How a text value stands in a written line: a ";" as ",", a CR or LF as a blank, so the
-// line keeps its 13 values.
+// How a text value stands in a written line: a ";" as ",", a control character (CR and LF
+// among them) as a blank, so the line keeps its 13 values.
 QString Escrito(QString s)
 {
     s.replace(u';', u',');
-    s.replace(u'\r', u' ');
-    s.replace(u'\n', u' ');
+    for (QChar& c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "host/runtime/VxPaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -170,4 +171,18 @@ TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldBreakTheFile)
     EXPECT_THROW(ini.WriteString("VER]SION", "a", "1"), EVxError);
     EXPECT_THROW(ini.WriteString("", "a", "1"), EVxError);
     EXPECT_EQ(Bytes(), kOriginal);
+}
+
+// QSaveFile writes through a link into its target; a settings file never does.
+TEST_F(IniFileTest, AWriteReplacesALinkAtThePathAndLeavesItsTargetAsItWas)
+{
+    const QString link = m_dir.filePath("Conexiones.ini");
+    ASSERT_TRUE(QFile::link(Path(), link));
+    TIniFile ini(link);
+    EXPECT_EQ(ini.ReadString("Otra", "clave", ""), "valor") << "reading follows the link";
+    ini.WriteString("Local", "Base", "sqlite:x.db");
+    EXPECT_EQ(Bytes(), kOriginal);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(TIniFile(link).ReadString("Local", "Base", ""), "sqlite:x.db");
+    EXPECT_EQ(TIniFile(link).ReadString("Otra", "clave", ""), "valor");
 }

@@ -74,7 +74,7 @@ protected:
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                             QDir::Name);
     }
-    QStringList Temporaries() const { return Entries().filter(QRegularExpression("^\\.salida\\.txt\\.......$")); }
+    QStringList Temporaries() const { return Entries().filter(QRegularExpression("^\\.salida\\.txt\\.vxtmp\\.......$")); }
 
     QTemporaryDir m_dir;
     QString m_final;
@@ -265,13 +265,13 @@ TEST_F(OutputFileTest, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough)
 {
     const QString victim = m_dir.filePath("victima.txt");
     PutBytes(victim, kAnterior);
-    ASSERT_TRUE(QFile::link(victim, m_dir.filePath(".salida.txt.AAAAAA")));
+    ASSERT_TRUE(QFile::link(victim, m_dir.filePath(".salida.txt.vxtmp.AAAAAA")));
     int calls = 0;
     detail::SetTemporarySuffixSource([&calls] { return ++calls == 1 ? QString("AAAAAA") : QString("BBBBBB"); });
     WriteTextLines(m_final, {"nuevo"});
     EXPECT_EQ(Bytes(m_final), QByteArray("nuevo\r\n"));
     EXPECT_EQ(Bytes(victim), kAnterior);
-    EXPECT_TRUE(IsLink(m_dir.filePath(".salida.txt.AAAAAA")));
+    EXPECT_TRUE(IsLink(m_dir.filePath(".salida.txt.vxtmp.AAAAAA")));
 
     // A name that is always taken ends in an error, not in a write through the link.
     detail::SetTemporarySuffixSource([] { return QString("AAAAAA"); });
@@ -324,6 +324,76 @@ TEST_F(OutputFileTest, AppendAddsInPlaceAndRefusesALink)
     }
     EXPECT_FALSE(writer.IsOpen());
     EXPECT_EQ(Bytes(victim), kAnterior);
+}
+
+TEST_F(OutputFileTest, ANameWithAControlCharacterOrOfTheMachineryIsRefused)
+{
+    struct Case { const char* name; QString path; const char* refusal; };
+    const Case cases[] = {
+        {"NUL cutting the name", m_final + QChar(0) + "B", "carácter de control"},
+        {"line feed", m_dir.filePath("PAGO\n.TXT"), "carácter de control"},
+        {"control in a folder", m_dir.filePath("a\x01b/PAGO.TXT"), "carácter de control"},
+        {"the run lock", m_dir.filePath(".vexora-run.lock"), "archivo de trabajo"},
+        {"a temporary", m_dir.filePath(".salida.txt.vxtmp.AAAAAA"), "archivo de trabajo"},
+    };
+    PutBytes(m_final, kAnterior);
+    const QStringList antes = Entries();
+    for (const Case& c : cases) {
+        for (const bool append : {false, true}) {
+            TVxTextWriter writer;
+            try {
+                append ? writer.Append(c.path) : writer.Rewrite(c.path);
+                ADD_FAILURE() << c.name << ": opened";
+            } catch (const EVxError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << c.name << ": " << qPrintable(e.message());
+                EXPECT_FALSE(e.message().contains(QChar(0))) << c.name;
+            }
+        }
+    }
+    EXPECT_EQ(Entries(), antes);
+    EXPECT_EQ(Bytes(m_final), kAnterior);
+}
+
+// However a path names it (a linked folder, its journal beside it), an open database is never
+// replaced; once closed it is a file like any other.
+TEST_F(OutputFileTest, AnOpenDatabaseIsNeverReplaced)
+{
+    const QString base = m_dir.filePath("vexora.db");
+    PutBytes(base, kAnterior);
+    ASSERT_TRUE(QFile::link(m_dir.path(), m_dir.filePath("rl")));
+    RegisterOpenDatabase(base);
+    RegisterOpenDatabase(base); // opened twice
+    for (const QString& path : {base, m_dir.filePath("rl/vexora.db"), base + "-wal", m_dir.filePath("./rl/./vexora.db-journal")}) {
+        try {
+            WriteTextLines(path, {"x"});
+            ADD_FAILURE() << qPrintable(path) << ": written";
+        } catch (const EVxError& e) {
+            EXPECT_TRUE(e.message().contains("es la base de datos en uso")) << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(Bytes(base), kAnterior);
+    UnregisterOpenDatabase(base);
+    EXPECT_THROW(WriteTextLines(base, {"x"}), EVxError) << "still open once";
+    UnregisterOpenDatabase(base);
+    WriteTextLines(base, {"x"});
+    EXPECT_EQ(Bytes(base), QByteArray("x\r\n"));
+}
+
+TEST_F(OutputFileTest, OnlyTheTemporariesNobodyHoldsAreStale)
+{
+    TVxTextWriter vivo(m_final);
+    vivo.WriteLine("vivo");
+    const QString muerto = m_dir.filePath(".otro.txt.vxtmp.ZZZZZZ");
+    PutBytes(muerto, "restos");
+    PutBytes(muerto + "-journal", "restos");
+    PutBytes(m_dir.filePath(".base.db.vxtmp.YYYYYY-wal"), "restos de un temporal que ya no está");
+    PutBytes(m_dir.filePath(".otro.txt.AAAAAA"), "no es del escritor");
+    EXPECT_EQ(RemoveStaleTemporaries(m_dir.path(), "base.db"), 1);
+    EXPECT_EQ(RemoveStaleTemporaries(m_dir.path()), 2);
+    EXPECT_EQ(Entries(), (QStringList{".otro.txt.AAAAAA", Temporaries().value(0)}));
+    EXPECT_EQ(Temporaries().size(), 1);
+    vivo.Close();
+    EXPECT_EQ(Bytes(m_final), QByteArray("vivo\r\n"));
 }
 
 TEST_F(OutputFileTest, AKilledWriterLeavesTheEarlierFileWhole)
@@ -388,7 +458,7 @@ TEST_F(OutputFileTest, AFullDiskIsReportedAndLeavesTheEarlierFileOrNone)
                 for (int i = 0; i < lines; ++i)
                     writer.WriteLine(Linea(i));
                 writer.Close();
-            } catch (const EVxError& e) {
+            } catch (const EWriteError& e) { // a fault of the file: callers stop writing it
                 const QByteArray mensaje = e.message().toUtf8();
                 if (::write(salida, mensaje.constData(), size_t(mensaje.size())) != mensaje.size())
                     ::_exit(93);

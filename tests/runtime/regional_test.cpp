@@ -79,10 +79,10 @@ TEST_F(Regional, CadaContenidoDaSusValores)
          "dec=, mil=. fecha=/ hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
         {"coma decimal con miles dados", "[Regional]\nDecimalSeparator=,\nThousandSeparator='\n",
          "dec=, mil=' fecha=/ hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
-        {"miles en blanco entre comillas", "[Regional]\nDecimalSeparator=,\nThousandSeparator=\" \"\n",
-         "dec=, mil=  fecha=/ hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
-        {"solo miles, distinto del punto decimal", "[Regional]\nThousandSeparator=' '\n",
-         "dec=. mil=  fecha=/ hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
+        {"miles entre comillas", "[Regional]\nDecimalSeparator=,\nThousandSeparator=\"'\"\n",
+         "dec=, mil=' fecha=/ hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
+        {"solo miles, distinto del punto decimal", "[Regional]\nThousandSeparator=_\n",
+         "dec=. mil=_ fecha=/ hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
         {"separador de fecha: la fecha corta lo toma en su /", "[Regional]\nDateSeparator=-\n",
          "dec=. mil=, fecha=- hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
         {"separador de hora", "[Regional]\nTimeSeparator=.\n",
@@ -95,8 +95,8 @@ TEST_F(Regional, CadaContenidoDaSusValores)
         {"hora larga", "[Regional]\nLongTimeFormat=hh:nn\n",
          "dec=. mil=, fecha=/ hora=: corta=dd/mm/yyyy larga=hh:nn"},
         {"claves y seccion sin mayusculas, blancos y comentarios",
-         "; escritorio de prueba\n[regional]\n  decimalseparator = , \n\ndateseparator=.\n",
-         "dec=, mil=. fecha=. hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
+         "; escritorio de prueba\n[regional]\n  decimalseparator = , \n\nthousandseparator='\ndateseparator=.\n",
+         "dec=, mil=' fecha=. hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
         {"la primera de dos claves iguales", "[Regional]\nDecimalSeparator=,\nDecimalSeparator=.\n",
          "dec=, mil=. fecha=/ hora=: corta=dd/mm/yyyy larga=hh:nn:ss"},
     };
@@ -143,6 +143,30 @@ TEST_F(Regional, UnValorImposibleRechazaElArchivoEnteroYLoDice)
          "ShortDateFormat \"dd/mmm/yyyy\" no se puede leer"},
         {"hora larga sin horas", "[Regional]\nLongTimeFormat=nn:ss\n",
          "la clave LongTimeFormat (\"nn:ss\") no tiene la hora (h)"},
+        {"decimal barra vertical", "[Regional]\nDecimalSeparator=|\n", "la clave DecimalSeparator no puede ser \"|\""},
+        {"decimal punto y coma", "[Regional]\nDecimalSeparator=;\n", "la clave DecimalSeparator no puede ser \";\""},
+        {"decimal menos", "[Regional]\nDecimalSeparator=-\n", "la clave DecimalSeparator no puede ser \"-\""},
+        {"decimal mas", "[Regional]\nDecimalSeparator=+\n", "la clave DecimalSeparator no puede ser \"+\""},
+        {"decimal comilla", "[Regional]\nDecimalSeparator=\"\n", "la clave DecimalSeparator no puede ser \"\"\""},
+        {"fecha punto y coma", "[Regional]\nDateSeparator=;\n", "la clave DateSeparator no puede ser \";\""},
+        {"fecha barra vertical", "[Regional]\nDateSeparator=|\n", "la clave DateSeparator no puede ser \"|\""},
+        {"hora mas", "[Regional]\nTimeSeparator=+\n", "la clave TimeSeparator no puede ser \"+\""},
+        {"miles en blanco entre comillas", "[Regional]\nDecimalSeparator=,\nThousandSeparator=\" \"\n",
+         "la clave ThousandSeparator debe ser un carácter visible del teclado, no un blanco ni un carácter especial "
+         "(\"\" \"\")"},
+        {"decimal tabulador entre comillas", "[Regional]\nDecimalSeparator='\t'\n",
+         "la clave DecimalSeparator debe ser un carácter visible del teclado, no un blanco ni un carácter especial "
+         "(\"'\\x09'\")"},
+        {"euro en UTF-8", "[Regional]\nDecimalSeparator=\xE2\x82\xAC\n", "la clave DecimalSeparator debe ser un carácter "
+         "visible del teclado, no un blanco ni un carácter especial (\"€\")"},
+        {"euro en la página del archivo", "[Regional]\nDecimalSeparator=\x80\n", "la clave DecimalSeparator debe ser un "
+         "carácter visible del teclado, no un blanco ni un carácter especial (\"€\")"},
+        {"un byte de control", "[Regional]\nDecimalSeparator=\x01\n",
+         "no es un archivo de texto (hay un carácter de control en el byte 30)"},
+        {"fecha igual al decimal", "[Regional]\nDateSeparator=.\n",
+         "DecimalSeparator y DateSeparator son el mismo carácter (\".\")"},
+        {"fecha igual a los miles", "[Regional]\nDecimalSeparator=,\nDateSeparator=.\n",
+         "ThousandSeparator y DateSeparator son el mismo carácter (\".\")"},
         {"una clave buena no se aplica junto a una mala", "[Regional]\nDecimalSeparator=,\nDateSeparator=--\n",
          "la clave DateSeparator debe ser un solo carácter y es \"--\""},
     };
@@ -163,6 +187,23 @@ TEST_F(Regional, ElMensajeNombraElArchivoCadaClaveYLoQueRige)
                              "(punto decimal, fecha dd/mm/yyyy): la clave DecimalSeparator está vacía; la clave "
                              "TimeSeparator debe ser un solo carácter y es \"::\".")
                   .arg(Ruta()));
+}
+
+// A file of another kind in Regional.ini's place (a NUL and what follows it would be lost
+// to the reading) is refused as a whole, its keys that look good included.
+TEST_F(Regional, UnArchivoQueNoEsTextoSeRechazaEntero)
+{
+    ASSERT_TRUE(QDir().mkpath(FCarpeta.filePath(QStringLiteral("Version"))));
+    for (const QByteArray& contenido : {QByteArray("[Regional]\r\nDecimalSeparator=,\r\n") + '\0' + "\xff\xfe",
+                                        QByteArray("\xff\xfe[\0R\0e\0g\0", 10)}) {
+        QFile f(Ruta());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+        f.close();
+        const TRegionalSettings r = ReadRegionalSettings();
+        EXPECT_TRUE(r.Error.contains(QStringLiteral("no es un archivo de texto"))) << r.Error.toStdString();
+        EXPECT_EQ(Campos(r.Settings), kPeru);
+    }
 }
 
 TEST_F(Regional, UnArchivoQueNoSePuedeLeerSeRechaza)

@@ -3,9 +3,11 @@
 #include "host/runtime/VxError.h"
 #include "host/runtime/VxPaths.h"
 #include "host/runtime/VxRunLock.h"
+#include "host/runtime/VxTextFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
@@ -153,4 +155,61 @@ TEST_F(RunLockTest, ALinkAtTheLockFileIsRefused)
     }
     EXPECT_FALSE(lock.Held());
     EXPECT_EQ(Bytes(victim), QByteArray("intacto"));
+}
+
+// A writer killed in the middle leaves its temporary; the next holder of the lock removes it,
+// and leaves alone the temporary of a writer still at work and every other file.
+TEST_F(RunLockTest, TheHolderRemovesTheTemporariesOfKilledWriters)
+{
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(tubo[0]);
+        try {
+            TVxTextWriter writer(m_folder + "/PAGOS.TXT");
+            writer.Write(QString(200000, QLatin1Char('x'))); // past the buffer: bytes on disk
+            const char listo = '1';
+            if (::write(tubo[1], &listo, 1) != 1)
+                ::_exit(91);
+            for (;;)
+                ::pause();
+        } catch (...) {
+            ::_exit(92);
+        }
+    }
+    ::close(tubo[1]);
+    char listo = 0;
+    ASSERT_EQ(::read(tubo[0], &listo, 1), 1);
+    ::close(tubo[0]);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+    const auto temporales = [this] {
+        return QDir(m_folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("\\.vxtmp\\."));
+    };
+    ASSERT_EQ(temporales().size(), 1) << "the killed writer left its temporary";
+    const QString sqliteWal = m_folder + "/" + temporales().first() + "-wal";
+    QFile wal(sqliteWal);
+    ASSERT_TRUE(wal.open(QIODevice::WriteOnly));
+    wal.close();
+    QFile ajeno(m_folder + "/.notas.txt.backup");
+    ASSERT_TRUE(ajeno.open(QIODevice::WriteOnly));
+    ajeno.close();
+
+    TVxTextWriter vivo(m_folder + "/OTRO.TXT");
+    vivo.WriteLine("en curso");
+    TRunLock lock;
+    QString holder;
+    ASSERT_TRUE(lock.Acquire(kCarpetaSuite, "BATCH", 0, holder));
+    const QStringList quedan = temporales();
+    ASSERT_EQ(quedan.size(), 1) << qPrintable(quedan.join(", "));
+    EXPECT_TRUE(quedan.first().startsWith(".OTRO.TXT.vxtmp.")) << qPrintable(quedan.first());
+    EXPECT_TRUE(QFileInfo::exists(m_folder + "/.notas.txt.backup"));
+    vivo.Close();
+    EXPECT_EQ(Bytes(m_folder + "/OTRO.TXT"), QByteArray("en curso\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(m_folder + "/PAGOS.TXT"));
 }

@@ -5,6 +5,8 @@
 #include "server/VxAppServer.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <ctime>
 
@@ -461,3 +463,39 @@ TEST_P(LocalizacionDemoTest, NamesOfEveryEmployeesAddress)
 VX_INSTANTIATE_ENGINES(LocalizacionDemoTest);
 
 } // namespace
+
+// While a server has the file open, the product's writer cannot replace it; an empty or
+// foreign file is never taken for a database (nothing is written into it).
+TEST(SqliteFile, AnOpenDatabaseIsKeptFromTheWriterAndAForeignFileIsRefusedUntouched)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("vexora.db");
+    {
+        vx::TAppServer servidor;
+        servidor.CreateDatabase(QStringLiteral("sqlite:") + file, false);
+        EXPECT_THROW(vx::WriteTextLines(file, {"x"}), vx::EVxError);
+        EXPECT_TRUE(vx::IsOpenDatabase(file));
+    }
+    EXPECT_FALSE(vx::IsOpenDatabase(file)) << "released when the server closes";
+
+    const QString vacia = dir.filePath("vacia.db");
+    for (const QByteArray& contenido : {QByteArray(), QByteArray("no soy una base")}) {
+        QFile f(vacia);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+        f.close();
+        for (const auto modo : {vx::TAppServer::OpenMode::ExistingOnly, vx::TAppServer::OpenMode::CreateIfMissing}) {
+            vx::TAppServer servidor;
+            try {
+                servidor.Open(QStringLiteral("sqlite:") + vacia, modo);
+                ADD_FAILURE() << "opened";
+            } catch (const vx::EVxError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("no es una base de datos de Vexora"))) << qPrintable(e.message());
+            }
+            QFile leida(vacia);
+            ASSERT_TRUE(leida.open(QIODevice::ReadOnly));
+            EXPECT_EQ(leida.readAll(), contenido);
+        }
+    }
+}
