@@ -23,6 +23,7 @@ inline void VxFuzzMostrar(const char* nombre, const QString& texto)
 
 #include <QDir>
 
+#include "host/runtime/VxDateTime.h"
 #include "host/runtime/VxTextFile.h"
 
 #include <unistd.h>
@@ -56,3 +57,11 @@ inline QString VxFuzzCarpetaTemporal()
     static TCarpeta carpeta;
     return carpeta.Ruta;
 }
+
+// Every target reads a fixed clock: today's date enters date checks and two-digit years, and
+// a clock that moves would make the comparisons the fuzzer learns from differ between two
+// replays.
+inline const bool kVxFuzzRelojFijo = [] {
+    vx::SetClock([] { return vx::EncodeDate(2026, 11, 27) + vx::EncodeTime(10, 15, 30, 0); });
+    return true;
+}();
