@@ -3,6 +3,7 @@
 #include "sunat/DMgSunat.h"
 
 #include "host/data/SClientDataSet.h"
+#include "host/runtime/VxError.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <cmath>
@@ -31,9 +32,14 @@ QString TDtmMgSunat::IdentificacionTrabajador()
     TField* tipo = CampoEmpleado(&TCamposEmpleado::TipDocu, QStringLiteral("TIP_DOCU"));
     QString linea = Ajustar(2, tipo->IsNull() ? QString() : TipoDocumentoSunat(tipo->AsString())) + QLatin1Char('|');
     TField* rel = FCamposVigentes ? FCampos.RelEmpl : Empleados().FindField(QStringLiteral("REL_EMPL"));
-    if (rel && !rel->IsNull())
-        linea += rel->AsString();
-    else
+    if (rel && !rel->IsNull()) {
+        // Fields 1-2 of every structure's lines: a stored "|" or line break would cut them.
+        const QString numero = rel->AsString();
+        if (numero.contains(QLatin1Char('|')) || numero.contains(QLatin1Char('\n')) || numero.contains(QLatin1Char('\r')))
+            throw vx::EVxError(QStringLiteral("El campo REL_EMPL contiene un salto de línea o el separador \"|\"; "
+                                              "no puede escribirse en el archivo tal como está guardado."));
+        linea += numero;
+    } else
         linea += QString::number(
             std::llround(double(CampoEmpleado(&TCamposEmpleado::CodEmpl, QStringLiteral("cod_empl"))->AsFloat())));
     return linea + QLatin1Char('|');

@@ -92,10 +92,16 @@ void CambiarFila(TSesion& s, FuzzedDataProvider& fdp)
     const std::string bytes = fdp.ConsumeRandomLengthString(40);
     const QVariant valor = fdp.ConsumeBool() ? QVariant(QMetaType::fromType<QString>())
                                              : QVariant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
-    s.Servidor.Execute(QStringLiteral("UPDATE %1 SET %2 = :V WHERE rowid = (SELECT rowid FROM %1 ORDER BY rowid "
-                                      "LIMIT 1 OFFSET :N)")
-                           .arg(QLatin1String(t.Nombre), QLatin1String(columna)),
-                       {{QStringLiteral("V"), QMetaType::QString, valor}, {QStringLiteral("N"), QMetaType::Int, fila}});
+    if (qEnvironmentVariableIsSet("VX_FUZZ_MOSTRAR"))
+        VxFuzzMostrar("cambio", QStringLiteral("%1.%2 fila %3 = [%4]").arg(QLatin1String(t.Nombre), QLatin1String(columna)).arg(fila).arg(valor.toString()));
+    try {
+        s.Servidor.Execute(QStringLiteral("UPDATE %1 SET %2 = :V WHERE rowid = (SELECT rowid FROM %1 ORDER BY rowid "
+                                          "LIMIT 1 OFFSET :N)")
+                               .arg(QLatin1String(t.Nombre), QLatin1String(columna)),
+                           {{QStringLiteral("V"), QMetaType::QString, valor}, {QStringLiteral("N"), QMetaType::Int, fila}});
+    } catch (const vx::EDatabaseError&) {
+        // A NULL where the schema wants a value: the row stays as it was.
+    }
 }
 
 void ComprobarArchivo(const TArchivoCorrida& a)
@@ -111,7 +117,11 @@ void ComprobarArchivo(const TArchivoCorrida& a)
     const QList<QByteArray> lineas = bytes.split('\n');
     for (qsizetype i = 0; i + 1 < lineas.size(); ++i) {
         QByteArray linea = lineas.at(i);
-        VX_FUZZ_CHECK(linea.endsWith('\r'), "a line that does not end in CR LF");
+        if (!linea.endsWith('\r')) {
+            VxFuzzMostrar("archivo", a.Ruta);
+            VxFuzzMostrar("linea", vx::DecodeCp1252(linea));
+            VX_FUZZ_CHECK(false, "a line that does not end in CR LF");
+        }
         linea.chop(1);
         if (linea.contains('\r') || linea.count('|') != reglas->Campos || !linea.endsWith('|')) {
             VxFuzzMostrar("archivo", a.Ruta);
