@@ -36,8 +36,7 @@ QString TDtmMgSunat::IdentificacionTrabajador()
         // Fields 1-2 of every structure's lines: a stored "|" or line break would cut them.
         const QString numero = rel->AsString();
         if (numero.contains(QLatin1Char('|')) || numero.contains(QLatin1Char('\n')) || numero.contains(QLatin1Char('\r')))
-            throw vx::EVxError(QStringLiteral("El campo REL_EMPL contiene un salto de línea o el separador \"|\"; "
-                                              "no puede escribirse en el archivo tal como está guardado."));
+            throw vx::EVxError(QStringLiteral("El campo REL_EMPL contiene \"|\" o un salto de línea y partiría la línea"));
         linea += numero;
     } else
         linea += QString::number(

@@ -240,8 +240,7 @@ TEST_P(MarcoSunat, UnaRelacionQueCortariaLaLineaDejaFueraAlTrabajador)
         corrida.Correr();
         for (const char* prefijo : {"Estructura 05: ", "Estructura 19: "})
             EXPECT_TRUE(corrida.Resultado.Errores.contains(
-                QStringLiteral("<b>%1:</b>  %2El campo REL_EMPL contiene un salto de línea o el separador \"|\"; no "
-                               "puede escribirse en el archivo tal como está guardado.")
+                QStringLiteral("<b>%1:</b>  %2El campo REL_EMPL contiene \"|\" o un salto de línea y partiría la línea")
                     .arg(codigo)
                     .arg(QLatin1String(prefijo))))
                 << prefijo << corrida.Resultado.Errores.join('\n').toStdString();
