@@ -252,17 +252,17 @@ QString TextoErrorBase(const QString& mensaje)
 QString MotivoTexto(const QString& columna, const QString& texto)
 {
     const bool conTabulador = columna == QLatin1String("CAR_SEPA") || columna == QLatin1String("VAL_FIJO");
+    const auto codigo = [](QChar c) { return QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'); };
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto.at(i);
-        const QString codigo = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
         if (c.isSurrogate() && !(c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()))
-            return QStringLiteral("trae un carácter que no es UTF-8 válido (%1, suelto)").arg(codigo);
+            return QStringLiteral("trae un carácter que no es UTF-8 válido (U+%1, suelto)").arg(codigo(c));
         if (c.isHighSurrogate()) {
             ++i;
             continue;
         }
         if (c.category() == QChar::Other_Control && !(conTabulador && c == u'\t'))
-            return QStringLiteral("trae un carácter de control (%1), que ninguna columna admite").arg(codigo);
+            return QStringLiteral("trae un carácter de control (U+%1), que ninguna columna admite").arg(codigo(c));
     }
     return QString();
 }
