@@ -3,8 +3,10 @@
 // ends and NUL included), then runs one structure. Every file it writes is whole lines that
 // end in CR LF, each with its structure's field count and its closing "|": a value that
 // would break a line keeps its worker out instead. Each input's changes are rolled back.
+// The run registers itself with the database server's own clock, which no test can fix: two
+// replays may differ by the few branches that its seconds take.
 #include "engine/DMgEngin.h"
-#include "engine/Progreso.h"
+#include "host/VxProgreso.h"
 #include "frontend/genmg/DNmGenmg.h"
 #include "host/Ugnproce.h"
 #include "host/VxUi.h"
@@ -42,6 +44,26 @@ const QList<TTabla> kTablas = {
                   "BLK_DIR1", "ETA_DIR1", "TIZ_DIR1", "NBZ_DIR1", "REF_DIR1", "DIR_RSUN"}},
     {"NM_CONTR", {"IND_ACTI", "TIP_RETE", "TIP_CONT", "TIP_CNFJ", "FOR_PAGO"}},
     {"NM_CUENT", {"TIP_ENTI", "CLA_CUEN", "NRO_CUEN", "TIP_MONE"}},
+};
+
+// A progress that tells nobody: the window's progress refreshes by elapsed time, which
+// would make two replays cover different code.
+class TProgresoMudo : public IProgreso
+{
+public:
+    void Inicializar(int, bool) override {}
+    void NombreItemActual(const QString&) override {}
+    void NombreItemActual(const QString&, int) override {}
+    void EmpleadoActual(const QString&, vx::extended) override {}
+    void EmpleadoActual(const QString&, int, vx::extended) override {}
+    void ItemActualTerminado() override {}
+    void EmpleadoActualTerminado() override {}
+    void EmpleadoActualTerminado(int) override {}
+    void MensajeDelProceso(const QString&) override {}
+    void UltimoError(const QString&) override {}
+    void Finalizar() override {}
+    bool ContinuarProceso() const override { return true; }
+    void DetenerProceso() override {}
 };
 
 // The session a SUNAT run needs, made once: the run leaves nothing behind but its files
@@ -151,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pedido.FntData = QStringLiteral("A");
     pedido.Usuario = QStringLiteral("PRUEBA");
     pedido.Salidas.append({numero, QString()});
-    TProgreso mudo;
+    TProgresoMudo mudo;
     const TResultadoCorrida resultado = s.Sunat.Generar(pedido, mudo);
     for (const TArchivoCorrida& a : resultado.Archivos) {
         if (a.Producido)
