@@ -96,6 +96,10 @@ public:
             Problema(QStringLiteral("la clave %1 debe ser un solo carácter y es \"%2\"").arg(QLatin1String(clave), crudo));
         else if (valor[0].isLetterOrNumber())
             Problema(QStringLiteral("la clave %1 no puede ser una letra ni un dígito (\"%2\")").arg(QLatin1String(clave), crudo));
+        else if ((valor[0] == '-' || valor[0] == '+') &&
+                 (qstrcmp(clave, "DecimalSeparator") == 0 || qstrcmp(clave, "ThousandSeparator") == 0))
+            // An amount's sign: "-1-234.50" would read as another amount.
+            Problema(QStringLiteral("la clave %1 no puede ser un signo (\"%2\")").arg(QLatin1String(clave), crudo));
         else
             destino = valor[0];
     }
