@@ -8,7 +8,9 @@
 #include <QLocale>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -242,6 +244,50 @@ QVariantMap FilaDeJson(const QJsonObject& o)
     return fila;
 }
 
+// The database's own words of a failure, without the driver's code and wrapper ("(42601)
+// QPSQL: Unable to ..."), which mean nothing to a payroll user.
+QString TextoErrorBase(const QString& mensaje)
+{
+    QString texto = mensaje.section(QLatin1Char('\n'), 0, 0);
+    static const QRegularExpression nivel(QStringLiteral("^\\s*(ERROR|FATAL):\\s*"));
+    static const QRegularExpression envoltura(
+        QStringLiteral("\\s*(\\([0-9A-Z]{5}\\)\\s*)?(QPSQL:\\s*|QSQLITE:\\s*)?Unable to .*$"));
+    texto.remove(nivel);
+    texto.remove(envoltura);
+    return texto.trimmed();
+}
+
+// A character that cannot stand in a stored text: a control character (NUL, CR and LF
+// included) would cut or break a file name or a line, a lone surrogate has no UTF-8 form.
+// A tab is a legitimate separator or fixed text of a tab-delimited file.
+QString MotivoTexto(const QString& columna, const QString& texto)
+{
+    const bool conTabulador = columna == QLatin1String("CAR_SEPA") || columna == QLatin1String("VAL_FIJO");
+    const auto codigo = [](QChar c) { return QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'); };
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c.isSurrogate() && !(c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()))
+            return QStringLiteral("trae un carácter que no es UTF-8 válido (U+%1, suelto)").arg(codigo(c));
+        if (c.isHighSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.category() == QChar::Other_Control && !(conTabulador && c == u'\t'))
+            return QStringLiteral("trae un carácter de control (U+%1), que ninguna columna admite").arg(codigo(c));
+    }
+    return QString();
+}
+
+void MotivosTextos(const QVariantMap& fila, const QString& donde, QStringList& motivos)
+{
+    for (auto it = fila.constBegin(); it != fila.constEnd(); ++it)
+        if (it.value().metaType().id() == QMetaType::QString) {
+            const QString motivo = MotivoTexto(it.key(), it.value().toString());
+            if (!motivo.isEmpty())
+                motivos << QStringLiteral("%1, columna %2: %3").arg(donde, it.key(), motivo);
+        }
+}
+
 } // namespace
 
 const QList<TColumnaDefinicion>& ColumnasCabecera()
@@ -401,6 +447,12 @@ QByteArray DefinicionAJson(const TRegistroDefinicion& r)
 
 TRegistroDefinicion DefinicionDeJson(const QByteArray& json)
 {
+    // Qt's reader would take bad UTF-8 as U+FFFD: the stored text would not be the file's.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString texto = utf8(json);
+    if (utf8.hasError())
+        throw EDefinicionRechazada(QStringLiteral("El archivo no es una definición de magnético en JSON (no es texto "
+                                                  "UTF-8 válido)."));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -425,12 +477,14 @@ TRegistroDefinicion DefinicionDeJson(const QByteArray& json)
     r.Cabecera = FilaDeJson(o.value(QStringLiteral("cabecera")).toObject());
     const QJsonArray campos = o.value(QStringLiteral("campos")).toArray();
     QStringList motivos;
+    MotivosTextos(r.Cabecera, QStringLiteral("Cabecera"), motivos);
     for (qsizetype i = 0; i < campos.size(); ++i) {
         if (!campos.at(i).isObject()) {
             motivos << QStringLiteral("Fila de campo %1: no es un objeto").arg(i + 1);
             continue;
         }
         r.Campos.append(FilaDeJson(campos.at(i).toObject()));
+        MotivosTextos(r.Campos.last(), QStringLiteral("Fila de campo %1").arg(i + 1), motivos);
     }
     motivos += ValidarRegistro(r);
     if (!motivos.isEmpty())
@@ -550,12 +604,19 @@ bool TAlmacenDefiniciones::ExisteEmpresa(short codEmpr) const
 
 void TAlmacenDefiniciones::Guardar(TRegistroDefinicion d, const std::optional<TRegistroDefinicion>& cargada)
 {
+    GuardarFilas(std::move(d), cargada, true);
+}
+
+void TAlmacenDefiniciones::GuardarFilas(TRegistroDefinicion d, const std::optional<TRegistroDefinicion>& cargada,
+                                        bool exigirChequeo)
+{
     const QStringList motivos = ValidarRegistro(d);
     const QString cual = Cual(d.CodEmpr(), d.CodMagn());
     if (!motivos.isEmpty())
         throw EDefinicionRechazada(QStringLiteral("La definición %1 no se guardó: %2.")
                                        .arg(cual, motivos.join(QStringLiteral("; "))));
-    const QList<THallazgoDefinicion> hallazgos = ChequearDefinicion(DefinicionDeRegistro(d));
+    const QList<THallazgoDefinicion> hallazgos =
+        exigirChequeo ? ChequearDefinicion(DefinicionDeRegistro(d)) : QList<THallazgoDefinicion>();
     if (HayErrores(hallazgos)) {
         QStringList errores;
         for (const THallazgoDefinicion& h : hallazgos)
@@ -608,7 +669,8 @@ void TAlmacenDefiniciones::Exportar(const TRegistroDefinicion& registro, const Q
 }
 
 TVistaImportacion TAlmacenDefiniciones::VistaImportacion(const QByteArray& json, short empresaDestino,
-                                                         bool reemplazar, const QString& origen) const
+                                                         bool reemplazar, const QString& origen,
+                                                         bool estricto) const
 {
     TVistaImportacion v;
     v.Origen = origen;
@@ -623,7 +685,7 @@ TVistaImportacion TAlmacenDefiniciones::VistaImportacion(const QByteArray& json,
     v.CodMagn = v.Registro.CodMagn();
     v.NomMagn = v.Registro.NomMagn();
     v.Hallazgos = ChequearDefinicion(DefinicionDeRegistro(v.Registro));
-    if (HayErrores(v.Hallazgos)) {
+    if (estricto && HayErrores(v.Hallazgos)) {
         QStringList errores;
         for (const THallazgoDefinicion& h : std::as_const(v.Hallazgos))
             if (h.EsError())
@@ -649,16 +711,42 @@ TVistaImportacion TAlmacenDefiniciones::VistaImportacion(const QByteArray& json,
 }
 
 TVistaImportacion TAlmacenDefiniciones::Importar(const QByteArray& json, short empresaDestino, bool reemplazar,
-                                                 const QString& origen)
+                                                 const QString& origen, bool estricto)
 {
-    TVistaImportacion v = VistaImportacion(json, empresaDestino, reemplazar, origen);
+    TVistaImportacion v = VistaImportacion(json, empresaDestino, reemplazar, origen, estricto);
     if (v.Cambio != TCambioImportacion::Nueva && v.Cambio != TCambioImportacion::Reemplaza)
         return v;
     try {
-        Guardar(v.Registro, v.Guardada);
+        // What the checks found is in the view: the definition goes in as it was exported,
+        // and the run lists its findings as it does for a stored one.
+        GuardarFilas(v.Registro, v.Guardada, false);
     } catch (const EDefinicionRechazada& e) {
         v.Cambio = TCambioImportacion::Rechazada;
         v.Motivo = e.message();
+    } catch (const vx::EDatabaseError& e) {
+        v.Cambio = TCambioImportacion::Rechazada;
+        v.Motivo = QStringLiteral("la base de datos no aceptó la definición %1; no se guardó nada (el servidor dice: %2)")
+                       .arg(Cual(empresaDestino, v.CodMagn), TextoErrorBase(e.message()));
     }
     return v;
+}
+
+void RechazarRepetidas(QList<TVistaImportacion>& vistas)
+{
+    // Every file that was read as a definition counts, refused or not: the reason is the
+    // same whichever other one it has.
+    const auto leida = [](const TVistaImportacion& v) { return !v.Registro.Cabecera.isEmpty(); };
+    QMap<short, QStringList> origenes;
+    for (const TVistaImportacion& v : std::as_const(vistas))
+        if (leida(v))
+            origenes[v.CodMagn] << v.Origen;
+    for (TVistaImportacion& v : vistas) {
+        const QStringList mismos = origenes.value(v.CodMagn);
+        if (!leida(v) || mismos.size() < 2)
+            continue;
+        v.Cambio = TCambioImportacion::Rechazada;
+        v.Motivo = QStringLiteral("dos archivos para la definición %1 (%2); importe uno solo")
+                       .arg(v.CodMagn)
+                       .arg(mismos.join(QStringLiteral(", ")));
+    }
 }

@@ -113,15 +113,24 @@ public:
 
     // The JSON file through the output writer: complete under its name or absent.
     static void Exportar(const TRegistroDefinicion& registro, const QString& ruta);
-    // What importing would do into a company (the file's own company is replaced by it).
+    // What importing would do into a company (the file's own company is replaced by it). A
+    // definition the checks find errors in is imported with its findings, as export wrote
+    // it; `estricto` refuses it instead.
     TVistaImportacion VistaImportacion(const QByteArray& json, short empresaDestino, bool reemplazar,
-                                       const QString& origen = QString()) const;
+                                       const QString& origen = QString(), bool estricto = false) const;
     // Imports what the view allows: a new one is saved, a replaced one saved over the stored
     // rows seen by the view, an identical one left alone. Returns the view (Rechazada: nothing
-    // written).
+    // written; a database failure is a Spanish reason too).
     TVistaImportacion Importar(const QByteArray& json, short empresaDestino, bool reemplazar,
-                               const QString& origen = QString());
+                               const QString& origen = QString(), bool estricto = false);
 
 private:
+    void GuardarFilas(TRegistroDefinicion definicion, const std::optional<TRegistroDefinicion>& cargada,
+                      bool exigirChequeo);
+
     vx::TAppServer& FServidor;
 };
+
+// Views of one import that bring the same definition are all refused, whatever else they
+// say: whichever went in last would silently win.
+void RechazarRepetidas(QList<TVistaImportacion>& vistas);

@@ -32,6 +32,7 @@ struct TOpcionesDefiniciones
     QStringList Argumentos;  // export: the folder; import: the files
     QStringList Items;       // empty: every definition
     bool Reemplazar = false;
+    bool Estricto = false;   // import: a definition the checks find errors in is refused
     bool Ayuda = false;
     bool Catalogo = false;   // import: the arguments name catalogue entries, not files
     short Como = 0;          // import --as: the code the definition takes (0: its own)
@@ -43,14 +44,15 @@ QString AyudaDefiniciones()
         "Uso:\n"
         "  vexora-batch definitions export [--items LISTA|all] CARPETA\n"
         "      escribe cada definición en CARPETA/definicion_<empresa>_<codigo>.json\n"
-        "  vexora-batch definitions import ARCHIVO... [--replace]\n"
+        "  vexora-batch definitions import ARCHIVO... [--replace] [--strict]\n"
         "      importa los archivos a la empresa (todos o ninguno); una definición que ya existe\n"
-        "      solo se reemplaza con --replace\n"
+        "      solo se reemplaza con --replace; una con errores de verificación se importa con\n"
+        "      ellos listados, y --strict la rechaza\n"
         "  vexora-batch definitions check [--items LISTA|all]\n"
         "      revisa las definiciones de la empresa\n"
         "  vexora-batch definitions catalog\n"
         "      lista las definiciones del catálogo que trae el programa\n"
-        "  vexora-batch definitions import --catalog NOMBRE... [--as CODIGO] [--replace]\n"
+        "  vexora-batch definitions import --catalog NOMBRE... [--as CODIGO] [--replace] [--strict]\n"
         "      importa definiciones del catálogo (--as: con otro código; solo con un nombre)\n"
         "Opciones comunes: --root DIR, --db URL, --company N (por omisión la primera), --user CODIGO, --quiet\n"
         "Salida: 0 sin hallazgos ni rechazos; 1 check encontró algo o import rechazó algún archivo\n"
@@ -77,6 +79,10 @@ TOpcionesDefiniciones LeerOpciones(const QStringList& argumentos, TOpcionesBatch
         }
         if (arg == QLatin1String("--catalog")) {
             o.Catalogo = true;
+            continue;
+        }
+        if (arg == QLatin1String("--strict")) {
+            o.Estricto = true;
             continue;
         }
         if (!arg.startsWith(QLatin1String("--"))) {
@@ -153,6 +159,8 @@ TOpcionesDefiniciones LeerOpciones(const QStringList& argumentos, TOpcionesBatch
         throw EOpcionBatch(QStringLiteral("--as solo vale con definitions import."));
     if (o.Reemplazar && o.Accion != QLatin1String("import"))
         throw EOpcionBatch(QStringLiteral("--replace solo vale con definitions import."));
+    if (o.Estricto && o.Accion != QLatin1String("import"))
+        throw EOpcionBatch(QStringLiteral("--strict solo vale con definitions import."));
     return o;
 }
 
@@ -323,15 +331,17 @@ int TDriverBatch::EjecutarDefiniciones(const QStringList& argumentos)
             archivos.first().second = DefinicionConCodigo(archivos.first().second, o.Como);
         QList<TVistaImportacion> vistas;
         int rechazadas = 0;
-        for (const auto& [nombre, bytes] : std::as_const(archivos)) {
-            vistas.append(almacen.VistaImportacion(bytes, empresa, o.Reemplazar, nombre));
-            if (vistas.last().Cambio == TCambioImportacion::Rechazada)
+        for (const auto& [nombre, bytes] : std::as_const(archivos))
+            vistas.append(almacen.VistaImportacion(bytes, empresa, o.Reemplazar, nombre, o.Estricto));
+        RechazarRepetidas(vistas);
+        for (const TVistaImportacion& v : std::as_const(vistas))
+            if (v.Cambio == TCambioImportacion::Rechazada)
                 ++rechazadas;
-        }
         if (rechazadas == 0) {
             vx::UnitOfWork trabajo(*FServidor);
             for (qsizetype i = 0; i < vistas.size() && rechazadas == 0; ++i) {
-                vistas[i] = almacen.Importar(archivos.at(i).second, empresa, o.Reemplazar, archivos.at(i).first);
+                vistas[i] =
+                    almacen.Importar(archivos.at(i).second, empresa, o.Reemplazar, archivos.at(i).first, o.Estricto);
                 if (vistas.at(i).Cambio == TCambioImportacion::Rechazada)
                     ++rechazadas;
             }

@@ -129,6 +129,13 @@ DatabaseAddress ParseAddress(const QString& address)
     if (HasPassword(text))
         throw EDatabaseError(QStringLiteral("La dirección de la base de datos no debe llevar la contraseña: "
                                             "use PGPASSWORD o el archivo de contraseñas (~/.pgpass)."));
+    // A line end or another control character left inside (a lone CR in Conexiones.ini, a
+    // NUL) names no database anyone meant: it would open or create a file of that name.
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            throw EDatabaseError(QStringLiteral("La dirección de la base de datos lleva un carácter de control "
+                                                "(U+%1); revise Conexiones.ini o --db.")
+                                     .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
     static const QRegularExpression esquema(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
     const QRegularExpressionMatch m = esquema.match(text);
     const QString nombre = m.hasMatch() ? m.captured(1).toLower() : QString();

@@ -3,6 +3,7 @@
 #include "sunat/DMgSunat.h"
 
 #include "host/data/SClientDataSet.h"
+#include "host/runtime/VxError.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <QHash>

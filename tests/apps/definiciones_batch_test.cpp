@@ -123,6 +123,90 @@ TEST_P(DefinicionesBatch, ExportarEImportarEnOtraEmpresa)
     EXPECT_TRUE(falta.errores.startsWith(QStringLiteral("vexora-batch: No se pudo leer"))) << falta.errores.toStdString();
 }
 
+TEST_P(DefinicionesBatch, LaExportacionDeUnaEmpresaEntraEnOtraSinDefiniciones)
+{
+    QTemporaryDir carpeta;
+    const TSalidaBatch exportadas = Batch({"definitions", "export", carpeta.path()});
+    ASSERT_EQ(exportadas.codigo, 0) << exportadas.errores.toStdString();
+    Server().Execute(QStringLiteral("DELETE FROM NM_DEBAN WHERE COD_EMPR = 2"));
+    Server().Execute(QStringLiteral("DELETE FROM NM_CABAN WHERE COD_EMPR = 2"));
+    QStringList archivos;
+    for (const QString& nombre : QDir(carpeta.path()).entryList(QDir::Files))
+        archivos << carpeta.filePath(nombre);
+    ASSERT_EQ(archivos.size(), 7);
+
+    // The strict import refuses the faulty definition 7, and with it the whole import.
+    const TSalidaBatch estricta = Batch(QStringList{"definitions", "import", "--company", "2", "--strict"} + archivos);
+    EXPECT_EQ(estricta.codigo, 1) << estricta.errores.toStdString();
+    EXPECT_TRUE(estricta.salida.contains(carpeta.filePath("definicion_1_7.json") +
+                                         QStringLiteral(": rechazada: la definición tiene errores: Cabecera: el registro "
+                                                        "de detalle (REG_REPI) 2 no existe")))
+        << estricta.salida.toStdString();
+    EXPECT_TRUE(Server().Query(QStringLiteral("SELECT COD_MAGN FROM NM_CABAN WHERE COD_EMPR = 2")).rows.isEmpty());
+
+    const TSalidaBatch importadas = Batch(QStringList{"definitions", "import", "--company", "2"} + archivos);
+    EXPECT_EQ(importadas.codigo, 0) << importadas.salida.toStdString() << importadas.errores.toStdString();
+    EXPECT_TRUE(importadas.salida.contains(
+        carpeta.filePath("definicion_1_7.json") +
+        QStringLiteral(": nueva: definición 7 \"COOPERATIVA (SIN DETALLE)\" de la empresa 2\n"
+                       "  Error: Cabecera: el registro de detalle (REG_REPI) 2 no existe; ningún empleado llegaría al "
+                       "archivo.\n")))
+        << importadas.salida.toStdString();
+    EXPECT_TRUE(importadas.salida.endsWith(
+        QStringLiteral("Definiciones importadas a la empresa 2: 7 nuevas, 0 reemplazadas, 0 idénticas (sin cambios).\n")));
+    for (int codigo = 1; codigo <= 7; ++codigo) {
+        EXPECT_FALSE(Filas(1, codigo).isEmpty()) << codigo;
+        EXPECT_EQ(Filas(2, codigo), Filas(1, codigo)) << codigo;
+    }
+    // As a stored one, it is what check finds in company 2 now.
+    EXPECT_EQ(Batch({"definitions", "check", "--company", "2"}).codigo, 1);
+}
+
+TEST_P(DefinicionesBatch, UnImportRechazadoNoCambiaLaBase)
+{
+    QTemporaryDir carpeta;
+    ASSERT_EQ(Batch({"definitions", "export", "--items", "1", carpeta.path()}).codigo, 0);
+    const QString uno = carpeta.filePath(QStringLiteral("definicion_1_1.json"));
+    const QByteArray json = BytesDe(uno);
+    ASSERT_TRUE(json.contains("\"AURORA_PEN.TXT\""));
+    const auto escribir = [&](const char* nombre, const QByteArray& de, const QByteArray& a) {
+        const QString ruta = carpeta.filePath(QString::fromLatin1(nombre));
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(json).replace(de, a));
+        return ruta;
+    };
+    const QString otroNombre = escribir("otro.json", "BANCO AURORA SOLES", "BANCO AURORA OTRO");
+    const QString conNul = escribir("nul.json", "\"AURORA_PEN.TXT\"", "\"AURORA_PEN.TXT\\u0000B\"");
+    const QString conSalto = escribir("salto.json", "\"AURORA_PEN.TXT\"", "\"AURORA\\nPEN.TXT\"");
+    const QString sustituto = escribir("sustituto.json", "BANCO AURORA SOLES", "BANCO \\ud800");
+    const QString latin1 = escribir("latin1.json", "BANCO AURORA SOLES", "BANCO \xD1AND\xDA");
+    struct TCaso { QStringList archivos; bool reemplazar; QString motivo; };
+    const QString dos = QStringLiteral("rechazada: dos archivos para la definición 1 (%1, %2); importe uno solo").arg(uno, otroNombre);
+    const TCaso casos[] = {
+        {{uno, otroNombre}, false, uno + QStringLiteral(": ") + dos},
+        {{uno, otroNombre}, true, otroNombre + QStringLiteral(": ") + dos},
+        {{conNul}, true, conNul + QStringLiteral(": rechazada: Los valores del archivo no caben en la definición: "
+                                                 "Cabecera, columna NOM_FISI: trae un carácter de control (U+0000)")},
+        {{conSalto}, true, QStringLiteral("Cabecera, columna NOM_FISI: trae un carácter de control (U+000A)")},
+        {{sustituto}, true, QStringLiteral("Cabecera, columna NOM_MAGN: trae un carácter que no es UTF-8 válido (U+D800, suelto)")},
+        {{latin1}, true, latin1 + QStringLiteral(": rechazada: El archivo no es una definición de magnético en JSON (no es "
+                                                 "texto UTF-8 válido).")},
+    };
+    const QStringList antes = Filas(2, 1);
+    ASSERT_FALSE(antes.isEmpty());
+    for (const TCaso& c : casos) {
+        QStringList argumentos = QStringList{"definitions", "import", "--company", "2"} + c.archivos;
+        if (c.reemplazar)
+            argumentos << QStringLiteral("--replace");
+        const TSalidaBatch r = Batch(argumentos);
+        EXPECT_EQ(r.codigo, 1) << argumentos.join(' ').toStdString() << r.errores.toStdString();
+        EXPECT_TRUE(r.salida.contains(c.motivo)) << r.salida.toStdString();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("No se importó nada"))) << r.salida.toStdString();
+        EXPECT_EQ(Filas(2, 1), antes) << argumentos.join(' ').toStdString();
+    }
+}
+
 TEST_P(DefinicionesBatch, UnaCorridaDiceLosAvisosAntesDeSuArchivo)
 {
     const QStringList corrida = {"run",  "--kind", "BANCOS", "--items", "3", "--from", "2026-11-01",

@@ -243,20 +243,62 @@ TEST_P(Definiciones, ExportarEImportarDevuelveCadaColumnaDeCadaDefinicion)
     ASSERT_TRUE(Server().Query(QStringLiteral("SELECT * FROM NM_DEBAN")).rows.isEmpty());
     for (const auto& [empresa, json] : archivos) {
         const TVistaImportacion v = almacen.Importar(json, empresa, false);
-        // The demo's definition 7 has no detail rows on purpose: its check refuses it.
-        if (empresa == 1 && v.CodMagn == 7) {
-            EXPECT_EQ(v.Cambio, TCambioImportacion::Rechazada);
-            EXPECT_TRUE(v.Motivo.contains(QStringLiteral("REG_REPI"))) << v.Motivo.toStdString();
-            continue;
-        }
         EXPECT_EQ(v.Cambio, TCambioImportacion::Nueva) << v.Motivo.toStdString();
+        // The demo's definition 7 has no detail rows on purpose: it comes back with its finding.
+        EXPECT_EQ(HayErrores(v.Hallazgos), empresa == 1 && v.CodMagn == 7) << v.CodMagn;
     }
-    QStringList sinSiete;
-    for (const QString& f : antes)
-        if (!f.startsWith(QStringLiteral("COD_EMPR=1|COD_MAGN=7|")))
-            sinSiete << f;
-    EXPECT_EQ(Filas(), sinSiete);
-    EXPECT_EQ(almacen.LeerEmpresa(1).size(), 6);
+    EXPECT_EQ(Filas(), antes);
+    EXPECT_EQ(almacen.LeerEmpresa(1).size(), 7);
+}
+
+TEST_P(Definiciones, LasDefinicionesExportadasEntranEnUnaEmpresaVacia)
+{
+    ClonarEmpresa(3);
+    TAlmacenDefiniciones almacen(Server());
+    const QList<TRegistroDefinicion> origen = almacen.LeerEmpresa(1);
+    ASSERT_EQ(origen.size(), 7);
+    for (const TRegistroDefinicion& r : origen) {
+        const TVistaImportacion v = almacen.Importar(DefinicionAJson(r), 3, false);
+        EXPECT_EQ(v.Cambio, TCambioImportacion::Nueva) << r.CodMagn() << ": " << v.Motivo.toStdString();
+        EXPECT_EQ(TextosHallazgos(v.Hallazgos), TextosHallazgos(ChequearDefinicion(DefinicionDeRegistro(r))));
+    }
+    const QList<TRegistroDefinicion> copia = almacen.LeerEmpresa(3);
+    ASSERT_EQ(copia.size(), origen.size());
+    for (qsizetype i = 0; i < origen.size(); ++i) {
+        TRegistroDefinicion esperada = origen.at(i);
+        esperada.AsignarClave(3, esperada.CodMagn());
+        EXPECT_TRUE(MismosDatos(copia.at(i), esperada)) << esperada.CodMagn();
+    }
+    // The stricter import still refuses the faulty one, and stores nothing of it.
+    almacen.Borrar(*almacen.Leer(3, 7));
+    const TVistaImportacion estricta = almacen.Importar(DefinicionAJson(origen.last()), 3, false, QString(), true);
+    EXPECT_EQ(estricta.Cambio, TCambioImportacion::Rechazada);
+    EXPECT_TRUE(estricta.Motivo.startsWith(QStringLiteral("la definición tiene errores: Cabecera: el registro de detalle "
+                                                          "(REG_REPI) 2 no existe")))
+        << estricta.Motivo.toStdString();
+    EXPECT_FALSE(almacen.Leer(3, 7).has_value());
+}
+
+TEST_P(Definiciones, DosArchivosDeUnaDefinicionSeRechazanAmbos)
+{
+    TAlmacenDefiniciones almacen(Server());
+    TRegistroDefinicion a = Demo(1, 1);
+    a.AsignarClave(1, 40);
+    TRegistroDefinicion b = a;
+    b.Cabecera.insert(QStringLiteral("NOM_MAGN"), QStringLiteral("OTRA"));
+    const QByteArray tres = DefinicionAJson(Demo(1, 3));
+    for (bool reemplazar : {false, true}) {
+        QList<TVistaImportacion> vistas = {almacen.VistaImportacion(DefinicionAJson(a), 1, reemplazar, "a.json"),
+                                           almacen.VistaImportacion(tres, 1, reemplazar, "tres.json"),
+                                           almacen.VistaImportacion(DefinicionAJson(b), 1, reemplazar, "b.json")};
+        RechazarRepetidas(vistas);
+        for (qsizetype i : {0, 2}) {
+            EXPECT_EQ(vistas.at(i).Cambio, TCambioImportacion::Rechazada) << reemplazar;
+            EXPECT_EQ(vistas.at(i).Motivo,
+                      QStringLiteral("dos archivos para la definición 40 (a.json, b.json); importe uno solo"));
+        }
+        EXPECT_EQ(vistas.at(1).Cambio, TCambioImportacion::Identica);
+    }
 }
 
 // A file written before the banks' header columns existed reads as it did: those columns
@@ -329,8 +371,39 @@ TEST_P(Definiciones, UnaImportacionRechazadaNoCambiaLaBase)
             o.insert(QStringLiteral("cabecera"), c);
         });
     };
-    struct TCaso { const char* que; QByteArray json; short empresa; const char* motivo; };
+    const auto enCampo = [&](const char* columna, const QJsonValue& valor) {
+        return cambiado([=](QJsonObject& o) {
+            QJsonArray campos = o.value(QStringLiteral("campos")).toArray();
+            QJsonObject c = campos.at(1).toObject();
+            c.insert(QString::fromLatin1(columna), valor);
+            campos.replace(1, c);
+            o.insert(QStringLiteral("campos"), campos);
+        });
+    };
+    // The JSON text itself, for what a JSON writer would never produce.
+    const auto enTexto = [&](const QByteArray& de, const QByteArray& a) {
+        QByteArray json = uno;
+        EXPECT_TRUE(json.contains(de));
+        return json.replace(de, a).replace("\"COD_MAGN\": 1,", "\"COD_MAGN\": 60,");
+    };
+    struct TCaso { const char* que; QByteArray json; short empresa; const char* motivo; bool estricto = false; };
     const TCaso casos[] = {
+        {"UTF-8 inválido", enTexto("AURORA", "AUR\xC3\x28ORA"), 1,
+         "El archivo no es una definición de magnético en JSON (no es texto UTF-8 válido)."},
+        {"sustituto suelto", enTexto("AURORA", "AUR\\ud800ORA"), 1,
+         "Cabecera, columna NOM_MAGN: trae un carácter que no es UTF-8 válido (U+D800, suelto)"},
+        {"sustituto bajo suelto", enTexto("AURORA", "\\udc00AURORA\\ud83d"), 1,
+         "Cabecera, columna NOM_MAGN: trae un carácter que no es UTF-8 válido (U+DC00, suelto)"},
+        {"salto de línea en el nombre del archivo", enCabecera("NOM_FISI", QStringLiteral("PAGO\nB.TXT")), 1,
+         "Cabecera, columna NOM_FISI: trae un carácter de control (U+000A), que ninguna columna admite"},
+        {"NUL en el nombre del archivo", enCabecera("NOM_FISI", QStringLiteral("PAGO.TXT") + QChar(0) + u'B'), 1,
+         "Cabecera, columna NOM_FISI: trae un carácter de control (U+0000), que ninguna columna admite"},
+        {"tabulador en el nombre", enCabecera("NOM_MAGN", QStringLiteral("A\tB")), 1,
+         "Cabecera, columna NOM_MAGN: trae un carácter de control (U+0009), que ninguna columna admite"},
+        {"control C1 en un valor fijo", enCampo("VAL_FIJO", QString(QChar(0x85))), 1,
+         "Fila de campo 2, columna VAL_FIJO: trae un carácter de control (U+0085), que ninguna columna admite"},
+        {"retorno en un relleno", enCampo("CAR_RELL", QStringLiteral("\r")), 1,
+         "Fila de campo 2, columna CAR_RELL: trae un carácter de control (U+000D), que ninguna columna admite"},
         {"otra versión", cambiado([](QJsonObject& o) { o.insert(QStringLiteral("version"), 2); }), 2,
          "La versión del archivo (2) no es la que este programa lee (1)."},
         {"versión que solo se ve como 1 redondeada", cambiado([](QJsonObject& o) {
@@ -347,8 +420,8 @@ TEST_P(Definiciones, UnaImportacionRechazadaNoCambiaLaBase)
          "Cabecera, columna FMT_FECH: no puede quedar vacía (NULL)"},
         {"columna que no existe", enCabecera("COLOR", QStringLiteral("rojo")), 1,
          "Cabecera: la columna COLOR no existe"},
-        {"falla el chequeo", DefinicionAJson(Demo(1, 7)), 2,
-         "la definición tiene errores: Cabecera: el registro de detalle (REG_REPI) 2 no existe"},
+        {"falla el chequeo, con la opción estricta", DefinicionAJson(Demo(1, 7)), 2,
+         "la definición tiene errores: Cabecera: el registro de detalle (REG_REPI) 2 no existe", true},
         {"código que ya existe", cambiado([](QJsonObject& o) {
              QJsonObject c = o.value(QStringLiteral("cabecera")).toObject();
              c.insert(QStringLiteral("NOM_MAGN"), QStringLiteral("OTRO"));
@@ -359,13 +432,43 @@ TEST_P(Definiciones, UnaImportacionRechazadaNoCambiaLaBase)
     };
     const QStringList antes = Filas();
     for (const TCaso& c : casos) {
-        const TVistaImportacion vista = almacen.VistaImportacion(c.json, c.empresa, false);
+        const TVistaImportacion vista = almacen.VistaImportacion(c.json, c.empresa, false, QString(), c.estricto);
         EXPECT_EQ(vista.Cambio, TCambioImportacion::Rechazada) << c.que;
         EXPECT_TRUE(vista.Motivo.contains(QString::fromUtf8(c.motivo))) << c.que << ": " << vista.Motivo.toStdString();
-        const TVistaImportacion hecha = almacen.Importar(c.json, c.empresa, false);
+        const TVistaImportacion hecha = almacen.Importar(c.json, c.empresa, false, QString(), c.estricto);
         EXPECT_EQ(hecha.Cambio, TCambioImportacion::Rechazada) << c.que;
         EXPECT_EQ(Filas(), antes) << c.que;
     }
+}
+
+TEST_P(Definiciones, UnFalloDeLaBaseEsUnMotivoEnCastellano)
+{
+    TAlmacenDefiniciones almacen(Server());
+    TRegistroDefinicion r = Demo(1, 1);
+    r.AsignarClave(1, 63);
+    // The field rows' table gone: the header goes in, the first field row fails.
+    Server().Execute(QStringLiteral("ALTER TABLE NM_DEBAN RENAME TO NM_DEBAN_FUERA"));
+    const TVistaImportacion v = almacen.Importar(DefinicionAJson(r), 1, false);
+    Server().Execute(QStringLiteral("ALTER TABLE NM_DEBAN_FUERA RENAME TO NM_DEBAN"));
+    EXPECT_EQ(v.Cambio, TCambioImportacion::Rechazada);
+    EXPECT_TRUE(v.Motivo.startsWith(QStringLiteral("la base de datos no aceptó la definición 63 de la empresa 1; no se guardó nada (el servidor dice: ")))
+        << v.Motivo.toStdString();
+    EXPECT_TRUE(v.Motivo.contains(QStringLiteral("nm_deban"), Qt::CaseInsensitive)) << v.Motivo.toStdString();
+    for (const char* crudo : {"QPSQL", "QSQLITE", "Unable to", "(42"})
+        EXPECT_FALSE(v.Motivo.contains(QLatin1String(crudo))) << v.Motivo.toStdString();
+    EXPECT_FALSE(almacen.Leer(1, 63).has_value());
+}
+
+TEST_P(Definiciones, UnTabuladorEntraDondeElArchivoLoEscribe)
+{
+    TAlmacenDefiniciones almacen(Server());
+    TRegistroDefinicion r = Demo(1, 2);
+    r.AsignarClave(1, 62);
+    r.Cabecera.insert(QStringLiteral("CAR_SEPA"), QStringLiteral("\t"));
+    r.Campos[0].insert(QStringLiteral("VAL_FIJO"), QStringLiteral("A\tB"));
+    const TVistaImportacion v = almacen.Importar(DefinicionAJson(r), 1, false);
+    ASSERT_EQ(v.Cambio, TCambioImportacion::Nueva) << v.Motivo.toStdString();
+    EXPECT_TRUE(MismosDatos(*almacen.Leer(1, 62), r));
 }
 
 TEST_P(Definiciones, LaVistaDiceQueCambiaCadaImportacion)

@@ -84,6 +84,11 @@ void LineaEscrita(FuzzedDataProvider& fdp)
                                   Escrito(l.TipEnti), QString::number(l.CodEnti), QString::number(l.SC),
                                   Escrito(l.NroCont), QString::number(l.CodCcos), Escrito(l.TipMone)};
     VX_FUZZ_CHECK(v == esperado, "a written listing line does not read back");
+    // The "#" picture writes no digit for a zero (as the listing always did): an empty value.
+    if (v[1].isEmpty()) {
+        VX_FUZZ_CHECK(std::fabs(l.NI) < 1, "a non-zero identification number is written empty");
+        return;
+    }
     vx::extended ni = 0;
     VX_FUZZ_CHECK(vx::TryStrToFloat(v[1], ni) && std::fabs(double(ni - std::round(l.NI))) <= 1,
                   "the identification number does not read back");

@@ -102,6 +102,10 @@ TEST(DireccionBaseDatos, LasRechazadasNoMuestranLaContrasena)
         {"PostgresqlSinBarras", "postgresql:base", desconocida},
         {"BarrasEnMedioDeUnaRuta", "/tmp/a://b", desconocida},
         {"SqliteSinArchivo", "sqlite:", "no nombra ningún archivo"},
+        {"RetornoDentroDeLaRuta", "C:\\Vexora\\Datos\\vex\rora.db", "lleva un carácter de control (U+000D)"},
+        {"NulEnUnaPostgresql", QStringLiteral("postgresql://u@/base") + QChar(0) + "?host=/tmp",
+         "lleva un carácter de control (U+0000)"},
+        {"TabuladorEnUnaSqlite", "sqlite:/tmp/a\tb.db", "lleva un carácter de control (U+0009)"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -5,6 +5,7 @@
 #include "sunat/support/CorridaSunat.h"
 
 #include "engine/Progreso.h"
+#include "sunat/DMgSunat_Validacion.h"
 #include "host/data/SClientDataSet.h"
 #include "support/VxTestDatabase.h"
 
@@ -245,6 +246,58 @@ TEST_P(MarcoSunat, UnTrabajadorSinTipoDeDocumentoQuedaFueraConSuMotivo)
                                  [codigo](const TEmpleadoCorrida& t) { return t.CodEmpl == codigo; });
     ASSERT_NE(it, a.NoIncluidos.end());
     EXPECT_EQ(it->Motivo, QStringLiteral("Estructura 05: El trabajador no tiene tipo de documento (TIP_DOCU)."));
+}
+
+// The identification's stored number with "|" or a line break would cut every structure's
+// line: the worker stays out of the file with a message naming the column.
+TEST_P(MarcoSunat, UnaRelacionQueCortariaLaLineaDejaFueraAlTrabajador)
+{
+    // A worker in both files: the test's structure and the pension bases (".pen").
+    TCorridaSunat primera(Server());
+    primera.Sunat.AsignarRutina(5, RutinaDePrueba(5, TFamiliaSunat::TRegistro, QStringLiteral(".tra")));
+    primera.Estructuras({5, 19});
+    primera.Correr();
+    ASSERT_EQ(primera.Resultado.Archivos.size(), 2);
+    qint64 codigo = 0;
+    for (const TEmpleadoCorrida& t : primera.Resultado.Archivos.at(0).Incluidos)
+        for (const TEmpleadoCorrida& u : primera.Resultado.Archivos.at(1).Incluidos)
+            if (codigo == 0 && t.CodEmpl == u.CodEmpl)
+                codigo = t.CodEmpl;
+    ASSERT_GT(codigo, 0);
+    const auto fijar = [&](const QVariant& valor) {
+        Server().Execute(QStringLiteral("UPDATE BI_EMPLE SET REL_EMPL = :v WHERE COD_EMPR = 1 AND COD_EMPL = :e"),
+                         {{QStringLiteral("v"), QMetaType::QString, valor}, {QStringLiteral("e"), QMetaType::UnknownType, codigo}});
+    };
+    for (const char* valor : {"12|34", "12\n34", "12\r34"}) {
+        SCOPED_TRACE(valor);
+        fijar(QString::fromLatin1(valor));
+        TCorridaSunat corrida(Server());
+        corrida.Sunat.AsignarRutina(5, RutinaDePrueba(5, TFamiliaSunat::TRegistro, QStringLiteral(".tra")));
+        corrida.Estructuras({5, 19});
+        corrida.Correr();
+        for (const char* prefijo : {"Estructura 05: ", "Estructura 19: "})
+            EXPECT_TRUE(corrida.Resultado.Errores.contains(
+                QStringLiteral("<b>%1:</b>  %2El campo REL_EMPL contiene un salto de línea, un carácter de control o el "
+                               "separador \"|\"; no puede escribirse en el archivo tal como está guardado.")
+                    .arg(codigo)
+                    .arg(QLatin1String(prefijo))))
+                << prefijo << corrida.Resultado.Errores.join('\n').toStdString();
+        for (const TArchivoCorrida& a : corrida.Resultado.Archivos) {
+            SCOPED_TRACE(a.Nombre.toStdString());
+            ASSERT_TRUE(a.Producido) << a.Motivo.toStdString();
+            const auto quitadoEs = [codigo](const TEmpleadoCorrida& t) { return t.CodEmpl == codigo; };
+            EXPECT_TRUE(std::none_of(a.Incluidos.begin(), a.Incluidos.end(), quitadoEs));
+            // The test's structure writes three fields; the product's, those of its structure.
+            const TReglasEstructura* reglas = ReglasDeArchivo(QFileInfo(a.Ruta).fileName());
+            ASSERT_NE(reglas, nullptr);
+            const int campos = a.Ruta.endsWith(QLatin1String(".tra")) ? 3 : reglas->Campos;
+            for (const QByteArray& linea : Lineas(corrida.Archivo(QFileInfo(a.Ruta).fileName()))) {
+                EXPECT_TRUE(linea.endsWith("|\r")) << linea.toStdString();
+                EXPECT_EQ(linea.count('|'), campos) << linea.toStdString();
+            }
+        }
+    }
+    fijar(QVariant());
 }
 
 // The error prefixes of the structures: two digits for 2 to 6 only.
