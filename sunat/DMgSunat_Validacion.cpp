@@ -2,6 +2,8 @@
 // and cross-field rule of the file's structure. It reads only the tables of DMgSunat_Reglas.
 #include "sunat/DMgSunat_Validacion.h"
 
+#include "sunat/DMgSunat_Cuenta.h"
+
 #include "engine/DMgEngin_Corrida.h"
 #include "host/runtime/VxDateTime.h"
 #include "host/runtime/VxTextFile.h"
@@ -452,6 +454,9 @@ private:
             bien = (r.Exige == TExigenciaSunat::EdadDesde) == cumplidos;
             break;
         }
+        case TExigenciaSunat::CuentaDelBanco:
+            bien = int(RevisarCuentaSunat(otro, valor).Falla) != r.Valores.value(0).toInt();
+            break;
         }
         if (!bien)
             Hallazgo(n, r.Campo, r.Regla, r.Seccion, valor, r.Aviso);

@@ -71,7 +71,9 @@ enum class TExigenciaSunat
     HastaHoyMas,                       // empty, or a date not after today + Valores[0] days
     EnPeriodo,                         // empty, or a date in the month of the file's period (its name)
     EdadMenorA,                        // a birth date: under Valores[0] years on the file's day (its name)
-    EdadDesde                          // a birth date: Valores[0] years or more on the file's day
+    EdadDesde,                         // a birth date: Valores[0] years or more on the file's day
+    CuentaDelBanco                     // an account (at the bank of field Otros[0]) without the
+                                       // failure Valores[0] (a TFallaCuentaSunat, as a number)
 };
 
 struct TReglaLineaSunat
