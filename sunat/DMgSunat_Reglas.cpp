@@ -760,6 +760,19 @@ TReglaCruceSunat Cruce(int origen, QList<TCondicionSunat> cuando, int destino, Q
     return c;
 }
 
+// The worker's age at the start of the labour period (a type-1 row of .per of category 1,
+// trabajador, with a start date) from the birth date of .ide; TT 56 (a type-2 row) is
+// passed over. A pensioner's or a trainee's period is not a labour one.
+TReglaCruceSunat Edad(int minima, const char* regla, const char* seccion)
+{
+    TReglaCruceSunat c = Cruce(11, {Si(4, "1"), Si(5, "1"), Si(6, "", true)}, 4, {}, true, 6, regla, seccion);
+    c.EdadMinima = minima;
+    c.CampoFecha = 6;
+    c.CampoNacimiento = 4;
+    c.Salvo = {Si(5, "2"), Si(8, "56")};
+    return c;
+}
+
 } // namespace
 
 // What travels together in one T-REGISTRO load (S3 §7.3.9.2).
@@ -787,6 +800,7 @@ const QList<TReglaCruceSunat>& CrucesSunat()
                    "S1 E9")
           << Cruce(5, {Si(17, "1")}, 11, {Si(5, "1"), Si(7, "", true)}, false, 17,
                    "situación 1 (activo) con el período cerrado en la carga", "S5 ETR22.2")
+          << Edad(12, "menor de 12 años al inicio del período (salvo el tipo de trabajador 56)", "S3 EPR1.61")
           << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 4, {}, false, 0, "baja con otros datos de la persona en la carga",
                    "S3 EPR1.48")
           << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 5, {}, false, 0, "baja con otros datos de la persona en la carga",

@@ -693,12 +693,34 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
             if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
                 continue;
             QSet<QString> destino;
-            for (const TFilaLeida& f : carga.value(c.Destino))
-                if (CumpleTodas(c.CuandoDestino, f.Campos))
-                    destino.insert(Persona(f.Campos));
-            for (const TFilaLeida& f : carga.value(c.Origen)) {
-                if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(Persona(f.Campos)) == c.Presente)
+            QHash<QString, QDate> nacimientos;
+            QSet<QString> salvo;
+            for (const TFilaLeida& f : carga.value(c.Destino)) {
+                if (!CumpleTodas(c.CuandoDestino, f.Campos))
                     continue;
+                destino.insert(Persona(f.Campos));
+                QDate d;
+                if (c.EdadMinima > 0 && EsFechaSunat(f.Campos.value(c.CampoNacimiento - 1), d))
+                    nacimientos.insert(Persona(f.Campos), d);
+            }
+            if (c.EdadMinima > 0)
+                for (const TFilaLeida& f : carga.value(c.Origen))
+                    if (!c.Salvo.isEmpty() && CumpleTodas(c.Salvo, f.Campos))
+                        salvo.insert(Persona(f.Campos));
+            for (const TFilaLeida& f : carga.value(c.Origen)) {
+                if (!CumpleTodas(c.Cuando, f.Campos))
+                    continue;
+                if (c.EdadMinima > 0) {
+                    // A date SUNAT cannot read is the line's own finding.
+                    const QString persona = Persona(f.Campos);
+                    QDate fecha;
+                    if (salvo.contains(persona) || !nacimientos.contains(persona) ||
+                        !EsFechaSunat(f.Campos.value(c.CampoFecha - 1), fecha) ||
+                        nacimientos.value(persona).addYears(c.EdadMinima) <= fecha)
+                        continue;
+                } else if (destino.contains(Persona(f.Campos)) == c.Presente) {
+                    continue;
+                }
                 THallazgoSunat h;
                 h.Archivo = f.Archivo;
                 h.Linea = f.Linea;

@@ -146,6 +146,14 @@ struct TReglaCruceSunat
     QString Regla;
     QString Seccion;
     bool Aviso = false;                // an inferred rule: a warning
+    // An age in place of a presence when EdadMinima > 0: the origin line's date (field
+    // CampoFecha) is EdadMinima years or more after the birth date (field CampoNacimiento)
+    // of the person's destination line. A person with a line of the origin structure that
+    // meets Salvo is passed over.
+    int EdadMinima = 0;
+    int CampoFecha = 0;
+    int CampoNacimiento = 0;
+    QList<TCondicionSunat> Salvo;
 };
 
 struct THallazgoSunat

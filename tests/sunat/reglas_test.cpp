@@ -800,6 +800,9 @@ TEST(ReglasSunat, ReglasEntreArchivos)
         {QStringLiteral(RP("edu")), {QStringLiteral("01|46501278||13|1|000001234|000456|1999")}},
         {QStringLiteral(RP("cta")), {Base(QStringLiteral(RP("cta")))}},
     };
+    const auto nacido = [](const char* fecha) {
+        return Base(QStringLiteral(RP("ide"))).replace(QStringLiteral("27/01/1990"), QString::fromLatin1(fecha));
+    };
     const QString otraTra = QStringLiteral("01|40315982||01|01|241101|0||0|01|0|1|0|0|1|2400.00|1|0|0|1|01|0|");
     const struct
     {
@@ -863,6 +866,14 @@ TEST(ReglasSunat, ReglasEntreArchivos)
          {RP("edu") ":1:0|estudios que no van para el tipo de trabajador 23, 66, 71, 73, 77, 88 o 98|S3 ETR23.13",
           RP("tra") ":1:21|no va para el tipo de trabajador 19, 20, 21, 23, 66, 71, 88 a 91 o 98|S1 E5",
           RP("tra") ":1:9|no va para el tipo de trabajador 88 o 98|S1 E5"}},
+        // Twelve years old at the start of the labour period, save worker type 56.
+        {{{RP("ide"), {nacido("04/11/2014")}}},
+         {RP("per") ":1:6|menor de 12 años al inicio del período (salvo el tipo de trabajador 56)|S3 EPR1.61"}},
+        {{{RP("ide"), {nacido("03/11/2014")}}}, {}},
+        {{{RP("ide"), {nacido("04/11/2014")}},
+          {RP("per"), {QStringLiteral("01|46501278||1|1|03/11/2026|||"), QStringLiteral("01|46501278||1|2|03/11/2026||56|")}}},
+         {}},
+        {{{RP("ide"), {nacido("04/11/2014")}}, {RP("per"), {QStringLiteral("01|46501278||2|1|03/11/2026|||")}}}, {}},
         // A rule between two files is read only when both are checked.
         {{{RP("cta"), {}}, {RP("edu"), {}}, {RP("ide"), {}}}, {}},
     };
