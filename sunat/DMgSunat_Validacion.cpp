@@ -1,5 +1,6 @@
 // The pre-flight check's reading of a file: the common rules of every line, then each field
-// and cross-field rule of the file's structure. It reads only the tables of DMgSunat_Reglas.
+// and cross-field rule of the file's structure. It reads only the tables of DMgSunat_Reglas and,
+// for a pay account, the check it shares with the .cta writer (DMgSunat_Cuenta).
 #include "sunat/DMgSunat_Validacion.h"
 
 #include "sunat/DMgSunat_Cuenta.h"
