@@ -5,6 +5,8 @@
 // here.
 #include "sunat/DMgSunat_Validacion.h"
 
+#include "sunat/DMgSunat_Cuenta.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -441,6 +443,8 @@ QList<TReglasEstructura> Construir()
         for (int c : {6, 7, 8})
             e.Reglas << Regla({Si(5, "0")}, c, X::Vacio, "", "vacío cuando los estudios no son en el Perú", "S1 E29");
         Unica(e, {1, 2, 3, 4, 5, 6, 7}, 1, "estudio repetido (campos 1 a 7)", "S3 ETR23.11");
+        // A formación is the person's "formación superior completa" (field 4).
+        Unica(e, {1, 2, 3, 4}, 5, "más de 5 estudios por formación", "S3 ETR23.9");
         l << e;
     }
     {
@@ -456,31 +460,20 @@ QList<TReglasEstructura> Construir()
         iguales.Valores = {QStringLiteral("([0-9])\\1*")};
         e.Reglas << iguales
                  << ReglaCon({}, 5, X::NoContiene, {2}, "la cuenta contiene el número de documento", "S3 ETR24.5");
-        // Lengths by bank (ETR24.6); 20 digits is a CCI that begins with the bank's code (ETR24.7).
+        // Lengths by bank and the CCI: what the .cta writer asks too (RevisarCuentaSunat).
         const struct
         {
-            const char* banco;
-            const char* largos;
-            const char* cci;
-        } bancos[] = {{"002", "13,14,20", "002[0-9]{17}"}, {"011", "18,20", "011[0-9]{17}"},
-                      {"003", "13,20", "003[0-9]{17}"},    {"009", "10,14,20", "009[0-9]{17}"},
-                      {"018", "11,20", "018[0-9]{5}[04][0-9]{11}"}, {"038", "12,20", "038[0-9]{17}"}};
-        for (const auto& b : bancos) {
-            QString patron;
-            for (const QString& n : QString::fromLatin1(b.largos).split(QLatin1Char(',')))
-                if (n != QLatin1String("20"))
-                    patron += QStringLiteral("[0-9]{%1}|").arg(n);
-            patron += QString::fromLatin1(b.cci);
-            TReglaLineaSunat r = Regla({Si(4, b.banco)}, 5, X::Patron, "", "", "S3 ETR24.6, ETR24.7");
-            r.Valores = {patron};
-            r.Regla = QStringLiteral("largo de la cuenta del banco %1: %2 dígitos (20: CCI que empieza con %1)")
-                          .arg(QString::fromLatin1(b.banco), QString::fromLatin1(b.largos));
-            e.Reglas << r;
-        }
-        for (const char* banco : {"007", "023", "035", "043", "053", "056", "802", "803", "805"}) {
-            TReglaLineaSunat r = Regla({Si(4, banco)}, 5, X::Patron, "", "", "S3 ETR24.7");
-            r.Valores = {QStringLiteral("[0-9]{0,19}|[0-9]{21,}|%1[0-9]{17}").arg(QString::fromLatin1(banco))};
-            r.Regla = QStringLiteral("CCI de 20 dígitos que empieza con %1").arg(QString::fromLatin1(banco));
+            TFallaCuentaSunat falla;
+            const char* regla;
+            const char* seccion;
+        } cuentas[] = {{TFallaCuentaSunat::Largo, "largo de cuenta que el banco no usa", "S3 ETR24.6"},
+                       {TFallaCuentaSunat::CciBanco, "CCI que no empieza con el código del banco", "S3 ETR24.7"},
+                       {TFallaCuentaSunat::CciNacion, "CCI del Banco de la Nación sin 0 o 4 en la posición 9",
+                        "S3 ETR24.7"},
+                       {TFallaCuentaSunat::CciControl, "dígitos de control del CCI errados", "S3 ETR24.7"}};
+        for (const auto& c : cuentas) {
+            TReglaLineaSunat r = ReglaCon({}, 5, X::CuentaDelBanco, {4}, c.regla, c.seccion);
+            r.Valores = {QString::number(int(c.falla))};
             e.Reglas << r;
         }
         Unica(e, {1, 2}, 1, "más de una cuenta por trabajador", "S3 ETR24.1");
@@ -767,6 +760,19 @@ TReglaCruceSunat Cruce(int origen, QList<TCondicionSunat> cuando, int destino, Q
     return c;
 }
 
+// The worker's age at the start of the labour period (a type-1 row of .per of category 1,
+// trabajador, with a start date) from the birth date of .ide; TT 56 (a type-2 row) is
+// passed over. A pensioner's or a trainee's period is not a labour one.
+TReglaCruceSunat Edad(int minima, const char* regla, const char* seccion)
+{
+    TReglaCruceSunat c = Cruce(11, {Si(4, "1"), Si(5, "1"), Si(6, "", true)}, 4, {}, true, 6, regla, seccion);
+    c.EdadMinima = minima;
+    c.CampoFecha = 6;
+    c.CampoNacimiento = 4;
+    c.Salvo = {Si(5, "2"), Si(8, "56")};
+    return c;
+}
+
 } // namespace
 
 // What travels together in one T-REGISTRO load (S3 §7.3.9.2).
@@ -794,6 +800,7 @@ const QList<TReglaCruceSunat>& CrucesSunat()
                    "S1 E9")
           << Cruce(5, {Si(17, "1")}, 11, {Si(5, "1"), Si(7, "", true)}, false, 17,
                    "situación 1 (activo) con el período cerrado en la carga", "S5 ETR22.2")
+          << Edad(12, "menor de 12 años al inicio del período (salvo el tipo de trabajador 56)", "S3 EPR1.61")
           << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 4, {}, false, 0, "baja con otros datos de la persona en la carga",
                    "S3 EPR1.48")
           << Cruce(11, {Si(5, "1"), Si(7, "", true)}, 5, {}, false, 0, "baja con otros datos de la persona en la carga",

@@ -1,6 +1,9 @@
 // The pre-flight check's reading of a file: the common rules of every line, then each field
-// and cross-field rule of the file's structure. It reads only the tables of DMgSunat_Reglas.
+// and cross-field rule of the file's structure. It reads only the tables of DMgSunat_Reglas and,
+// for a pay account, the check it shares with the .cta writer (DMgSunat_Cuenta).
 #include "sunat/DMgSunat_Validacion.h"
+
+#include "sunat/DMgSunat_Cuenta.h"
 
 #include "engine/DMgEngin_Corrida.h"
 #include "host/runtime/VxDateTime.h"
@@ -452,6 +455,9 @@ private:
             bien = (r.Exige == TExigenciaSunat::EdadDesde) == cumplidos;
             break;
         }
+        case TExigenciaSunat::CuentaDelBanco:
+            bien = int(RevisarCuentaSunat(otro, valor).Falla) != r.Valores.value(0).toInt();
+            break;
         }
         if (!bien)
             Hallazgo(n, r.Campo, r.Regla, r.Seccion, valor, r.Aviso);
@@ -688,12 +694,34 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
             if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
                 continue;
             QSet<QString> destino;
-            for (const TFilaLeida& f : carga.value(c.Destino))
-                if (CumpleTodas(c.CuandoDestino, f.Campos))
-                    destino.insert(Persona(f.Campos));
-            for (const TFilaLeida& f : carga.value(c.Origen)) {
-                if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(Persona(f.Campos)) == c.Presente)
+            QHash<QString, QDate> nacimientos;
+            QSet<QString> salvo;
+            for (const TFilaLeida& f : carga.value(c.Destino)) {
+                if (!CumpleTodas(c.CuandoDestino, f.Campos))
                     continue;
+                destino.insert(Persona(f.Campos));
+                QDate d;
+                if (c.EdadMinima > 0 && EsFechaSunat(f.Campos.value(c.CampoNacimiento - 1), d))
+                    nacimientos.insert(Persona(f.Campos), d);
+            }
+            if (c.EdadMinima > 0)
+                for (const TFilaLeida& f : carga.value(c.Origen))
+                    if (!c.Salvo.isEmpty() && CumpleTodas(c.Salvo, f.Campos))
+                        salvo.insert(Persona(f.Campos));
+            for (const TFilaLeida& f : carga.value(c.Origen)) {
+                if (!CumpleTodas(c.Cuando, f.Campos))
+                    continue;
+                if (c.EdadMinima > 0) {
+                    // A date SUNAT cannot read is the line's own finding.
+                    const QString persona = Persona(f.Campos);
+                    QDate fecha;
+                    if (salvo.contains(persona) || !nacimientos.contains(persona) ||
+                        !EsFechaSunat(f.Campos.value(c.CampoFecha - 1), fecha) ||
+                        nacimientos.value(persona).addYears(c.EdadMinima) <= fecha)
+                        continue;
+                } else if (destino.contains(Persona(f.Campos)) == c.Presente) {
+                    continue;
+                }
                 THallazgoSunat h;
                 h.Archivo = f.Archivo;
                 h.Linea = f.Linea;

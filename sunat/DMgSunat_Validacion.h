@@ -71,7 +71,9 @@ enum class TExigenciaSunat
     HastaHoyMas,                       // empty, or a date not after today + Valores[0] days
     EnPeriodo,                         // empty, or a date in the month of the file's period (its name)
     EdadMenorA,                        // a birth date: under Valores[0] years on the file's day (its name)
-    EdadDesde                          // a birth date: Valores[0] years or more on the file's day
+    EdadDesde,                         // a birth date: Valores[0] years or more on the file's day
+    CuentaDelBanco                     // an account (at the bank of field Otros[0]) without the
+                                       // failure Valores[0] (a TFallaCuentaSunat, as a number)
 };
 
 struct TReglaLineaSunat
@@ -144,6 +146,14 @@ struct TReglaCruceSunat
     QString Regla;
     QString Seccion;
     bool Aviso = false;                // an inferred rule: a warning
+    // An age in place of a presence when EdadMinima > 0: the origin line's date (field
+    // CampoFecha) is EdadMinima years or more after the birth date (field CampoNacimiento)
+    // of the person's destination line. A person with a line of the origin structure that
+    // meets Salvo is passed over.
+    int EdadMinima = 0;
+    int CampoFecha = 0;
+    int CampoNacimiento = 0;
+    QList<TCondicionSunat> Salvo;
 };
 
 struct THallazgoSunat

@@ -11,6 +11,7 @@
 // keeps the worker out with a message naming the column; every line is also checked against
 // the field count of its structure.
 #include "sunat/UEstructurasSunat.h"
+#include "sunat/DMgSunat_Cuenta.h"
 
 #include "engine/DMgEngin.h"
 #include "engine/Progreso.h"
@@ -476,7 +477,7 @@ void Estructura13(TDtmMgSunat& s)
 // Workers who joined in the period and are paid by deposit (TIP_PAGO 2), one line each:
 //   1-3 as ".ide" | 4 COD_SUC1 of the bank (SClntBancos by COD_ENTI, COD_SUCU of the
 //   worker's "BAN" account of SClntNmCuent), three digits (Tabla 36) | 5 NRO_CUEN of that
-//   account, 6 to 20 digits | ; without the account or the bank's code the worker is an
+//   account, 6 to 20 digits, of a length the bank uses or a sound CCI | ; without the account or the bank's code the worker is an
 //   error, never a line with empty fields.
 void Estructura30(TDtmMgSunat& s)
 {
@@ -526,6 +527,10 @@ void Estructura30(TDtmMgSunat& s)
             digitos = digitos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
         if (!digitos)
             throw vx::EVxError(QStringLiteral("La cuenta \"%1\" (NRO_CUEN) no tiene de 6 a 20 dígitos.").arg(numero));
+        // SUNAT refuses the whole load for an account its bank does not use or a broken CCI.
+        const TRevisionCuentaSunat revision = RevisarCuentaSunat(banco, numero);
+        if (revision.Falla != TFallaCuentaSunat::Ninguna)
+            throw vx::EVxError(QStringLiteral("La cuenta \"%1\" (NRO_CUEN) no la toma SUNAT: %2.").arg(numero, revision.Motivo));
         const QString linea = Linea(inicio, {banco, numero}, kCamposCta);
         declarados.insert(CodigoEmpleado(s));
         return QStringList{linea};

@@ -4,6 +4,7 @@
 // check's tables is met by some of them, so a rule added without its case fails.
 
 #include "sunat/DMgSunat_Validacion.h"
+#include "sunat/DMgSunat_Cuenta.h"
 
 #include "host/runtime/VxDateTime.h"
 #include "host/runtime/VxTextFile.h"
@@ -411,34 +412,23 @@ CASOS(CadaReglaDeCadaEstructura)
         {RP("cta"), {{4, "099"}}, {"4|entidad que no es de las conocidas de la Tabla 36|S2 T36 [I]"}},
         {RP("cta"), {{4, ""}}, {"4|campo obligatorio vacío|S1 E30, S2 T36"}},
         {RP("cta"), {{5, ""}}, {"5|campo obligatorio vacío|S1 E30"}},
-        {RP("cta"), {{5, "19102457025AB"}},
-         {"5|cuenta de 6 a 20 dígitos|S1 E30",
-          "5|largo de la cuenta del banco 002: 13,14,20 dígitos (20: CCI que empieza con 002)|S3 ETR24.6, ETR24.7"}},
+        {RP("cta"), {{5, "19102457025AB"}}, {"5|cuenta de 6 a 20 dígitos|S1 E30"}},
         {RP("cta"), {{5, "1111111111111"}}, {"5|cuenta de un mismo dígito repetido|S3 ETR24.4"}},
         {RP("cta"), {{5, "1910465012780"}}, {"5|la cuenta contiene el número de documento|S3 ETR24.5"}},
-        {RP("cta"), {{5, "191024570251"}},
-         {"5|largo de la cuenta del banco 002: 13,14,20 dígitos (20: CCI que empieza con 002)|S3 ETR24.6, ETR24.7"}},
-        {RP("cta"), {{5, "00319102457025100012"}},
-         {"5|largo de la cuenta del banco 002: 13,14,20 dígitos (20: CCI que empieza con 002)|S3 ETR24.6, ETR24.7"}},
-        {RP("cta"), {{5, "00219102457025100012"}}, {}},
-        {RP("cta"), {{4, "011"}}, {"5|largo de la cuenta del banco 011: 18,20 dígitos (20: CCI que empieza con 011)|S3 ETR24.6, ETR24.7"}},
-        {RP("cta"), {{4, "003"}, {5, "19102457025"}},
-         {"5|largo de la cuenta del banco 003: 13,20 dígitos (20: CCI que empieza con 003)|S3 ETR24.6, ETR24.7"}},
-        {RP("cta"), {{4, "009"}}, {"5|largo de la cuenta del banco 009: 10,14,20 dígitos (20: CCI que empieza con 009)|S3 ETR24.6, ETR24.7"}},
-        {RP("cta"), {{4, "018"}, {5, "01800000912345678901"}},
-         {"5|largo de la cuenta del banco 018: 11,20 dígitos (20: CCI que empieza con 018)|S3 ETR24.6, ETR24.7"}},
-        {RP("cta"), {{4, "018"}, {5, "01800000412345678901"}}, {}},
-        {RP("cta"), {{4, "038"}}, {"5|largo de la cuenta del banco 038: 12,20 dígitos (20: CCI que empieza con 038)|S3 ETR24.6, ETR24.7"}},
-        {RP("cta"), {{4, "007"}, {5, "00219102457025100012"}}, {"5|CCI de 20 dígitos que empieza con 007|S3 ETR24.7"}},
-        {RP("cta"), {{4, "023"}, {5, "00219102457025100012"}}, {"5|CCI de 20 dígitos que empieza con 023|S3 ETR24.7"}},
-        {RP("cta"), {{4, "035"}, {5, "00219102457025100012"}}, {"5|CCI de 20 dígitos que empieza con 035|S3 ETR24.7"}},
-        {RP("cta"), {{4, "043"}, {5, "00219102457025100012"}}, {"5|CCI de 20 dígitos que empieza con 043|S3 ETR24.7"}},
-        {RP("cta"), {{4, "053"}, {5, "00219102457025100012"}}, {"5|CCI de 20 dígitos que empieza con 053|S3 ETR24.7"}},
-        {RP("cta"), {{4, "056"}, {5, "00219102457025100012"}}, {"5|CCI de 20 dígitos que empieza con 056|S3 ETR24.7"}},
-        {RP("cta"), {{4, "802"}, {5, "00219102457025100012"}}, {"5|CCI de 20 dígitos que empieza con 802|S3 ETR24.7"}},
-        {RP("cta"), {{4, "803"}, {5, "00219102457025100012"}}, {"5|CCI de 20 dígitos que empieza con 803|S3 ETR24.7"}},
-        {RP("cta"), {{4, "805"}, {5, "00219102457025100012"}}, {"5|CCI de 20 dígitos que empieza con 805|S3 ETR24.7"}},
-        {RP("cta"), {{4, "805"}, {5, "80519102457025100012"}}, {}},
+        // Lengths by bank and CCIs: every length of each bank is in LargoDeLaCuentaPorBanco.
+        {RP("cta"), {{5, "191024570251"}}, {"5|largo de cuenta que el banco no usa|S3 ETR24.6"}},
+        {RP("cta"), {{4, "011"}}, {"5|largo de cuenta que el banco no usa|S3 ETR24.6"}},
+        {RP("cta"), {{5, "00219102457025100050"}}, {}},
+        {RP("cta"), {{5, "00319102457025100040"}}, {"5|CCI que no empieza con el código del banco|S3 ETR24.7"}},
+        {RP("cta"), {{5, "00219102457025100051"}}, {"5|dígitos de control del CCI errados|S3 ETR24.7"}},
+        {RP("cta"), {{5, "00219102457025100150"}}, {"5|dígitos de control del CCI errados|S3 ETR24.7"}},
+        {RP("cta"), {{4, "018"}, {5, "01800000412345678903"}}, {}},
+        {RP("cta"), {{4, "018"}, {5, "01800000912345678908"}}, {"5|CCI del Banco de la Nación sin 0 o 4 en la posición 9|S3 ETR24.7"}},
+        {RP("cta"), {{4, "009"}, {5, "00963200000380987111"}}, {}},
+        {RP("cta"), {{4, "009"}, {5, "00963200000380987101"}}, {"5|dígitos de control del CCI errados|S3 ETR24.7"}},
+        {RP("cta"), {{4, "007"}, {5, "00219102457025100050"}}, {"5|CCI que no empieza con el código del banco|S3 ETR24.7"}},
+        {RP("cta"), {{4, "805"}, {5, "80519102457025100040"}}, {}},
+        {RP("cta"), {{4, "805"}, {5, "191024570251"}}, {}},
         // E31
         {RP("aos"), {{4, "2"}}, {"4|código fuera de la tabla E31-CATEGORIA|S1 E31"}},
         {RP("aos"), {{5, ""}}, {"5|campo obligatorio vacío|S1 E31, S2 T37"}},
@@ -607,6 +597,46 @@ CASOS(CadaReglaDeCadaEstructura)
         Probar(c);
 }
 
+// The lengths SUNAT takes at each bank, every length from 6 to 20 digits; 20 is the CCI.
+TEST(ReglasSunat, LargoDeLaCuentaPorBanco)
+{
+    const struct
+    {
+        const char* banco;
+        QList<int> largos;             // empty: the bank's lengths are not checked
+    } casos[] = {{"002", {13, 14, 20}}, {"011", {18, 20}}, {"003", {13, 20}}, {"009", {10, 14, 20}},
+                 {"018", {11, 20}},     {"038", {12, 20}}, {"099", {}},       {"805", {}}};
+    const QString digitos = QStringLiteral("19102457025107364819");
+    for (const auto& c : casos) {
+        const QString banco = QString::fromLatin1(c.banco);
+        for (int largo = 6; largo < 20; ++largo) {
+            const TFallaCuentaSunat falla = RevisarCuentaSunat(banco, digitos.left(largo)).Falla;
+            const bool toma = c.largos.isEmpty() || c.largos.contains(largo);
+            EXPECT_EQ(falla, toma ? TFallaCuentaSunat::Ninguna : TFallaCuentaSunat::Largo) << c.banco << " " << largo;
+        }
+        // A CCI of the bank: its code, the office, the account and the two check digits.
+        const QString cuenta = QStringLiteral("000412345678");
+        const QString cci = banco + QStringLiteral("000") + cuenta +
+                            QString::number(DigitoControlCci(QString(banco + QStringLiteral("000")))) +
+                            QString::number(DigitoControlCci(cuenta));
+        EXPECT_EQ(RevisarCuentaSunat(banco, cci).Falla, TFallaCuentaSunat::Ninguna) << c.banco;
+    }
+}
+
+// The CCI's check digits: the published example and the products of 10 or more.
+TEST(ReglasSunat, DigitosDeControlDelCci)
+{
+    const struct
+    {
+        const char* digitos;
+        int control;
+    } casos[] = {{"009632", 1}, {"000003809871", 1}, {"05", 9}, {"9", 1}, {"19", 0}, {"000000", 0}, {"0A", -1}};
+    for (const auto& c : casos)
+        EXPECT_EQ(DigitoControlCci(QString::fromLatin1(c.digitos)), c.control) << c.digitos;
+    EXPECT_EQ(RevisarCuentaSunat(QStringLiteral("009"), QStringLiteral("00963200000380987111")).Falla,
+              TFallaCuentaSunat::Ninguna);
+}
+
 // The faults a clerk plants by hand in a good file, each found where it is.
 TEST(ReglasSunat, FallasPlantadasAMano)
 {
@@ -632,8 +662,16 @@ TEST(ReglasSunat, FallasPlantadasAMano)
         {PL("jor"), "01|20456178|160|75|0|0|\r\n", "1:4:fuera del rango 0 a 59"},
         {PL("snl"), "01|44012398|21|45|\r\n", "1:4:fuera del rango 0 a 31"},
         {RP("cta"), "01|46501278||002|19102457025A0|\r\n",
-         "1:5:cuenta de 6 a 20 dígitos\n1:5:largo de la cuenta del banco 002: 13,14,20 dígitos (20: CCI que empieza con 002)"},
+         "1:5:cuenta de 6 a 20 dígitos"},
         {PL("toc"), "00|20456178|0|0|0|1|\r\n", "1:1:código fuera de la tabla T3"},
+        // Five studies of each formación (field 4): ten rows and no finding.
+        {RP("edu"),
+         "01|40315982||13|1|000001234|000451|1999|\r\n01|40315982||13|1|000001234|000452|1999|\r\n"
+         "01|40315982||13|1|000001234|000453|1999|\r\n01|40315982||13|1|000001234|000454|1999|\r\n"
+         "01|40315982||13|1|000001234|000455|1999|\r\n01|40315982||11|1|000001234|000451|1999|\r\n"
+         "01|40315982||11|1|000001234|000452|1999|\r\n01|40315982||11|1|000001234|000453|1999|\r\n"
+         "01|40315982||11|1|000001234|000454|1999|\r\n01|40315982||11|1|000001234|000455|1999|\r\n",
+         ""},
         // A "|" or a line break inside a name breaks the line.
         {PL("ps4"), "06|10401238761|SILVA|OR|TIZ|ERNESTO|1|0|\r\n", "1:0:se esperan 7 campos, hay 8"},
         {PL("ps4"), "06|10401238761|SILVA|OR\nTIZ|ERNESTO|1|0|\r\n",
@@ -720,6 +758,8 @@ CASOS(ClavesDelArchivo)
         {RP("lug"), 2, 0, "0|fila repetida|S1 E23 [I]"},
         {RP("lug"), 26, 5, "0|más de 25 lugares por persona|S1 E23"},
         {RP("edu"), 2, 0, "0|estudio repetido (campos 1 a 7)|S3 ETR23.11"},
+        {RP("edu"), 5, 7, ""},
+        {RP("edu"), 6, 7, "0|más de 5 estudios por formación|S3 ETR23.9"},
         {RP("cta"), 2, 0, "0|más de una cuenta por trabajador|S3 ETR24.1"},
         {ALTA, 2, 0, "0|derechohabiente repetido en el archivo|S1 E13"},
         {BAJA, 2, 0, "0|derechohabiente repetido en el archivo|S1 E24"},
@@ -767,6 +807,9 @@ TEST(ReglasSunat, ReglasEntreArchivos)
         {QStringLiteral(RP("est")), {QStringLiteral("01|46501278||20604128731|0001")}},
         {QStringLiteral(RP("edu")), {QStringLiteral("01|46501278||13|1|000001234|000456|1999")}},
         {QStringLiteral(RP("cta")), {Base(QStringLiteral(RP("cta")))}},
+    };
+    const auto nacido = [](const char* fecha) {
+        return Base(QStringLiteral(RP("ide"))).replace(QStringLiteral("27/01/1990"), QString::fromLatin1(fecha));
     };
     const QString otraTra = QStringLiteral("01|40315982||01|01|241101|0||0|01|0|1|0|0|1|2400.00|1|0|0|1|01|0|");
     const struct
@@ -831,6 +874,14 @@ TEST(ReglasSunat, ReglasEntreArchivos)
          {RP("edu") ":1:0|estudios que no van para el tipo de trabajador 23, 66, 71, 73, 77, 88 o 98|S3 ETR23.13",
           RP("tra") ":1:21|no va para el tipo de trabajador 19, 20, 21, 23, 66, 71, 88 a 91 o 98|S1 E5",
           RP("tra") ":1:9|no va para el tipo de trabajador 88 o 98|S1 E5"}},
+        // Twelve years old at the start of the labour period, save worker type 56.
+        {{{RP("ide"), {nacido("04/11/2014")}}},
+         {RP("per") ":1:6|menor de 12 años al inicio del período (salvo el tipo de trabajador 56)|S3 EPR1.61"}},
+        {{{RP("ide"), {nacido("03/11/2014")}}}, {}},
+        {{{RP("ide"), {nacido("04/11/2014")}},
+          {RP("per"), {QStringLiteral("01|46501278||1|1|03/11/2026|||"), QStringLiteral("01|46501278||1|2|03/11/2026||56|")}}},
+         {}},
+        {{{RP("ide"), {nacido("04/11/2014")}}, {RP("per"), {QStringLiteral("01|46501278||2|1|03/11/2026|||")}}}, {}},
         // A rule between two files is read only when both are checked.
         {{{RP("cta"), {}}, {RP("edu"), {}}, {RP("ide"), {}}}, {}},
     };

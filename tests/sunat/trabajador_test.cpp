@@ -587,6 +587,24 @@ TEST_P(Trabajador, CuentaDeAbono)
         const char* motivo;   // the worker's refusal (no line); "" for a line, "-" for neither
     } casos[] = {   // each case keeps the changes of the ones before
         {"banco con código 2", "", "002", "1910245700420", ""},
+        {"cuenta de 12 dígitos en el banco 002",
+         "UPDATE NM_CUENT SET NRO_CUEN = '191024570042' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 AND TIP_ENTI = 'BAN'",
+         "", "", "\"191024570042\" (NRO_CUEN) no la toma SUNAT: en el banco 002 la cuenta tiene 13, 14 o 20 dígitos"},
+        {"CCI del banco 002",
+         "UPDATE NM_CUENT SET NRO_CUEN = '00219102457025100050' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 "
+         "AND TIP_ENTI = 'BAN'",
+         "002", "00219102457025100050", ""},
+        {"CCI con los dígitos de control errados",
+         "UPDATE NM_CUENT SET NRO_CUEN = '00219102457025100051' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 "
+         "AND TIP_ENTI = 'BAN'",
+         "", "", "\"00219102457025100051\" (NRO_CUEN) no la toma SUNAT: los dígitos de control del CCI son 50, no 51"},
+        {"CCI de otro banco",
+         "UPDATE NM_CUENT SET NRO_CUEN = '00319102457025100040' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 "
+         "AND TIP_ENTI = 'BAN'",
+         "", "", "\"00319102457025100040\" (NRO_CUEN) no la toma SUNAT: el CCI de 20 dígitos empieza con el código del banco, 002"},
+        {"vuelve la cuenta de 13 dígitos",
+         "UPDATE NM_CUENT SET NRO_CUEN = '1910245700420' WHERE COD_EMPR = 1 AND COD_EMPL = 46712039 AND TIP_ENTI = 'BAN'",
+         "002", "1910245700420", ""},
         {"banco con código 15",
          "UPDATE NM_ENTID SET COD_SUC1 = '15' WHERE COD_EMPR = 1 AND TIP_ENTI = 'BAN' AND COD_ENTI = 1 AND COD_SUCU = 1",
          "015", "1910245700420", ""},
@@ -624,7 +642,7 @@ TEST_P(Trabajador, CuentaDeAbono)
                 continue;
             }
             ASSERT_NE(suyo, a.NoIncluidos.end());
-            EXPECT_TRUE(suyo->Motivo.contains(QString::fromLatin1(c.motivo))) << suyo->Motivo.toStdString();
+            EXPECT_TRUE(suyo->Motivo.contains(QString::fromUtf8(c.motivo))) << suyo->Motivo.toStdString();
             continue;
         }
         ASSERT_FALSE(linea.isEmpty());
