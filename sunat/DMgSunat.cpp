@@ -369,8 +369,12 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
         // published: one disk sync instead of one per row, and a run that dies half-way leaves
         // neither the file nor half its history. A refused row is still the worker's alone.
         std::optional<vx::UnitOfWork> historia;
-        if (e.Historia && FConexion && FConexion->AppServer())
+        if (e.Historia && FConexion && FConexion->AppServer()) {
             historia.emplace(*FConexion->AppServer());
+            Historia.IniciarLote();
+        }
+        const std::unique_ptr<TMgHistoriaSunat, void (*)(TMgHistoriaSunat*)> lote(
+            &Historia, [](TMgHistoriaSunat* h) { h->TerminarLote(); });
         // A contract with several EPS account rows is still one worker of the file.
         FCampos.CodEmpr = s.FindField(QStringLiteral("cod_empr"));
         FCampos.CodEmpl = s.FindField(QStringLiteral("cod_empl"));
@@ -391,6 +395,7 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
         // The file is published (complete, synced, under its name) before its history is
         // committed: whatever stops the run before the commit leaves the period's earlier
         // history as it was, so the history never names a file that does not exist.
+        Historia.EscribirLote();
         resultado.Lineas = archivo.LineasEscritas();
         archivo.Cerrar();
         resultado.Producido = true;
