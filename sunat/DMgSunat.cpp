@@ -124,6 +124,7 @@ TResultadoCorrida TDtmMgSunat::Generar(const TPedidoCorrida& pPedido, IProgreso&
     FProgreso = &pProgreso;
     FResultado = TResultadoCorrida();
     FEmpleados = nullptr;
+    FParametrosLeidos = false;
     FInEmpresa = pPedido.Empresa;
     FDtFechaInicial = pPedido.FecInic;
     FDtFechaFinal = pPedido.FecFina;
@@ -286,7 +287,19 @@ void TDtmMgSunat::MagneticosSUNAT(short pSmNumero)
 
 void TDtmMgSunat::AbrirParametrosTrabajador()
 {
-    AbrirConEmpresa(*SClntNmPesun, "P_COD_EMPR", FInEmpresa);
+    // Read once per run: nothing the run does writes them, and the structures only locate
+    // their workers in them (the lookup's index is kept too). A filter or an edit left on the
+    // dataset, or another company, reads them again.
+    SClientDataSet& p = *SClntNmPesun;
+    if (FParametrosLeidos && p.Active() && p.State() == dsBrowse && !p.Filtered() && p.Filter().isEmpty() &&
+        FEmpresaParametros == FInEmpresa) {
+        p.First();
+        return;
+    }
+    FParametrosLeidos = false;
+    AbrirConEmpresa(p, "P_COD_EMPR", FInEmpresa);
+    FParametrosLeidos = true;
+    FEmpresaParametros = FInEmpresa;
 }
 
 void TDtmMgSunat::PrepararDatosSunat(bool pBoParametros)

@@ -233,6 +233,9 @@ private:
     };
     TCamposEmpleado FCampos;
     bool FCamposVigentes = false;
+    // SClntNmPesun as this run read it, for the company it was read for.
+    bool FParametrosLeidos = false;
+    int FEmpresaParametros = 0;
     TField* CampoEmpleado(TField* TCamposEmpleado::*pCampo, const QString& pStNombre);
 };
 

@@ -161,10 +161,23 @@ QString Recorte(const QString& valor)
     return valor.size() > kMostrado ? valor.left(kMostrado) + QStringLiteral("…") : valor;
 }
 
+// "dd/MM/yyyy" of digits and a real day, read without a pattern or the general date parser:
+// the files carry one or more per line.
 bool EsFechaSunat(const QString& valor, QDate& fecha)
 {
-    fecha = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
-    return Coincide(QStringLiteral("[0-9]{2}/[0-9]{2}/[0-9]{4}"), valor) && fecha.isValid();
+    fecha = QDate();
+    if (valor.size() != 10 || valor[2] != QLatin1Char('/') || valor[5] != QLatin1Char('/'))
+        return false;
+    int partes[3] = {0, 0, 0};
+    const int desde[3] = {0, 3, 6}, largo[3] = {2, 2, 4};
+    for (int p = 0; p < 3; ++p)
+        for (int i = desde[p]; i < desde[p] + largo[p]; ++i) {
+            if (!EsDigito(valor[i]))
+                return false;
+            partes[p] = partes[p] * 10 + (valor[i].unicode() - '0');
+        }
+    fecha = QDate(partes[2], partes[1], partes[0]);
+    return fecha.isValid();
 }
 
 bool LlenoEn(const QStringList& campos, int campo)
