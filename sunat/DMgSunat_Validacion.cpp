@@ -192,7 +192,10 @@ bool Cumple(const TCondicionSunat& c, const QStringList& campos)
             std::any_of(c.Campos.cbegin(), c.Campos.cend(), [&](int campo) { return LlenoEn(campos, campo); });
         return alguno != c.Negada;
     }
-    return c.Valores.contains(campos.value(c.Campo - 1)) != c.Negada;
+    // The field by reference: this runs for every row of a load and every rule between files.
+    static const QString kVacio;
+    const QString& valor = c.Campo >= 1 && c.Campo <= campos.size() ? campos.at(c.Campo - 1) : kVacio;
+    return c.Valores.contains(valor) != c.Negada;
 }
 
 bool CumpleTodas(const QList<TCondicionSunat>& condiciones, const QStringList& campos)
@@ -662,6 +665,7 @@ struct TFilaLeida
     QString Archivo;
     int Linea = 0;
     QStringList Campos;
+    QString Clave; // Persona(Campos), built once: every rule between files asks for it
 };
 using TCargas = QMap<QString, QHash<int, QList<TFilaLeida>>>;
 constexpr qsizetype kMaximoFilasCruce = 200000;
@@ -703,9 +707,9 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
             QSet<QString> destino;
             for (const TFilaLeida& f : carga.value(c.Destino))
                 if (CumpleTodas(c.CuandoDestino, f.Campos))
-                    destino.insert(Persona(f.Campos));
+                    destino.insert(f.Clave);
             for (const TFilaLeida& f : carga.value(c.Origen)) {
-                if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(Persona(f.Campos)) == c.Presente)
+                if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(f.Clave) == c.Presente)
                     continue;
                 THallazgoSunat h;
                 h.Archivo = f.Archivo;
@@ -754,7 +758,7 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
             (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)][reglas.Numero];
         alLeer = [&filas, archivo](int linea, const QStringList& campos) {
             if (filas.size() < kMaximoFilasCruce)
-                filas << TFilaLeida{archivo, linea, campos};
+                filas << TFilaLeida{archivo, linea, campos, Persona(campos)};
         };
     }
     TRevisor revisor(reglas, archivo, propios, alLeer);
