@@ -700,14 +700,29 @@ QString NombreDeCampo(int estructura, int campo)
 
 void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
 {
-    for (const QHash<int, QList<TFilaLeida>>& carga : cargas)
+    for (const QHash<int, QList<TFilaLeida>>& carga : cargas) {
+        QHash<QString, QSet<QString>> destinos;
         for (const TReglaCruceSunat& c : CrucesSunat()) {
             if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
                 continue;
-            QSet<QString> destino;
-            for (const TFilaLeida& f : carga.value(c.Destino))
-                if (CumpleTodas(c.CuandoDestino, f.Campos))
-                    destino.insert(f.Clave);
+            // Several rules look for the same rows (a worker type's, say): each set once.
+            QString cual = QString::number(c.Destino);
+            for (const TCondicionSunat& k : c.CuandoDestino) {
+                cual += QStringLiteral("|%1:%2:").arg(k.Campo).arg(int(k.Negada));
+                for (int campo : k.Campos)
+                    cual += QString::number(campo) + QLatin1Char(',');
+                for (const QString& v : k.Valores)
+                    cual += QChar(0x1f) + v;
+            }
+            auto hecho = destinos.constFind(cual);
+            if (hecho == destinos.constEnd()) {
+                QSet<QString> filas;
+                for (const TFilaLeida& f : carga.value(c.Destino))
+                    if (CumpleTodas(c.CuandoDestino, f.Campos))
+                        filas.insert(f.Clave);
+                hecho = destinos.insert(cual, filas);
+            }
+            const QSet<QString>& destino = *hecho;
             for (const TFilaLeida& f : carga.value(c.Origen)) {
                 if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(f.Clave) == c.Presente)
                     continue;
@@ -723,6 +738,7 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
                 hallazgos << h;
             }
         }
+    }
 }
 
 // Only a regular file is read: the open never blocks (a FIFO, a device), and what was opened
