@@ -13,6 +13,7 @@
 #include "server/VxAppServer.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 TDtmMgSunat* DtmMgSunat = nullptr;
@@ -297,9 +298,40 @@ void TDtmMgSunat::AbrirParametrosTrabajador()
         return;
     }
     FParametrosLeidos = false;
+    FFilasParametros.clear();
     AbrirConEmpresa(p, "P_COD_EMPR", FInEmpresa);
     FParametrosLeidos = true;
     FEmpresaParametros = FInEmpresa;
+}
+
+// The worker's row of the parameters. Each structure asks for the same workers: while the
+// parameters stay as this run read them, the row found the first time is the one Locate
+// would find again.
+bool TDtmMgSunat::UbicarParametros(double pDbCodEmpl, const QString& pStNroCont)
+{
+    SClientDataSet& p = *SClntNmPesun;
+    const bool guardar = FParametrosLeidos && p.Active() && p.State() == dsBrowse && !p.Filtered() &&
+                         p.Filter().isEmpty() && FEmpresaParametros == FInEmpresa;
+    QPair<quint64, QString> clave;
+    if (guardar) {
+        std::memcpy(&clave.first, &pDbCodEmpl, sizeof pDbCodEmpl);
+        clave.second = pStNroCont;
+        if (FFilasContadas != p.RecordCount()) {
+            FFilasParametros.clear();
+            FFilasContadas = p.RecordCount();
+        }
+        const auto fila = FFilasParametros.constFind(clave);
+        if (fila != FFilasParametros.constEnd()) {
+            if (*fila <= 0)
+                return false;
+            p.SetRecNo(*fila);
+            return true;
+        }
+    }
+    const bool hay = p.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), QVariantList{pDbCodEmpl, pStNroCont});
+    if (guardar)
+        FFilasParametros.insert(clave, hay ? p.RecNo() : 0);
+    return hay;
 }
 
 void TDtmMgSunat::PrepararDatosSunat(bool pBoParametros)
@@ -460,8 +492,7 @@ void TDtmMgSunat::ProcesarTrabajador(const TEstructuraSunat& e, TArchivoTexto& a
     h.RelEmpl = rel && !rel->IsNull() ? rel->AsString() : QString();
     bool escrito = false;
     try {
-        if (e.BuscarParametros &&
-            !SClntNmPesun->Locate(QStringLiteral("COD_EMPL;NRO_CONT"), QVariantList{h.CodEmpl, h.NroCont}))
+        if (e.BuscarParametros && !UbicarParametros(h.CodEmpl, h.NroCont))
             throw vx::EVxError(QStringLiteral("Funcionario NO existe en Parametros SUNAT"));
         const QStringList lineas = e.Lineas ? e.Lineas() : QStringList();
         const int campos = e.Campos > 0 ? e.Campos : CamposEstructura(e.Numero, e.Extension);
