@@ -195,7 +195,9 @@ bool Cumple(const TCondicionSunat& c, const QStringList& campos)
     // The field by reference: this runs for every row of a load and every rule between files.
     static const QString kVacio;
     const QString& valor = c.Campo >= 1 && c.Campo <= campos.size() ? campos.at(c.Campo - 1) : kVacio;
-    return c.Valores.contains(valor) != c.Negada;
+    // Equality, which looks at the lengths first, rather than the ordering compare.
+    const bool esta = std::any_of(c.Valores.cbegin(), c.Valores.cend(), [&](const QString& v) { return v == valor; });
+    return esta != c.Negada;
 }
 
 bool CumpleTodas(const QList<TCondicionSunat>& condiciones, const QStringList& campos)
