@@ -667,7 +667,6 @@ struct TFilaLeida
     QString Archivo;
     int Linea = 0;
     QStringList Campos;
-    QString Clave; // Persona(Campos), built once: every rule between files asks for it
 };
 using TCargas = QMap<QString, QHash<int, QList<TFilaLeida>>>;
 constexpr qsizetype kMaximoFilasCruce = 200000;
@@ -690,6 +689,13 @@ QString Persona(const QStringList& campos)
     return campos.value(0) + QLatin1Char('|') + campos.value(1);
 }
 
+// Persona's two fields as they are, for the sets of the rules between files: nothing built
+// per row.
+QPair<QString, QString> ClavePersona(const QStringList& campos)
+{
+    return {campos.value(0), campos.value(1)};
+}
+
 QString NombreDeCampo(int estructura, int campo)
 {
     for (const TReglasEstructura& r : ReglasSunat())
@@ -703,7 +709,7 @@ QString NombreDeCampo(int estructura, int campo)
 void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
 {
     for (const QHash<int, QList<TFilaLeida>>& carga : cargas) {
-        QHash<QString, QSet<QString>> destinos;
+        QHash<QString, QSet<QPair<QString, QString>>> destinos;
         for (const TReglaCruceSunat& c : CrucesSunat()) {
             if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
                 continue;
@@ -718,15 +724,15 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
             }
             auto hecho = destinos.constFind(cual);
             if (hecho == destinos.constEnd()) {
-                QSet<QString> filas;
+                QSet<QPair<QString, QString>> filas;
                 for (const TFilaLeida& f : carga.value(c.Destino))
                     if (CumpleTodas(c.CuandoDestino, f.Campos))
-                        filas.insert(f.Clave);
+                        filas.insert(ClavePersona(f.Campos));
                 hecho = destinos.insert(cual, filas);
             }
-            const QSet<QString>& destino = *hecho;
+            const QSet<QPair<QString, QString>>& destino = *hecho;
             for (const TFilaLeida& f : carga.value(c.Origen)) {
-                if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(f.Clave) == c.Presente)
+                if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(ClavePersona(f.Campos)) == c.Presente)
                     continue;
                 THallazgoSunat h;
                 h.Archivo = f.Archivo;
@@ -776,7 +782,7 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
             (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)][reglas.Numero];
         alLeer = [&filas, archivo](int linea, const QStringList& campos) {
             if (filas.size() < kMaximoFilasCruce)
-                filas << TFilaLeida{archivo, linea, campos, Persona(campos)};
+                filas << TFilaLeida{archivo, linea, campos};
         };
     }
     TRevisor revisor(reglas, archivo, propios, alLeer);
