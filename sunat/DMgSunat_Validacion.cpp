@@ -708,12 +708,16 @@ QString NombreDeCampo(int estructura, int campo)
 
 void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
 {
+    const QList<TReglaCruceSunat>& cruces = CrucesSunat();
     for (const QHash<int, QList<TFilaLeida>>& carga : cargas) {
+        // Several rules look for the same rows (a worker type's, say): each set once.
         QHash<QString, QSet<QPair<QString, QString>>> destinos;
-        for (const TReglaCruceSunat& c : CrucesSunat()) {
+        std::vector<const QSet<QPair<QString, QString>>*> destinoDe(size_t(cruces.size()), nullptr);
+        QMap<int, QList<int>> porOrigen; // the rules of each structure, in their order
+        for (int r = 0; r < cruces.size(); ++r) {
+            const TReglaCruceSunat& c = cruces[r];
             if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
                 continue;
-            // Several rules look for the same rows (a worker type's, say): each set once.
             QString cual = QString::number(c.Destino);
             for (const TCondicionSunat& k : c.CuandoDestino) {
                 cual += QStringLiteral("|%1:%2:").arg(k.Campo).arg(int(k.Negada));
@@ -730,22 +734,33 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
                         filas.insert(ClavePersona(f.Campos));
                 hecho = destinos.insert(cual, filas);
             }
-            const QSet<QPair<QString, QString>>& destino = *hecho;
-            for (const TFilaLeida& f : carga.value(c.Origen)) {
-                if (!CumpleTodas(c.Cuando, f.Campos) || destino.contains(ClavePersona(f.Campos)) == c.Presente)
-                    continue;
-                THallazgoSunat h;
-                h.Archivo = f.Archivo;
-                h.Linea = f.Linea;
-                h.Campo = c.Campo;
-                h.NombreCampo = NombreDeCampo(c.Origen, c.Campo);
-                h.Regla = c.Regla;
-                h.Seccion = c.Seccion;
-                h.Valor = c.Campo > 0 ? f.Campos.value(c.Campo - 1) : Persona(f.Campos);
-                h.Aviso = c.Aviso;
-                hallazgos << h;
-            }
+            destinoDe[size_t(r)] = &*hecho;
+            porOrigen[c.Origen] << r;
         }
+        // Each row read once for all the rules of its structure; the findings still go out
+        // rule by rule, each rule's in the order of the rows.
+        QList<QList<THallazgoSunat>> porRegla(cruces.size());
+        for (auto o = porOrigen.cbegin(); o != porOrigen.cend(); ++o)
+            for (const TFilaLeida& f : carga.value(o.key())) {
+                const QPair<QString, QString> persona = ClavePersona(f.Campos);
+                for (int r : o.value()) {
+                    const TReglaCruceSunat& c = cruces[r];
+                    if (!CumpleTodas(c.Cuando, f.Campos) || destinoDe[size_t(r)]->contains(persona) == c.Presente)
+                        continue;
+                    THallazgoSunat h;
+                    h.Archivo = f.Archivo;
+                    h.Linea = f.Linea;
+                    h.Campo = c.Campo;
+                    h.NombreCampo = NombreDeCampo(c.Origen, c.Campo);
+                    h.Regla = c.Regla;
+                    h.Seccion = c.Seccion;
+                    h.Valor = c.Campo > 0 ? f.Campos.value(c.Campo - 1) : Persona(f.Campos);
+                    h.Aviso = c.Aviso;
+                    porRegla[r] << h;
+                }
+            }
+        for (const QList<THallazgoSunat>& propios : std::as_const(porRegla))
+            hallazgos << propios;
     }
 }
 
