@@ -16,6 +16,8 @@
 //   sunat_rem_bench <n> F.db         one run over a copy of F.db (the run writes its history
 //                                    into the copy, so F.db stays as written); only the run
 //                                    is timed. VX_BENCH_COPIA=FILE copies the ".rem" there.
+//   F.db may be a postgresql:// address (an empty database for --base); a run then works
+//   on it in place, over the history the run before left.
 //
 // piso_rem_bench reads F.db for the floor of the same run (bench/escala_rem.sh).
 
@@ -87,12 +89,14 @@ TMedida Correr(int empleados, const QString& pBase)
     vx::SetClock([] { return vx::EncodeDate(2024, 3, 29) + vx::EncodeTime(9, 0, 0, 0); });
 
     const QString archivoBase = carpeta.filePath(QStringLiteral("bench.db"));
-    if (!pBase.isEmpty() && !QFile::copy(pBase, archivoBase)) {
+    // A PostgreSQL base is run in place (its history of the period is written over).
+    const bool postgres = pBase.startsWith(QLatin1String("postgresql:"));
+    if (!postgres && !pBase.isEmpty() && !QFile::copy(pBase, archivoBase)) {
         std::fprintf(stderr, "no se pudo copiar %s\n", qPrintable(pBase));
         std::exit(2);
     }
     vx::TAppServer servidor;
-    servidor.Open(QStringLiteral("sqlite:") + archivoBase);
+    servidor.Open(postgres ? pBase : QStringLiteral("sqlite:") + archivoBase);
     vx::bench::TEmpresaSintetica empresa;
     empresa.Empleados = empleados;
     if (pBase.isEmpty())
@@ -170,9 +174,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 3 && args[0] == QLatin1String("--base")) {
-        QFile::remove(args[1]);
+        // A PostgreSQL address names an empty database to write into.
+        const bool postgres = args[1].startsWith(QLatin1String("postgresql:"));
+        if (!postgres)
+            QFile::remove(args[1]);
         vx::TAppServer servidor;
-        servidor.Open(QStringLiteral("sqlite:") + args[1]);
+        servidor.Open(postgres ? args[1] : QStringLiteral("sqlite:") + args[1]);
         CrearBase(servidor, args[2].toInt());
         return 0;
     }

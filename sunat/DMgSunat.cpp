@@ -14,6 +14,7 @@
 #include "server/VxAppServer.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 TDtmMgSunat* DtmMgSunat = nullptr;
@@ -125,6 +126,7 @@ TResultadoCorrida TDtmMgSunat::Generar(const TPedidoCorrida& pPedido, IProgreso&
     FProgreso = &pProgreso;
     FResultado = TResultadoCorrida();
     FEmpleados = nullptr;
+    FParametrosLeidos = false;
     FInEmpresa = pPedido.Empresa;
     FDtFechaInicial = pPedido.FecInic;
     FDtFechaFinal = pPedido.FecFina;
@@ -289,7 +291,50 @@ void TDtmMgSunat::MagneticosSUNAT(short pSmNumero)
 
 void TDtmMgSunat::AbrirParametrosTrabajador()
 {
-    AbrirConEmpresa(*SClntNmPesun, "P_COD_EMPR", FInEmpresa);
+    // Read once per run: nothing the run does writes them, and the structures only locate
+    // their workers in them (the lookup's index is kept too). A filter or an edit left on the
+    // dataset, or another company, reads them again.
+    SClientDataSet& p = *SClntNmPesun;
+    if (FParametrosLeidos && p.Active() && p.State() == dsBrowse && !p.Filtered() && p.Filter().isEmpty() &&
+        FEmpresaParametros == FInEmpresa) {
+        p.First();
+        return;
+    }
+    FParametrosLeidos = false;
+    FFilasParametros.clear();
+    AbrirConEmpresa(p, "P_COD_EMPR", FInEmpresa);
+    FParametrosLeidos = true;
+    FEmpresaParametros = FInEmpresa;
+}
+
+// The worker's row of the parameters. Each structure asks for the same workers: while the
+// parameters stay as this run read them, the row found the first time is the one Locate
+// would find again.
+bool TDtmMgSunat::UbicarParametros(double pDbCodEmpl, const QString& pStNroCont)
+{
+    SClientDataSet& p = *SClntNmPesun;
+    const bool guardar = FParametrosLeidos && p.Active() && p.State() == dsBrowse && !p.Filtered() &&
+                         p.Filter().isEmpty() && FEmpresaParametros == FInEmpresa;
+    QPair<quint64, QString> clave;
+    if (guardar) {
+        std::memcpy(&clave.first, &pDbCodEmpl, sizeof pDbCodEmpl);
+        clave.second = pStNroCont;
+        if (FFilasContadas != p.RecordCount()) {
+            FFilasParametros.clear();
+            FFilasContadas = p.RecordCount();
+        }
+        const auto fila = FFilasParametros.constFind(clave);
+        if (fila != FFilasParametros.constEnd()) {
+            if (*fila <= 0)
+                return false;
+            p.SetRecNo(*fila);
+            return true;
+        }
+    }
+    const bool hay = p.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), QVariantList{pDbCodEmpl, pStNroCont});
+    if (guardar)
+        FFilasParametros.insert(clave, hay ? p.RecNo() : 0);
+    return hay;
 }
 
 void TDtmMgSunat::PrepararDatosSunat(bool pBoParametros)
@@ -378,8 +423,12 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
         // published: one disk sync instead of one per row, and a run that dies half-way leaves
         // neither the file nor half its history. A refused row is still the worker's alone.
         std::optional<vx::UnitOfWork> historia;
-        if (e.Historia && FConexion && FConexion->AppServer())
+        if (e.Historia && FConexion && FConexion->AppServer()) {
             historia.emplace(*FConexion->AppServer());
+            Historia.IniciarLote();
+        }
+        const std::unique_ptr<TMgHistoriaSunat, void (*)(TMgHistoriaSunat*)> lote(
+            &Historia, [](TMgHistoriaSunat* h) { h->TerminarLote(); });
         // A contract with several EPS account rows is still one worker of the file.
         FCampos.CodEmpr = s.FindField(QStringLiteral("cod_empr"));
         FCampos.CodEmpl = s.FindField(QStringLiteral("cod_empl"));
@@ -400,6 +449,7 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
         // The file is published (complete, synced, under its name) before its history is
         // committed: whatever stops the run before the commit leaves the period's earlier
         // history as it was, so the history never names a file that does not exist.
+        Historia.EscribirLote();
         resultado.Lineas = archivo.LineasEscritas();
         archivo.Cerrar();
         resultado.Producido = true;
@@ -451,8 +501,7 @@ void TDtmMgSunat::ProcesarTrabajador(const TEstructuraSunat& e, TArchivoTexto& a
     h.RelEmpl = rel && !rel->IsNull() ? rel->AsString() : QString();
     bool escrito = false;
     try {
-        if (e.BuscarParametros &&
-            !SClntNmPesun->Locate(QStringLiteral("COD_EMPL;NRO_CONT"), QVariantList{h.CodEmpl, h.NroCont}))
+        if (e.BuscarParametros && !UbicarParametros(h.CodEmpl, h.NroCont))
             throw vx::EVxError(QStringLiteral("Funcionario NO existe en Parametros SUNAT"));
         const QStringList lineas = e.Lineas ? e.Lineas() : QStringList();
         const int campos = e.Campos > 0 ? e.Campos : CamposEstructura(e.Numero, e.Extension);

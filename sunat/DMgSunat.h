@@ -240,6 +240,13 @@ private:
     // wrote each in the current file.
     QList<QList<int>> FClavesUnicas;
     QHash<QString, QString> FClavesEscritas;
+    // SClntNmPesun as this run read it, for the company it was read for.
+    bool FParametrosLeidos = false;
+    int FEmpresaParametros = 0;
+    // Where each worker was found in them (0: not there), for as many rows as were counted.
+    QHash<QPair<quint64, QString>, int> FFilasParametros;
+    int FFilasContadas = -1;
+    bool UbicarParametros(double pDbCodEmpl, const QString& pStNroCont);
     TField* CampoEmpleado(TField* TCamposEmpleado::*pCampo, const QString& pStNombre);
 };
 

@@ -7,9 +7,12 @@
 #include "server/VxAppServer.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -56,7 +59,50 @@ struct TMgHistoriaSunat::TTabla
     std::shared_ptr<vx::TAppServer::RowStatement> Borrado;
     // Where the new-row values go, in ValoresNuevos' order.
     int Usua = -1, Hora = -1, Esta = -1, Empr = -1, Empl = -1, Cont = -1, Inic = -1, Fina = -1, Rel = -1;
+    QString Nombre; // the table
+    // A batch's deletes, by how many workers they name, kept by the server they were made for.
+    vx::TAppServer* ServidorBorrados = nullptr;
+    QHash<int, std::shared_ptr<vx::TAppServer::RowStatement>> Borrados;
 };
+
+// What a batch keeps: the workers in order of arrival and, in the order of the calls, their
+// deletes and rows.
+struct TMgHistoriaSunat::TLote
+{
+    struct TTrabajador
+    {
+        TEmpleadoHistoria Empleado;
+        QString Prefijo;
+        vx::TDateTime Inicio = 0, Fin = 0;
+    };
+    struct TPaso
+    {
+        enum TTipo { Borrado, Fila, Juntas } Tipo = Fila;
+        TTabla* Tabla = nullptr;
+        int Trabajador = 0;
+        int Estructura = 0;        // Borrado
+        QList<QVariantList> Filas; // Fila: one; Juntas: the worker's rows
+    };
+    QList<TTrabajador> Trabajadores;
+    QSet<QString> Contratos; // company, code and contract of the workers kept
+    std::vector<TPaso> Pasos;
+};
+
+namespace {
+// Workers per batch: one delete statement per table names them all (3 values each, within
+// the 900 values a statement may carry on every engine).
+constexpr int kTrabajadoresPorLote = 250;
+constexpr int kValoresPorSentencia = 900;
+
+bool MismaFecha(vx::TDateTime a, vx::TDateTime b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool MismoTexto(const QString& a, const QString& b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+} // namespace
 
 TMgHistoriaSunat::TMgHistoriaSunat()
     : SClntNmHiass(NuevoDataset(QStringLiteral("SClntNmHiass"), QStringLiteral("SPrvdrNmHiass")))
@@ -68,8 +114,11 @@ TMgHistoriaSunat::TMgHistoriaSunat()
 {
     FHiass->Dataset = SClntNmHiass.get();
     FHiass->Relacion = true;
+    FHiass->Nombre = QStringLiteral("NM_HIASS");
     FDhass->Dataset = SClntNmDhass.get();
+    FDhass->Nombre = QStringLiteral("NM_DHASS");
     FDhsdn->Dataset = SClntNmDhsdn.get();
+    FDhsdn->Nombre = QStringLiteral("NM_DHSDN");
     SClntNmHiass->OnNewRecord = [this](SDataSet* ds) { ValoresNuevos(static_cast<SClientDataSet*>(ds), true); };
     SClntNmDhass->OnNewRecord = [this](SDataSet* ds) { ValoresNuevos(static_cast<SClientDataSet*>(ds), false); };
     SClntNmDhsdn->OnNewRecord = [this](SDataSet* ds) { ValoresNuevos(static_cast<SClientDataSet*>(ds), false); };
@@ -90,6 +139,7 @@ TMgHistoriaSunat::~TMgHistoriaSunat() = default;
 
 void TMgHistoriaSunat::Conectar(SDCOMConnection* pConexion)
 {
+    EscribirLote();
     FConexion = pConexion;
     for (SClientDataSet* ds : {SClntNmHiass.get(), SClntNmDhass.get(), SClntNmDhsdn.get()})
         ds->RemoteServer = pConexion;
@@ -99,6 +149,7 @@ void TMgHistoriaSunat::Conectar(SDCOMConnection* pConexion)
 
 void TMgHistoriaSunat::Abrir()
 {
+    EscribirLote();
     for (SClientDataSet* ds : {SClntNmHiass.get(), SClntNmDhass.get(), SClntNmDhsdn.get()})
         if (ds->Active())
             ds->Close();
@@ -140,6 +191,15 @@ bool TMgHistoriaSunat::Borrar(TTabla& t, const QString& pStTabla, int pInEstruct
         vx::TAppServer* servidor = FConexion ? FConexion->AppServer() : nullptr;
         if (!servidor)
             return false;
+        if (FLote) {
+            TLote::TPaso paso;
+            paso.Tipo = TLote::TPaso::Borrado;
+            paso.Tabla = &t;
+            paso.Trabajador = TrabajadorDelLote();
+            paso.Estructura = pInEstructura;
+            FLote->Pasos.push_back(std::move(paso));
+            return true;
+        }
         // Once per table and server: a run deletes per contract and structure.
         if (!t.Borrado || t.ServidorBorrado != servidor) {
             const QStringList lineas{
@@ -189,18 +249,36 @@ void TMgHistoriaSunat::Agregar(TTabla& t, const QStringList& pColumnas, const QV
                                .arg(pColumnas.size())
                                .arg(pValores.size()));
     if (!Preparar(t)) {
+        if (FLote)
+            EscribirLote();
         AgregarPorElDataset(t.Dataset, pColumnas, pValores);
         return;
     }
-    const QVariantList fila = Fila(t, pColumnas, pValores);
+    QVariantList fila = Fila(t, pColumnas, pValores);
     if (&t != FHiass.get()) {
+        // Its refusal is the caller's: what the batch keeps goes first.
+        if (FLote)
+            EscribirLote();
         t.Servidor->InsertRow(*t.Forma, fila);
         return;
     }
-    // A refused summary row must not stop the run: it is dropped and left in the log under
-    // the employee, with the prefix of the structure being written.
+    if (FLote) {
+        TLote::TPaso paso;
+        paso.Tabla = &t;
+        paso.Trabajador = TrabajadorDelLote();
+        paso.Filas.append(std::move(fila));
+        FLote->Pasos.push_back(std::move(paso));
+        return;
+    }
+    InsertarFila(t, fila);
+}
+
+// A refused summary row must not stop the run: it is dropped and left in the log under the
+// employee, with the prefix of the structure being written.
+void TMgHistoriaSunat::InsertarFila(TTabla& t, const QVariantList& pFila)
+{
     try {
-        t.Servidor->InsertRow(*t.Forma, fila);
+        t.Servidor->InsertRow(*t.Forma, pFila);
     } catch (const vx::EDatabaseError& e) {
         if (Log)
             Log->GrabarLogCli(Empleado.CodEmpl, Prefijo + e.message());
@@ -272,6 +350,15 @@ bool TMgHistoriaSunat::AgregarNmDhassJuntas(const QStringList& pColumnas, const 
             if (valores.size() != pColumnas.size())
                 return false;
             filas << Fila(t, pColumnas, valores);
+        }
+        if (FLote) {
+            TLote::TPaso paso;
+            paso.Tipo = TLote::TPaso::Juntas;
+            paso.Tabla = &t;
+            paso.Trabajador = TrabajadorDelLote();
+            paso.Filas = std::move(filas);
+            FLote->Pasos.push_back(std::move(paso));
+            return true;
         }
         return t.Servidor->InsertRows(*t.Forma, filas);
     } catch (const std::exception&) {
@@ -372,4 +459,211 @@ void TMgHistoriaSunat::AgregarNmDhass(const QStringList& pColumnas, const QVaria
 void TMgHistoriaSunat::AgregarNmDhsdn(const QStringList& pColumnas, const QVariantList& pValores)
 {
     Agregar(*FDhsdn, pColumnas, pValores);
+}
+
+// ---------------------------------------------------------------- batch
+
+void TMgHistoriaSunat::IniciarLote()
+{
+    FLote = std::make_unique<TLote>();
+}
+
+void TMgHistoriaSunat::TerminarLote()
+{
+    FLote.reset();
+}
+
+// The current worker's place in the batch. A worker met again, or one past the batch's size,
+// first writes what is kept: its delete must come after its earlier rows.
+int TMgHistoriaSunat::TrabajadorDelLote()
+{
+    if (!FLote->Trabajadores.isEmpty()) {
+        const TLote::TTrabajador& u = FLote->Trabajadores.constLast();
+        const TEmpleadoHistoria& e = u.Empleado;
+        if (e.CodEmpr == Empleado.CodEmpr && std::memcmp(&e.CodEmpl, &Empleado.CodEmpl, sizeof e.CodEmpl) == 0 &&
+            MismoTexto(e.NroCont, Empleado.NroCont) && MismoTexto(e.RelEmpl, Empleado.RelEmpl) &&
+            MismoTexto(u.Prefijo, Prefijo) && MismaFecha(u.Inicio, FecInic) && MismaFecha(u.Fin, FecFina))
+            return int(FLote->Trabajadores.size()) - 1;
+    }
+    QString contrato = QString::number(Empleado.CodEmpr) + QLatin1Char('|') +
+                       QString::number(Empleado.CodEmpl, 'g', 17) + QLatin1Char('|') + Empleado.NroCont;
+    if (FLote->Trabajadores.size() >= kTrabajadoresPorLote || FLote->Contratos.contains(contrato))
+        EscribirLote();
+    FLote->Contratos.insert(std::move(contrato));
+    FLote->Trabajadores.append({Empleado, Prefijo, FecInic, FecFina});
+    return int(FLote->Trabajadores.size()) - 1;
+}
+
+void TMgHistoriaSunat::EscribirLote()
+{
+    if (!FLote || FLote->Pasos.empty())
+        return;
+    TLote lote = std::move(*FLote);
+    *FLote = TLote();
+    // Out of the batch while it is written: its calls run as they would without it.
+    std::unique_ptr<TLote> abierto = std::move(FLote);
+    const std::unique_ptr<std::unique_ptr<TLote>, std::function<void(std::unique_ptr<TLote>*)>> devolver(
+        &abierto, [this](std::unique_ptr<TLote>* l) { FLote = std::move(*l); });
+    vx::TAppServer* servidor = FConexion ? FConexion->AppServer() : nullptr;
+    if (servidor) {
+        bool tomado = false;
+        try {
+            servidor->Execute(QStringLiteral("SAVEPOINT vx_historia"));
+            tomado = true;
+            EscribirJuntos(lote);
+            servidor->Execute(QStringLiteral("RELEASE SAVEPOINT vx_historia"));
+            return;
+        } catch (const std::exception&) {
+            // Something was refused: nothing of the batch stays, and each call is run as
+            // it would have been on its own, with its own refusals.
+            try {
+                if (tomado) {
+                    servidor->Execute(QStringLiteral("ROLLBACK TO SAVEPOINT vx_historia"));
+                    servidor->Execute(QStringLiteral("RELEASE SAVEPOINT vx_historia"));
+                }
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    EscribirUnoAUno(lote);
+}
+
+// The batch's deletes, one statement per table, structure and period for all its workers,
+// then each table's rows, as many to a statement as their values allow. Throws at the first
+// refusal.
+void TMgHistoriaSunat::EscribirJuntos(TLote& lote)
+{
+    vx::TAppServer& servidor = *FConexion->AppServer();
+    // The deletes, grouped in the order they first appear.
+    struct TBorrado
+    {
+        TTabla* Tabla;
+        int Estructura;
+        vx::TDateTime Inicio, Fin;
+        QList<int> Trabajadores;
+    };
+    std::vector<TBorrado> borrados;
+    for (const TLote::TPaso& p : lote.Pasos) {
+        if (p.Tipo != TLote::TPaso::Borrado)
+            continue;
+        const TLote::TTrabajador& w = lote.Trabajadores[p.Trabajador];
+        auto b = std::find_if(borrados.begin(), borrados.end(), [&](const TBorrado& x) {
+            return x.Tabla == p.Tabla && x.Estructura == p.Estructura && MismaFecha(x.Inicio, w.Inicio) &&
+                   MismaFecha(x.Fin, w.Fin);
+        });
+        if (b == borrados.end())
+            b = borrados.insert(borrados.end(), TBorrado{p.Tabla, p.Estructura, w.Inicio, w.Fin, {}});
+        b->Trabajadores << p.Trabajador;
+    }
+    for (const TBorrado& b : borrados) {
+        TTabla& t = *b.Tabla;
+        if (t.ServidorBorrados != &servidor) {
+            t.Borrados.clear();
+            t.ServidorBorrados = &servidor;
+        }
+        const int n = int(b.Trabajadores.size());
+        std::shared_ptr<vx::TAppServer::RowStatement>& sentencia = t.Borrados[n];
+        if (!sentencia) {
+            // The same conditions as a worker's own delete, for all of them at once.
+            QString sql = QStringLiteral("Delete from ") + t.Nombre +
+                          QStringLiteral("\nWhere FEC_INIC = :P_FEC_INIC\n  and FEC_FINA = :P_FEC_FINA\n"
+                                         "  and TIP_REGI = :P_TIP_REGI\n  and TIP_PLAN = :P_TIP_PLAN\n  and (");
+            for (int i = 0; i < n; ++i)
+                sql += QStringLiteral("%1(COD_EMPR = :E%2 and COD_EMPL = :L%2 and NRO_CONT = :C%2)")
+                           .arg(i ? QStringLiteral("\n    or ") : QString())
+                           .arg(i);
+            sentencia = servidor.PrepareRow(sql + QLatin1Char(')'));
+        }
+        QVariantList valores{vx::ToQDateTime(b.Inicio), vx::ToQDateTime(b.Fin), b.Estructura, QStringLiteral("N")};
+        valores.reserve(4 + 3 * n);
+        for (int i : b.Trabajadores) {
+            const TEmpleadoHistoria& e = lote.Trabajadores[i].Empleado;
+            valores << e.CodEmpr << e.CodEmpl << e.NroCont;
+        }
+        servidor.ExecuteRow(*sentencia, valores);
+    }
+    // The rows, table by table in the order of the calls; a statement takes the rows in a row
+    // that have values in the same columns.
+    for (TTabla* t : {FHiass.get(), FDhass.get(), FDhsdn.get()}) {
+        QList<QVariantList> juntas;
+        int porFila = 0;
+        const auto escribir = [&] {
+            if (juntas.isEmpty())
+                return;
+            if (!t->Servidor->InsertRows(*t->Forma, juntas))
+                for (const QVariantList& f : std::as_const(juntas))
+                    t->Servidor->InsertRow(*t->Forma, f);
+            juntas.clear();
+        };
+        for (const TLote::TPaso& p : lote.Pasos) {
+            if (p.Tabla != t || p.Tipo == TLote::TPaso::Borrado)
+                continue;
+            for (const QVariantList& f : p.Filas) {
+                int valores = 0;
+                for (const QVariant& v : f)
+                    valores += v.isNull() ? 0 : 1;
+                bool misma = !juntas.isEmpty() && valores == porFila;
+                for (int c = 0; misma && c < f.size(); ++c)
+                    misma = f[c].isNull() == juntas.constFirst()[c].isNull();
+                if (!misma || (juntas.size() + 1) * valores > kValoresPorSentencia)
+                    escribir();
+                porFila = valores;
+                juntas.append(f);
+            }
+        }
+        escribir();
+    }
+}
+
+// The batch's calls one at a time, each for its own worker, as they would have run without it.
+void TMgHistoriaSunat::EscribirUnoAUno(TLote& lote)
+{
+    const TEmpleadoHistoria empleado = Empleado;
+    const QString prefijo = Prefijo;
+    const vx::TDateTime inicio = FecInic, fin = FecFina;
+    for (const TLote::TPaso& p : lote.Pasos) {
+        const TLote::TTrabajador& w = lote.Trabajadores[p.Trabajador];
+        Empleado = w.Empleado;
+        Prefijo = w.Prefijo;
+        FecInic = w.Inicio;
+        FecFina = w.Fin;
+        TTabla& t = *p.Tabla;
+        switch (p.Tipo) {
+        case TLote::TPaso::Borrado:
+            Borrar(t, t.Nombre, p.Estructura);
+            break;
+        case TLote::TPaso::Fila:
+            InsertarFila(t, p.Filas.constFirst());
+            break;
+        case TLote::TPaso::Juntas:
+            InsertarJuntas(t, p.Filas);
+            break;
+        }
+    }
+    Empleado = empleado;
+    Prefijo = prefijo;
+    FecInic = inicio;
+    FecFina = fin;
+}
+
+// A worker's concept rows together, or when that is refused one by one, each refusal logged
+// under the worker with the structure's prefix.
+void TMgHistoriaSunat::InsertarJuntas(TTabla& t, const QList<QVariantList>& pFilas)
+{
+    try {
+        if (t.Servidor->InsertRows(*t.Forma, pFilas))
+            return;
+    } catch (const std::exception&) {
+    }
+    for (const QVariantList& fila : pFilas) {
+        try {
+            t.Servidor->InsertRow(*t.Forma, fila);
+        } catch (const std::exception& e) {
+            const QString mensaje = QString::fromUtf8(e.what());
+            if (Log)
+                Log->GrabarLogCli(Empleado.CodEmpl, Prefijo + mensaje);
+            if (Progreso)
+                Progreso->UltimoError(mensaje);
+        }
+    }
 }

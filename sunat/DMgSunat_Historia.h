@@ -69,12 +69,32 @@ public:
     // Several NM_DHASS rows of the same columns in one go, all or none: false, with none
     // written and nothing reported, when they cannot go together or one of them fails; the
     // caller then appends them one by one, each with its own refusal.
+    // Inside a batch they are kept with it and the call is true: a row the server refuses
+    // when the batch is written is then logged as the row's own and the others go in.
     bool AgregarNmDhassJuntas(const QStringList& pColumnas, const QList<QVariantList>& pFilas);
+
+    // A batch, for a structure whose history goes in one transaction: between IniciarLote and
+    // EscribirLote the deletes and the summary and concept rows are kept (a delete is then
+    // true) and written some hundred workers at a time, one delete per table and period for
+    // those workers and rows several to a statement. The rows are those the calls one by one
+    // would leave: a worker met again, or a row that only goes one by one (a detail row
+    // whose refusal the caller handles, or one the dataset posts), first writes what is kept;
+    // when anything of a batch is refused, the batch is taken back and written one call at a
+    // time as without it. TerminarLote leaves the batch and drops what was not written.
+    void IniciarLote();
+    void EscribirLote();
+    void TerminarLote();
 
     std::unique_ptr<SClientDataSet> SClntNmHiass, SClntNmDhass, SClntNmDhsdn;
 
 private:
     struct TTabla;
+    struct TLote;
+    int TrabajadorDelLote();
+    void InsertarFila(TTabla& pTabla, const QVariantList& pFila);
+    void InsertarJuntas(TTabla& pTabla, const QList<QVariantList>& pFilas);
+    void EscribirJuntos(TLote& pLote);
+    void EscribirUnoAUno(TLote& pLote);
     bool Borrar(TTabla& pTabla, const QString& pStTabla, int pInEstructura);
     void Agregar(TTabla& pTabla, const QStringList& pColumnas, const QVariantList& pValores);
     QVariantList Fila(TTabla& pTabla, const QStringList& pColumnas, const QVariantList& pValores);
@@ -87,6 +107,7 @@ private:
     // The rows go straight to the server, one prepared statement per shape; the datasets
     // lend their columns and types (and take the rows only where the server is missing).
     std::unique_ptr<TTabla> FHiass, FDhass, FDhsdn;
+    std::unique_ptr<TLote> FLote; // while a batch is open
     // Dates as last converted: the audit time, the period start and end.
     vx::TDateTime FFechaValor[3] = {0, 0, 0};
     QDateTime FFecha[3];

@@ -164,10 +164,23 @@ QString Recorte(const QString& valor)
     return valor.size() > kMostrado ? valor.left(kMostrado) + QStringLiteral("…") : valor;
 }
 
+// "dd/MM/yyyy" of digits and a real day, read without a pattern or the general date parser:
+// the files carry one or more per line.
 bool EsFechaSunat(const QString& valor, QDate& fecha)
 {
-    fecha = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
-    return Coincide(QStringLiteral("[0-9]{2}/[0-9]{2}/[0-9]{4}"), valor) && fecha.isValid();
+    fecha = QDate();
+    if (valor.size() != 10 || valor[2] != QLatin1Char('/') || valor[5] != QLatin1Char('/'))
+        return false;
+    int partes[3] = {0, 0, 0};
+    const int desde[3] = {0, 3, 6}, largo[3] = {2, 2, 4};
+    for (int p = 0; p < 3; ++p)
+        for (int i = desde[p]; i < desde[p] + largo[p]; ++i) {
+            if (!EsDigito(valor[i]))
+                return false;
+            partes[p] = partes[p] * 10 + (valor[i].unicode() - '0');
+        }
+    fecha = QDate(partes[2], partes[1], partes[0]);
+    return fecha.isValid();
 }
 
 bool LlenoEn(const QStringList& campos, int campo)
@@ -182,7 +195,12 @@ bool Cumple(const TCondicionSunat& c, const QStringList& campos)
             std::any_of(c.Campos.cbegin(), c.Campos.cend(), [&](int campo) { return LlenoEn(campos, campo); });
         return alguno != c.Negada;
     }
-    return c.Valores.contains(campos.value(c.Campo - 1)) != c.Negada;
+    // The field by reference: this runs for every row of a load and every rule between files.
+    static const QString kVacio;
+    const QString& valor = c.Campo >= 1 && c.Campo <= campos.size() ? campos.at(c.Campo - 1) : kVacio;
+    // Equality, which looks at the lengths first, rather than the ordering compare.
+    const bool esta = std::any_of(c.Valores.cbegin(), c.Valores.cend(), [&](const QString& v) { return v == valor; });
+    return esta != c.Negada;
 }
 
 bool CumpleTodas(const QList<TCondicionSunat>& condiciones, const QStringList& campos)
@@ -677,6 +695,13 @@ QString Persona(const QStringList& campos)
     return campos.value(0) + QLatin1Char('|') + campos.value(1);
 }
 
+// Persona's two fields as they are, for the sets of the rules between files: nothing built
+// per row.
+QPair<QString, QString> ClavePersona(const QStringList& campos)
+{
+    return {campos.value(0), campos.value(1)};
+}
+
 QString NombreDeCampo(int estructura, int campo)
 {
     for (const TReglasEstructura& r : ReglasSunat())
@@ -687,53 +712,101 @@ QString NombreDeCampo(int estructura, int campo)
     return QString();
 }
 
+THallazgoSunat HallazgoDeCruce(const TReglaCruceSunat& c, const TFilaLeida& f)
+{
+    THallazgoSunat h;
+    h.Archivo = f.Archivo;
+    h.Linea = f.Linea;
+    h.Campo = c.Campo;
+    h.NombreCampo = NombreDeCampo(c.Origen, c.Campo);
+    h.Regla = c.Regla;
+    h.Seccion = c.Seccion;
+    h.Valor = c.Campo > 0 ? f.Campos.value(c.Campo - 1) : Persona(f.Campos);
+    h.Aviso = c.Aviso;
+    return h;
+}
+
+// A rule of age: the origin's date against the birth date its person has in the destination.
+QList<THallazgoSunat> HallazgosDeEdad(const TReglaCruceSunat& c, const QHash<int, QList<TFilaLeida>>& carga)
+{
+    QHash<QString, QDate> nacimientos;
+    for (const TFilaLeida& f : carga.value(c.Destino)) {
+        QDate d;
+        if (CumpleTodas(c.CuandoDestino, f.Campos) && EsFechaSunat(f.Campos.value(c.CampoNacimiento - 1), d))
+            nacimientos.insert(Persona(f.Campos), d);
+    }
+    QSet<QString> salvo;
+    if (!c.Salvo.isEmpty())
+        for (const TFilaLeida& f : carga.value(c.Origen))
+            if (CumpleTodas(c.Salvo, f.Campos))
+                salvo.insert(Persona(f.Campos));
+    QList<THallazgoSunat> hallazgos;
+    for (const TFilaLeida& f : carga.value(c.Origen)) {
+        if (!CumpleTodas(c.Cuando, f.Campos))
+            continue;
+        // A date SUNAT cannot read is the line's own finding.
+        const QString persona = Persona(f.Campos);
+        QDate fecha;
+        if (salvo.contains(persona) || !nacimientos.contains(persona) ||
+            !EsFechaSunat(f.Campos.value(c.CampoFecha - 1), fecha) ||
+            nacimientos.value(persona).addYears(c.EdadMinima) <= fecha)
+            continue;
+        hallazgos << HallazgoDeCruce(c, f);
+    }
+    return hallazgos;
+}
+
 void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
 {
-    for (const QHash<int, QList<TFilaLeida>>& carga : cargas)
-        for (const TReglaCruceSunat& c : CrucesSunat()) {
+    const QList<TReglaCruceSunat>& cruces = CrucesSunat();
+    for (const QHash<int, QList<TFilaLeida>>& carga : cargas) {
+        QList<QList<THallazgoSunat>> porRegla(cruces.size());
+        // Several rules look for the same rows (a worker type's, say): each set once.
+        QHash<QString, QSet<QPair<QString, QString>>> destinos;
+        std::vector<const QSet<QPair<QString, QString>>*> destinoDe(size_t(cruces.size()), nullptr);
+        QMap<int, QList<int>> porOrigen; // the rules of each structure, in their order
+        for (int r = 0; r < cruces.size(); ++r) {
+            const TReglaCruceSunat& c = cruces[r];
             if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
                 continue;
-            QSet<QString> destino;
-            QHash<QString, QDate> nacimientos;
-            QSet<QString> salvo;
-            for (const TFilaLeida& f : carga.value(c.Destino)) {
-                if (!CumpleTodas(c.CuandoDestino, f.Campos))
-                    continue;
-                destino.insert(Persona(f.Campos));
-                QDate d;
-                if (c.EdadMinima > 0 && EsFechaSunat(f.Campos.value(c.CampoNacimiento - 1), d))
-                    nacimientos.insert(Persona(f.Campos), d);
+            if (c.EdadMinima > 0) {
+                porRegla[r] = HallazgosDeEdad(c, carga);
+                continue;
             }
-            if (c.EdadMinima > 0)
-                for (const TFilaLeida& f : carga.value(c.Origen))
-                    if (!c.Salvo.isEmpty() && CumpleTodas(c.Salvo, f.Campos))
-                        salvo.insert(Persona(f.Campos));
-            for (const TFilaLeida& f : carga.value(c.Origen)) {
-                if (!CumpleTodas(c.Cuando, f.Campos))
-                    continue;
-                if (c.EdadMinima > 0) {
-                    // A date SUNAT cannot read is the line's own finding.
-                    const QString persona = Persona(f.Campos);
-                    QDate fecha;
-                    if (salvo.contains(persona) || !nacimientos.contains(persona) ||
-                        !EsFechaSunat(f.Campos.value(c.CampoFecha - 1), fecha) ||
-                        nacimientos.value(persona).addYears(c.EdadMinima) <= fecha)
-                        continue;
-                } else if (destino.contains(Persona(f.Campos)) == c.Presente) {
-                    continue;
-                }
-                THallazgoSunat h;
-                h.Archivo = f.Archivo;
-                h.Linea = f.Linea;
-                h.Campo = c.Campo;
-                h.NombreCampo = NombreDeCampo(c.Origen, c.Campo);
-                h.Regla = c.Regla;
-                h.Seccion = c.Seccion;
-                h.Valor = c.Campo > 0 ? f.Campos.value(c.Campo - 1) : Persona(f.Campos);
-                h.Aviso = c.Aviso;
-                hallazgos << h;
+            QString cual = QString::number(c.Destino);
+            for (const TCondicionSunat& k : c.CuandoDestino) {
+                cual += QStringLiteral("|%1:%2:").arg(k.Campo).arg(int(k.Negada));
+                for (int campo : k.Campos)
+                    cual += QString::number(campo) + QLatin1Char(',');
+                for (const QString& v : k.Valores)
+                    cual += QChar(0x1f) + v;
             }
+            auto hecho = destinos.constFind(cual);
+            if (hecho == destinos.constEnd()) {
+                QSet<QPair<QString, QString>> filas;
+                for (const TFilaLeida& f : carga.value(c.Destino))
+                    if (CumpleTodas(c.CuandoDestino, f.Campos))
+                        filas.insert(ClavePersona(f.Campos));
+                hecho = destinos.insert(cual, filas);
+            }
+            destinoDe[size_t(r)] = &*hecho;
+            porOrigen[c.Origen] << r;
         }
+        // Each row read once for all the rules of its structure; the findings still go out
+        // rule by rule, each rule's in the order of the rows.
+        for (auto o = porOrigen.cbegin(); o != porOrigen.cend(); ++o)
+            for (const TFilaLeida& f : carga.value(o.key())) {
+                const QPair<QString, QString> persona = ClavePersona(f.Campos);
+                for (int r : o.value()) {
+                    const TReglaCruceSunat& c = cruces[r];
+                    if (!CumpleTodas(c.Cuando, f.Campos) || destinoDe[size_t(r)]->contains(persona) == c.Presente)
+                        continue;
+                    porRegla[r] << HallazgoDeCruce(c, f);
+                }
+            }
+        for (const QList<THallazgoSunat>& propios : std::as_const(porRegla))
+            hallazgos << propios;
+    }
 }
 
 // Only a regular file is read: the open never blocks (a FIFO, a device), and what was opened

@@ -586,7 +586,7 @@ void HistoriaConceptos(TDtmMgSunat& s, int numero, const TContrato& c, const QLi
     }
     // All the contract's rows in one statement; when that cannot be, or one is refused (none
     // then went in), one by one, each failure logged as the row's own.
-    if (filas.size() > 1 && s.Historia.AgregarNmDhassJuntas(kColumnas, filas))
+    if (!filas.isEmpty() && s.Historia.AgregarNmDhassJuntas(kColumnas, filas))
         return;
     for (const QVariantList& fila : std::as_const(filas))
         PorFila(s, numero, c, [&] { s.Historia.AgregarNmDhass(kColumnas, fila); });

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -456,5 +457,124 @@ TEST_P(Historia, BorradoQueNoCorreDaFalso)
 }
 
 } // namespace
+
+// One run of structure 18 over many workers as the writers call the history, with what a
+// batch must keep as it was: a worker met again, workers without REL_EMPL, a concept row and
+// a summary row the server refuses, and suspensions (rows whose refusal the caller handles).
+void CorridaDeMuchos(TMgHistoriaSunat& h, int corrida)
+{
+    const QStringList columnas{"COD_CONC", "MON_DEVE", "MON_PADE", "TIP_REGI", "TIP_PLAN"};
+    QList<int> trabajadores;
+    for (int i = 0; i < 300; ++i)
+        trabajadores << i;
+    trabajadores.insert(180, 150); // met again, after others
+    QSet<int> vistos;
+    for (int i : trabajadores) {
+        // Met again with other concepts: only the last time's may stay.
+        const int otra = vistos.contains(i) ? 10 : 0;
+        vistos.insert(i);
+        h.Empleado = TEmpleadoHistoria{1, 70000.0 + i, QStringLiteral("1"),
+                                       i % 3 ? QStringLiteral("R%1").arg(i) : QString()};
+        h.BorrarNmDhass(18);
+        h.BorrarNmHiass(18);
+        h.AgregarNmHiassBase(18);
+        if (corrida == 2 && i == 250)
+            h.AgregarNmHiassBase(18); // refused: the worker's summary row is there already
+        QList<QVariantList> filas;
+        for (int k = 0; k < 1 + i % 4; ++k)
+            filas << QVariantList{121 + otra + k, 10.0 * corrida + i, i % 5 ? 7.5 : 0.0, 18, "N"};
+        if (corrida == 2 && i == 12)
+            filas << filas.constFirst(); // refused: the same concept twice
+        // As the ".rem" writer: together, or one by one with each refusal logged.
+        if (!h.AgregarNmDhassJuntas(columnas, filas))
+            for (const QVariantList& fila : std::as_const(filas))
+                try {
+                    h.AgregarNmDhass(columnas, fila);
+                } catch (const std::exception& e) {
+                    h.Log->GrabarLogCli(h.Empleado.CodEmpl, h.Prefijo + QString::fromUtf8(e.what()));
+                    h.Progreso->UltimoError(QString::fromUtf8(e.what()));
+                }
+        if (i % 97 == 5) {
+            h.BorrarNmDhsdn(15);
+            h.AgregarNmDhsdn({"TIP_REGI", "TIP_PLAN", "TIP_SURL", "FEC_INIS", "NUM_DISU"},
+                             {15, "N", "07", vx::ToQDateTime(EncodeDate(2014, 5, 3)), corrida});
+        }
+    }
+}
+
+// The three tables whole, every value with its type, in key order.
+QStringList Contenido(vx::TAppServer& servidor)
+{
+    QStringList filas;
+    const char* consultas[] = {
+        "SELECT * FROM NM_HIASS ORDER BY COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC, FEC_FINA, TIP_REGI, TIP_PLAN",
+        "SELECT * FROM NM_DHASS ORDER BY COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC, FEC_FINA, TIP_REGI, TIP_PLAN, COD_CONC",
+        "SELECT * FROM NM_DHSDN ORDER BY COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC, FEC_FINA, TIP_REGI, TIP_PLAN, TIP_SURL,"
+        " FEC_INIS"};
+    for (const char* consulta : consultas)
+        for (const QVariantList& fila : servidor.Query(QString::fromLatin1(consulta)).rows) {
+            QStringList valores;
+            for (const QVariant& v : fila)
+                valores << QString::fromLatin1(v.typeName()) + QLatin1Char('=') + v.toString();
+            filas << valores.join(QLatin1Char('|'));
+        }
+    return filas;
+}
+
+TEST_P(Historia, EnLotesLasMismasFilasYLosMismosRechazosQueUnaAUna)
+{
+    H.Log = &Log;
+    H.Progreso = &Progreso;
+    struct Resultado
+    {
+        QStringList filas, log, errores;
+    } resultados[2];
+    for (int enLote : {0, 1}) {
+        for (const char* tabla : {"NM_HIASS", "NM_DHASS", "NM_DHSDN"})
+            Server().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabla));
+        H.Abrir();
+        H.Prefijo = QStringLiteral("Estructura 18: ");
+        CorridaDeMuchos(H, 1); // the period's earlier history
+        Log.InicLog_2();
+        Progreso.Errores.clear();
+        {
+            vx::UnitOfWork transaccion(Server());
+            if (enLote)
+                H.IniciarLote();
+            CorridaDeMuchos(H, 2);
+            H.EscribirLote();
+            H.TerminarLote();
+            transaccion.Commit();
+        }
+        resultados[enLote] = {Contenido(Server()), Log.LineasError(), Progreso.Errores};
+    }
+    const auto texto = [](const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); };
+    EXPECT_EQ(texto(resultados[1].filas), texto(resultados[0].filas));
+    EXPECT_EQ(texto(resultados[1].log), texto(resultados[0].log));
+    EXPECT_EQ(texto(resultados[1].errores), texto(resultados[0].errores));
+    // 300 workers: a summary row each, 1 to 4 concepts, 4 with a suspension; two refusals.
+    EXPECT_EQ(resultados[0].filas.size(), 300 + 75 * (1 + 2 + 3 + 4) + 4);
+    EXPECT_EQ(resultados[0].log.size(), 2);
+}
+
+// Nothing of a batch is in the tables before it is written, and what was not written when it
+// ends is dropped.
+TEST_P(Historia, UnLoteEscribeAlFinal)
+{
+    H.IniciarLote();
+    for (const TEmpleadoHistoria& e : {kEmpleadoA, kEmpleadoB}) {
+        H.Empleado = e;
+        EXPECT_TRUE(H.BorrarNmHiass(18));
+        H.AgregarNmHiassBase(18);
+    }
+    EXPECT_EQ(Total(QStringLiteral("NM_HIASS")), 0);
+    H.EscribirLote();
+    EXPECT_EQ(Total(QStringLiteral("NM_HIASS")), 2);
+    H.Empleado = kEmpleadoA;
+    H.BorrarNmHiass(18);
+    H.TerminarLote();
+    H.EscribirLote();
+    EXPECT_EQ(Total(QStringLiteral("NM_HIASS")), 2);
+}
 
 VX_INSTANTIATE_ENGINES(Historia);
