@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 using namespace vx::rpt;
 
@@ -229,19 +230,38 @@ vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStrin
                       QStringLiteral("Valor Neto"),  QStringLiteral("Moneda")};
     libro.ColumnasImporte = {6};
     libro.ColumnaTotales = 7;
-    const auto texto = [&pCdsListado](const char* campo) {
-        return pCdsListado.FieldByName(QString::fromLatin1(campo))->AsString();
+    // The rows are read from the listing as the workbook is written: none is kept. The
+    // listing's position is put back after the last one.
+    struct TLectura
+    {
+        SClientDataSet* cds = nullptr;
+        TBookmark marca{};
+        int numero = 0;
+        bool empezada = false;
     };
-    const TBookmark marca = pCdsListado.GetBookmark();
-    int numero = 0;
-    for (pCdsListado.First(); !pCdsListado.Eof(); pCdsListado.Next()) {
-        const QString moneda = PalabraMoneda(texto("CdsMoneda"));
-        libro.Filas.append({double(++numero), texto("CdsTipo"), texto("CdsIdentificacion"), texto("CdsNombre"),
-                            texto("CdsSucursal"), texto("CdsCuenta"),
-                            double(pCdsListado.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()), moneda});
-    }
-    if (marca && pCdsListado.BookmarkValid(marca))
-        pCdsListado.GotoBookmark(marca);
+    auto lectura = std::make_shared<TLectura>();
+    lectura->cds = &pCdsListado;
+    libro.SiguienteFila = [lectura](QVariantList& fila) {
+        SClientDataSet& cds = *lectura->cds;
+        const auto texto = [&cds](const char* campo) { return cds.FieldByName(QString::fromLatin1(campo))->AsString(); };
+        if (!lectura->empezada) {
+            lectura->empezada = true;
+            lectura->marca = cds.GetBookmark();
+            cds.First();
+        } else if (!cds.Eof()) {
+            cds.Next();
+        }
+        if (cds.Eof()) {
+            if (lectura->marca && cds.BookmarkValid(lectura->marca))
+                cds.GotoBookmark(lectura->marca);
+            lectura->marca = {};
+            return false;
+        }
+        fila = {double(++lectura->numero), texto("CdsTipo"), texto("CdsIdentificacion"), texto("CdsNombre"),
+                texto("CdsSucursal"), texto("CdsCuenta"), double(cds.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()),
+                PalabraMoneda(texto("CdsMoneda"))};
+        return true;
+    };
     return libro;
 }
 

@@ -134,9 +134,6 @@ int MostrarVistaPrevia(std::shared_ptr<const TReportePreparado> reporte, const Q
 
 namespace detail {
 
-namespace {
-
-// The device every text is measured on.
 QPaintDevice* Referencia()
 {
     static QImage imagen = [] {
@@ -147,8 +144,6 @@ QPaintDevice* Referencia()
     }();
     return &imagen;
 }
-
-} // namespace
 
 QFont Fuente(const QString& familia, double puntos, bool negrita, bool cursiva)
 {

@@ -8,11 +8,17 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPalette>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <memory>
 
 namespace vx::rpt {
 
@@ -49,21 +55,117 @@ void DibujarImagen(QPainter& painter, const TElemento& e, const QRectF& rect)
     painter.drawImage(QRectF(QPointF(x, y), tamano), e.Imagen);
 }
 
-void DibujarTexto(QPainter& painter, const TElemento& e, const QRectF& rect)
+// A one-line text as laid out once: the same text in the same font and width (a currency
+// word, a column title, the page header) is drawn again from its glyphs.
+struct TRenglon
 {
+    QList<QGlyphRun> glifos;
+    double alto = 0;  // px, as the document would measure it
+    bool entra = false; // its ink stays inside the line's box: no clip needed
+};
+
+class TRenglones
+{
+public:
+    // The laid-out line of e's text, or null when the text is not one plain line (HTML, a
+    // line break, a tab, or a text that wraps): those go through the document.
+    const TRenglon* Buscar(const TElemento& e);
+
+private:
+    static constexpr qsizetype kMaximo = 4096;
+    QHash<QString, std::shared_ptr<const TRenglon>> m_cache;
+};
+
+bool UnaLineaPosible(const QString& texto)
+{
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t' || u == QChar::LineSeparator || u == QChar::ParagraphSeparator
+            || u == 0x0B || u == 0x0C)
+            return false;
+    }
+    return true;
+}
+
+const TRenglon* TRenglones::Buscar(const TElemento& e)
+{
+    if (e.Html || !UnaLineaPosible(e.Texto))
+        return nullptr;
+    const double anchoMm = e.RectMm.width() - 2 * kRellenoHMm;
+    QString clave;
+    clave.reserve(e.Texto.size() + e.Fuente.size() + 40);
+    clave += e.Texto;
+    clave += QChar(0x1F);
+    clave += e.Fuente;
+    clave += QStringLiteral("|%1|%2|%3|%4|%5")
+                 .arg(e.Puntos)
+                 .arg(int(e.Negrita))
+                 .arg(int(e.Cursiva))
+                 .arg(int(e.Alineacion & Qt::AlignHorizontal_Mask))
+                 .arg(qRound64(anchoMm * 1000));
+    const auto hallado = m_cache.constFind(clave);
+    if (hallado != m_cache.constEnd())
+        return hallado.value().get();
+
+    // The line as the document would lay it out: same font, device, options and width.
+    QTextOption opcion;
+    opcion.setAlignment(e.Alineacion & Qt::AlignHorizontal_Mask);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(e.Texto, Fuente(e.Fuente, e.Puntos, e.Negrita, e.Cursiva), Referencia());
+    layout.setTextOption(opcion);
+    const double ancho = std::max(1.0, MmAPx(anchoMm));
+    layout.beginLayout();
+    QTextLine linea = layout.createLine();
+    if (!linea.isValid()) {
+        layout.endLayout();
+        return nullptr;
+    }
+    linea.setLineWidth(ancho);
+    linea.setPosition(QPointF(0, 0));
+    const bool unaLinea = linea.textLength() >= e.Texto.size() && !layout.createLine().isValid();
+    layout.endLayout();
+    if (!unaLinea)
+        return nullptr; // it wraps: the document lays its lines out
+    auto renglon = std::make_shared<TRenglon>();
+    renglon->glifos = layout.glyphRuns();
+    renglon->alto = linea.height();
+    renglon->entra = linea.naturalTextWidth() <= ancho;
+    if (m_cache.size() >= kMaximo)
+        m_cache.clear();
+    return m_cache.insert(clave, std::move(renglon)).value().get();
+}
+
+void DibujarTexto(QPainter& painter, const TElemento& e, const QRectF& rect, TRenglones& renglones)
+{
+    const QRectF interior = rect.adjusted(MmAPx(kRellenoHMm), MmAPx(kRellenoVMm), -MmAPx(kRellenoHMm),
+                                          -MmAPx(kRellenoVMm));
+    const auto desplazamiento = [&](double alto) {
+        if (alto < interior.height()) {
+            if (e.Alineacion & Qt::AlignBottom)
+                return interior.height() - alto;
+            if (e.Alineacion & Qt::AlignVCenter)
+                return (interior.height() - alto) / 2;
+        }
+        return 0.0;
+    };
+    if (const TRenglon* renglon = renglones.Buscar(e)) {
+        const double dy = desplazamiento(renglon->alto);
+        // A line that fits its memo needs no clip: nothing of it falls outside.
+        const bool recortar = !renglon->entra || renglon->alto + dy > interior.height() + MmAPx(kRellenoVMm);
+        painter.save();
+        if (recortar)
+            painter.setClipRect(rect, Qt::IntersectClip);
+        painter.setPen(e.Color);
+        const QPointF origen(interior.left(), interior.top() + dy);
+        for (const QGlyphRun& run : renglon->glifos)
+            painter.drawGlyphRun(origen, run);
+        painter.restore();
+        return;
+    }
     QTextDocument documento;
     Componer(documento, e.Texto, e.Html, Fuente(e.Fuente, e.Puntos, e.Negrita, e.Cursiva), e.Alineacion,
              e.RectMm.width() - 2 * kRellenoHMm);
-    const QRectF interior = rect.adjusted(MmAPx(kRellenoHMm), MmAPx(kRellenoVMm), -MmAPx(kRellenoHMm),
-                                          -MmAPx(kRellenoVMm));
-    const double alto = documento.size().height();
-    double dy = 0;
-    if (alto < interior.height()) {
-        if (e.Alineacion & Qt::AlignBottom)
-            dy = interior.height() - alto;
-        else if (e.Alineacion & Qt::AlignVCenter)
-            dy = (interior.height() - alto) / 2;
-    }
+    const double dy = desplazamiento(documento.size().height());
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.translate(interior.left(), interior.top() + dy);
@@ -86,7 +188,10 @@ void Escribir(const QString& ruta, const QByteArray& bytes, const QString& que)
 
 } // namespace
 
-void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja)
+namespace {
+
+void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja,
+                   TRenglones& renglones)
 {
     ComprobarPagina(reporte, pagina);
     painter.save();
@@ -103,7 +208,7 @@ void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagi
         if (!e.Imagen.isNull())
             DibujarImagen(painter, e, rect);
         else if (!e.Texto.isEmpty())
-            DibujarTexto(painter, e, rect);
+            DibujarTexto(painter, e, rect, renglones);
         if (e.Marco) {
             painter.setPen(QPen(Qt::black, MmAPx(0.2)));
             painter.setBrush(Qt::NoBrush);
@@ -111,6 +216,14 @@ void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagi
         }
     }
     painter.restore();
+}
+
+} // namespace
+
+void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja)
+{
+    TRenglones renglones;
+    DibujarPagina(painter, reporte, pagina, hoja, renglones);
 }
 
 void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
@@ -129,10 +242,11 @@ void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
         QPainter painter;
         if (!painter.begin(&pdf))
             throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta));
+        TRenglones renglones;
         for (int i = 0; i < reporte.CuentaPaginas(); ++i) {
             if (i > 0 && !pdf.newPage())
                 throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta));
-            DibujarPagina(painter, reporte, i, QRectF(0, 0, pdf.width(), pdf.height()));
+            DibujarPagina(painter, reporte, i, QRectF(0, 0, pdf.width(), pdf.height()), renglones);
         }
         painter.end();
     }
