@@ -312,13 +312,21 @@ QStringList TDtmNmRpema::TitulosListado() const
 TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                                const TEmpresaReporte& pEmpresa) const
 {
-    TReporte r;
+    return ArmarListado(pClase, pCdsListado, pEmpresa)->Preparar();
+}
+
+std::shared_ptr<TReporte> TDtmNmRpema::ArmarListado(TClaseListado pClase, SClientDataSet& pCdsListado,
+                                                    const TEmpresaReporte& pEmpresa) const
+{
+    auto reporte = std::make_shared<TReporte>();
+    TReporte& r = *reporte;
     r.Momento = MomentoFijo;
     r.ValorVariable = [this](const QString& nombre) { return frxRptListadoGetValue(nombre); };
     // No total adds two currencies: one line per currency word closes both reports.
-    SClientDataSet totales;
-    LlenarGrupos(totales, TotalesPorMoneda(pCdsListado));
-    r.AgregarDatos(QStringLiteral("CdsTotales"), &totales);
+    auto totales = std::make_shared<SClientDataSet>();
+    r.Propios << totales;
+    LlenarGrupos(*totales, TotalesPorMoneda(pCdsListado));
+    r.AgregarDatos(QStringLiteral("CdsTotales"), totales.get());
 
     if (pClase == TClaseListado::Detallado) {
         r.Pagina.Orientar(TOrientacion::Horizontal);
@@ -348,15 +356,16 @@ TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientData
             ctx.PonerTexto(QStringLiteral("Moneda"), PalabraMoneda(ctx.Valor(QStringLiteral("CdsMoneda")).toString()));
         };
         r.Bandas << datos << BandaTotales(columnas, 6, 7, -1);
-        return r.Preparar();
+        return reporte;
     }
 
     // The summary: one line per entity branch and currency, wherever its rows are in the
     // listing, then the totals per currency.
     r.Pagina.Orientar(TOrientacion::Vertical);
-    SClientDataSet resumen;
-    LlenarGrupos(resumen, GruposDelListado(pCdsListado));
-    r.AgregarDatos(QStringLiteral("CdsResumen"), &resumen);
+    auto resumen = std::make_shared<SClientDataSet>();
+    r.Propios << resumen;
+    LlenarGrupos(*resumen, GruposDelListado(pCdsListado));
+    r.AgregarDatos(QStringLiteral("CdsResumen"), resumen.get());
     EncabezadoYPieReporte(r, pEmpresa, QStringLiteral("[gStTitRepo]"), QStringLiteral("[gStDesRepo]"));
     BandaMensaje(r, gStMensaje);
     QList<TColumna> columnas = {
@@ -375,7 +384,7 @@ TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientData
     filas.AltoMm = 5;
     filas.Memos = CeldasFila(columnas);
     r.Bandas << titulos << filas << BandaTotales(columnas, 3, 4, 1);
-    return r.Preparar();
+    return reporte;
 }
 
 TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa) const
@@ -440,7 +449,8 @@ TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pNoIncluidos,
 void TDtmNmRpema::MostrarListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                  const TEmpresaReporte& pEmpresa)
 {
-    MostrarVistaPrevia(std::make_shared<const TReportePreparado>(PrepararListado(pClase, pCdsListado, pEmpresa)),
+    // Laid out when it is read or drawn: a PDF of a big listing keeps no page it has drawn.
+    MostrarVistaPrevia(TReporte::Diferir(ArmarListado(pClase, pCdsListado, pEmpresa)),
                        pClase == TClaseListado::Detallado ? QStringLiteral("Listado de Abonos")
                                                           : QStringLiteral("Resumen de Abonos"));
 }

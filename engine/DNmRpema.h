@@ -76,6 +76,9 @@ public:
     // shaded within their group.
     vx::rpt::TReportePreparado PrepararNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa) const;
     QDateTime MomentoFijo;
+    // The listing report, not yet laid out (it reads pCdsListado when it is).
+    std::shared_ptr<vx::rpt::TReporte> ArmarListado(TClaseListado pClase, SClientDataSet& pCdsListado,
+                                                    const TEmpresaReporte& pEmpresa) const;
 
     // The two title lines of the listing reports, resolved: gStTitRepo and gStDesRepo.
     QStringList TitulosListado() const;

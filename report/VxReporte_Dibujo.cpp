@@ -190,18 +190,16 @@ void Escribir(const QString& ruta, const QByteArray& bytes, const QString& que)
 
 namespace {
 
-void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja,
+void DibujarPagina(QPainter& painter, const TPagina& hojaReporte, const TPaginaPreparada& pagina, const QRectF& hoja,
                    TRenglones& renglones)
 {
-    ComprobarPagina(reporte, pagina);
     painter.save();
     painter.translate(hoja.topLeft());
-    painter.scale(hoja.width() / MmAPx(reporte.Pagina.AnchoHojaMm()),
-                  hoja.height() / MmAPx(reporte.Pagina.AltoHojaMm()));
+    painter.scale(hoja.width() / MmAPx(hojaReporte.AnchoHojaMm()), hoja.height() / MmAPx(hojaReporte.AltoHojaMm()));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const TElemento& e : reporte.Paginas.at(pagina).Elementos) {
+    for (const TElemento& e : pagina.Elementos) {
         const QRectF rect = EnPixeles(e.RectMm);
         if (e.Fondo.isValid())
             painter.fillRect(rect, e.Fondo);
@@ -222,12 +220,18 @@ void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagi
 
 void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja)
 {
+    ComprobarPagina(reporte, pagina);
     TRenglones renglones;
-    DibujarPagina(painter, reporte, pagina, hoja, renglones);
+    DibujarPagina(painter, reporte.Pagina, reporte.Completo().Paginas.at(pagina), hoja, renglones);
 }
 
 void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
 {
+    const auto falla = [&ruta] { return EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta)); };
+    // A deferred report never laid out whole is drawn as its pages are laid out; the first
+    // pass only counts them, for [TOTALPAGES#].
+    const bool porPaginas = !reporte.Completado();
+    const int total = porPaginas ? reporte.Diferido->PrepararPorPaginas(0, {}) : 0;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -241,12 +245,21 @@ void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter;
         if (!painter.begin(&pdf))
-            throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta));
+            throw falla();
         TRenglones renglones;
-        for (int i = 0; i < reporte.CuentaPaginas(); ++i) {
+        const auto dibujar = [&](const TPaginaPreparada& pagina, int i) {
             if (i > 0 && !pdf.newPage())
-                throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta));
-            DibujarPagina(painter, reporte, i, QRectF(0, 0, pdf.width(), pdf.height()), renglones);
+                throw falla();
+            DibujarPagina(painter, reporte.Pagina, pagina, QRectF(0, 0, pdf.width(), pdf.height()), renglones);
+        };
+        if (porPaginas) {
+            if (reporte.Diferido->PrepararPorPaginas(total, dibujar) != total)
+                throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\": el reporte cambió mientras se "
+                                              "dibujaba.").arg(ruta));
+        } else {
+            const TReportePreparado& completo = reporte.Completo();
+            for (int i = 0; i < completo.CuentaPaginas(); ++i)
+                dibujar(completo.Paginas.at(i), i);
         }
         painter.end();
     }

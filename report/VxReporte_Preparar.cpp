@@ -200,11 +200,13 @@ public:
     }
 
     TReportePreparado Preparar();
+    // Pages handed over as they are complete, [TOTALPAGES#] as `total`; returns their number.
+    int PrepararPorPaginas(int total, const std::function<void(const TPaginaPreparada&, int)>& pagina);
 
     // For the handlers' context.
     QVariant Valor(const QString& campo, int tabla, TFieldType* tipo = nullptr) const;
     extended Suma(const QString& aliasCampo, TAmbito* ambito);
-    int Pagina() const { return int(m_resultado.Paginas.size()); }
+    int Pagina() const { return m_entregadas + int(m_resultado.Paginas.size()); }
     QHash<QString, QVariant> m_variables; // upper-cased names
 
 private:
@@ -233,6 +235,8 @@ private:
                 const QString& texto, bool continuacion, bool arriba);
     void NuevaPagina();
     void CerrarPagina();
+    void Entregar(); // the page just closed, to the page-by-page receiver
+    void Disponer(); // the bands in report order, laid out (Preparar's body)
     bool PaginaVacia() const { return m_y <= m_inicioCuerpo + kEps; }
     TContextoBanda::Estado Contexto(int tabla, int linea, TAmbito* ambito)
     {
@@ -259,7 +263,22 @@ private:
     double m_altoPies = 0;
     QString m_seccionActiva; // alias of the data band being printed, upper-cased
     QSet<const TBanda*> m_columnasEnPagina;
+    std::function<void(const TPaginaPreparada&, int)> m_receptor;
+    int m_total = 0;
+    int m_entregadas = 0;
 };
+
+namespace {
+
+void Numerar(TPaginaPreparada& pagina, int numero, const QString& total)
+{
+    for (TElemento& e : pagina.Elementos) {
+        e.Texto.replace(kMarcaPagina, QString::number(numero));
+        e.Texto.replace(kMarcaTotal, total);
+    }
+}
+
+} // namespace
 
 void TPreparador::Leer(const QString& alias, SClientDataSet* datos)
 {
@@ -609,15 +628,17 @@ void TPreparador::Emitir(const TBanda& banda, const TMemoListo& memo, const QRec
 
 void TPreparador::NuevaPagina()
 {
-    if (!m_resultado.Paginas.isEmpty())
+    if (!m_resultado.Paginas.isEmpty()) {
         CerrarPagina();
+        Entregar();
+    }
     m_resultado.Paginas.append(TPaginaPreparada());
     m_columnasEnPagina.clear();
     m_y = 0;
     m_limite = m_reporte.Pagina.AltoUtilMm() - m_altoPies;
     for (const TBanda* b : Bandas(TTipoBanda::EncabezadoPagina))
         Colocar(*b, Contexto(-1, 0, nullptr), TModo::Fijo);
-    if (m_resultado.Paginas.size() == 1)
+    if (Pagina() == 1)
         for (const TBanda* b : Bandas(TTipoBanda::TituloReporte))
             Colocar(*b, Contexto(-1, 0, nullptr), TModo::Fijo);
     for (const TBanda* b : Bandas(TTipoBanda::EncabezadoColumnas))
@@ -635,7 +656,36 @@ void TPreparador::CerrarPagina()
         Colocar(*b, Contexto(-1, 0, nullptr), TModo::Fijo);
 }
 
+void TPreparador::Entregar()
+{
+    if (!m_receptor)
+        return;
+    TPaginaPreparada& pagina = m_resultado.Paginas.last();
+    Numerar(pagina, m_entregadas + 1, QString::number(m_total));
+    m_receptor(pagina, m_entregadas);
+    ++m_entregadas;
+    m_resultado.Paginas.clear();
+}
+
 TReportePreparado TPreparador::Preparar()
+{
+    Disponer();
+    const QString total = QString::number(m_resultado.Paginas.size());
+    for (int p = 0; p < m_resultado.Paginas.size(); ++p)
+        Numerar(m_resultado.Paginas[p], p + 1, total);
+    return m_resultado;
+}
+
+int TPreparador::PrepararPorPaginas(int total, const std::function<void(const TPaginaPreparada&, int)>& pagina)
+{
+    m_receptor = pagina ? pagina : [](const TPaginaPreparada&, int) {};
+    m_total = total;
+    Disponer();
+    Entregar();
+    return m_entregadas;
+}
+
+void TPreparador::Disponer()
 {
     m_resultado.Pagina = m_reporte.Pagina;
     for (const TBanda* b : Bandas(TTipoBanda::PiePagina))
@@ -742,14 +792,6 @@ TReportePreparado TPreparador::Preparar()
     for (const TBanda* b : Bandas(TTipoBanda::Resumen))
         Colocar(*b, Contexto(-1, 0, nullptr), TModo::Flujo);
     CerrarPagina();
-
-    const QString total = QString::number(m_resultado.Paginas.size());
-    for (int p = 0; p < m_resultado.Paginas.size(); ++p)
-        for (TElemento& e : m_resultado.Paginas[p].Elementos) {
-            e.Texto.replace(kMarcaPagina, QString::number(p + 1));
-            e.Texto.replace(kMarcaTotal, total);
-        }
-    return m_resultado;
 }
 
 // The handlers' context.
@@ -816,12 +858,38 @@ void TReporte::AgregarDatos(const QString& alias, SClientDataSet* datos)
     d->datos.insert(alias.toUpper(), datos);
 }
 
-TReportePreparado TReporte::Preparar()
+namespace {
+
+void ExigirAplicacionGrafica()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw EVxError(QStringLiteral("El reporte no se puede preparar sin la aplicación gráfica (sus textos se miden con las fuentes)."));
+}
+
+} // namespace
+
+TReportePreparado TReporte::Preparar()
+{
+    ExigirAplicacionGrafica();
     TPreparador preparador(*this, d->datos, d->orden);
     return preparador.Preparar();
+}
+
+int TReporte::PrepararPorPaginas(int totalPaginas, const std::function<void(const TPaginaPreparada&, int)>& pagina)
+{
+    ExigirAplicacionGrafica();
+    TPreparador preparador(*this, d->datos, d->orden);
+    return preparador.PrepararPorPaginas(totalPaginas, pagina);
+}
+
+std::shared_ptr<const TReportePreparado> TReporte::Diferir(std::shared_ptr<TReporte> reporte)
+{
+    if (!reporte->Momento.isValid())
+        reporte->Momento = QDateTime::currentDateTime();
+    auto diferido = std::make_shared<TReportePreparado>();
+    diferido->Pagina = reporte->Pagina;
+    diferido->Diferido = std::move(reporte);
+    return diferido;
 }
 
 } // namespace vx::rpt
