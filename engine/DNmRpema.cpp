@@ -223,6 +223,16 @@ QList<TGrupoListado> TotalesPorMoneda(SClientDataSet& pCdsListado)
 
 vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStringList& pSlTitulos)
 {
+    vx::rpt::TLibroListado libro = LibroDelListadoDiferido(pCdsListado, pSlTitulos);
+    QVariantList fila;
+    while (libro.SiguienteFila(fila))
+        libro.Filas << fila;
+    libro.SiguienteFila = nullptr;
+    return libro;
+}
+
+vx::rpt::TLibroListado LibroDelListadoDiferido(SClientDataSet& pCdsListado, const QStringList& pSlTitulos)
+{
     vx::rpt::TLibroListado libro;
     libro.Titulos = pSlTitulos;
     libro.Columnas = {QStringLiteral("# Reg."),      QStringLiteral("Tipo Cta."),   QStringLiteral("Identificación"),

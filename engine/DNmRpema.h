@@ -44,6 +44,9 @@ QList<TGrupoListado> TotalesPorMoneda(SClientDataSet& pCdsListado);
 // "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad", "Nro. Cuenta", "Valor Neto",
 // "Moneda" with the currency word of the printed report. The table keeps its current row.
 vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStringList& pSlTitulos);
+// The same workbook with its rows read from the table as it is written (SiguienteFila), none
+// kept; the table must stay as it is until then, and gets its current row back at the end.
+vx::rpt::TLibroListado LibroDelListadoDiferido(SClientDataSet& pCdsListado, const QStringList& pSlTitulos);
 
 // Where "Exportar Excel" writes the detailed listing: beside the listing file.
 QString RutaLibroListado();

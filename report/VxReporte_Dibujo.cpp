@@ -64,6 +64,23 @@ struct TRenglon
     bool entra = false; // its ink stays inside the line's box: no clip needed
 };
 
+// What makes two one-line texts the same drawing.
+struct TClaveRenglon
+{
+    QString texto;
+    QString fuente;
+    double puntos = 0;
+    int estilo = 0;   // bold, italic and the horizontal alignment
+    qint64 ancho = 0; // thousandths of a millimetre
+
+    bool operator==(const TClaveRenglon&) const = default;
+};
+
+size_t qHash(const TClaveRenglon& c, size_t semilla = 0)
+{
+    return qHashMulti(semilla, c.texto, c.fuente, c.puntos, c.estilo, c.ancho);
+}
+
 class TRenglones
 {
 public:
@@ -73,7 +90,7 @@ public:
 
 private:
     static constexpr qsizetype kMaximo = 4096;
-    QHash<QString, std::shared_ptr<const TRenglon>> m_cache;
+    QHash<TClaveRenglon, std::shared_ptr<const TRenglon>> m_cache;
 };
 
 bool UnaLineaPosible(const QString& texto)
@@ -92,17 +109,9 @@ const TRenglon* TRenglones::Buscar(const TElemento& e)
     if (e.Html || !UnaLineaPosible(e.Texto))
         return nullptr;
     const double anchoMm = e.RectMm.width() - 2 * kRellenoHMm;
-    QString clave;
-    clave.reserve(e.Texto.size() + e.Fuente.size() + 40);
-    clave += e.Texto;
-    clave += QChar(0x1F);
-    clave += e.Fuente;
-    clave += QStringLiteral("|%1|%2|%3|%4|%5")
-                 .arg(e.Puntos)
-                 .arg(int(e.Negrita))
-                 .arg(int(e.Cursiva))
-                 .arg(int(e.Alineacion & Qt::AlignHorizontal_Mask))
-                 .arg(qRound64(anchoMm * 1000));
+    const TClaveRenglon clave{e.Texto, e.Fuente, e.Puntos,
+                              int(e.Negrita) | int(e.Cursiva) << 1 | int(e.Alineacion & Qt::AlignHorizontal_Mask) << 2,
+                              qRound64(anchoMm * 1000)};
     const auto hallado = m_cache.constFind(clave);
     if (hallado != m_cache.constEnd())
         return hallado.value().get();

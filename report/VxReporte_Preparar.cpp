@@ -263,6 +263,10 @@ private:
     double m_altoPies = 0;
     QString m_seccionActiva; // alias of the data band being printed, upper-cased
     QSet<const TBanda*> m_columnasEnPagina;
+    // Where a field name asked of a dataset (by index + 1; 0: none given) was found, as
+    // (dataset, column); and which dataset a variable name names (-1: none).
+    mutable std::vector<QHash<QString, std::pair<int, int>>> m_columnas;
+    QHash<QString, int> m_tablaDeNombre;
     std::function<void(const TPaginaPreparada&, int)> m_receptor;
     int m_total = 0;
     int m_entregadas = 0;
@@ -315,6 +319,19 @@ void TPreparador::Leer(const QString& alias, SClientDataSet* datos)
 
 QVariant TPreparador::Valor(const QString& campo, int tabla, TFieldType* tipo) const
 {
+    // Every row asks for the same names: where each one is found is remembered.
+    if (tabla + 1 >= 0 && tabla + 1 < qsizetype(m_columnas.size())) {
+        const auto hallado = m_columnas[tabla + 1].constFind(campo);
+        if (hallado != m_columnas[tabla + 1].constEnd()) {
+            const TTabla& t = m_tablas.at(hallado->first);
+            if (tipo)
+                *tipo = t.tipos.at(hallado->second);
+            if (t.actual < 0 || t.actual >= t.filas.size())
+                return {};
+            return t.filas.at(t.actual).at(hallado->second);
+        }
+    }
+    const int pedida = tabla;
     QString nombre = campo.trimmed();
     const int punto = nombre.indexOf(QLatin1Char('.'));
     if (punto > 0 && Tabla(nombre.left(punto)) >= 0) {
@@ -328,6 +345,11 @@ QVariant TPreparador::Valor(const QString& campo, int tabla, TFieldType* tipo) c
     if (columna < 0)
         throw EVxError(QStringLiteral("Los datos \"%1\" del reporte no tienen el campo \"%2\".")
                            .arg(t.alias, nombre));
+    if (pedida + 1 >= 0) {
+        if (qsizetype(m_columnas.size()) < m_tablas.size() + 1)
+            m_columnas.resize(m_tablas.size() + 1);
+        m_columnas[pedida + 1].insert(campo, {tabla, columna});
+    }
     if (tipo)
         *tipo = t.tipos.at(columna);
     if (t.actual < 0 || t.actual >= t.filas.size())
@@ -362,12 +384,13 @@ extended TPreparador::Suma(const QString& aliasCampo, TAmbito* ambito)
 QVariant TPreparador::Crudo(const QString& nombre, const TContextoBanda::Estado& estado, TFieldType* tipo)
 {
     *tipo = ftUnknown;
-    const int punto = nombre.indexOf(QLatin1Char('.'));
-    if (punto > 0) {
-        const int tabla = Tabla(nombre.left(punto));
-        if (tabla >= 0)
-            return Valor(nombre, tabla, tipo);
+    auto deTabla = m_tablaDeNombre.constFind(nombre);
+    if (deTabla == m_tablaDeNombre.constEnd()) {
+        const int punto = nombre.indexOf(QLatin1Char('.'));
+        deTabla = m_tablaDeNombre.insert(nombre, punto > 0 ? Tabla(nombre.left(punto)) : -1);
     }
+    if (deTabla.value() >= 0)
+        return Valor(nombre, deTabla.value(), tipo);
     Q_UNUSED(estado);
     const auto variable = m_variables.constFind(nombre.toUpper());
     if (variable != m_variables.constEnd())
