@@ -275,7 +275,8 @@ public:
     TReportePreparado Preparar();
     // Lays it out page by page: each page goes to `pagina` (with its index from 0) once it is
     // complete, and is then dropped. [TOTALPAGES#] prints `totalPaginas`, what an earlier pass
-    // counted. Returns the number of pages.
+    // counted. Returns the number of pages. Without a receiver it only counts them, and does not
+    // resolve the texts that cannot move anything (those of memos that do not stretch).
     int PrepararPorPaginas(int totalPaginas, const std::function<void(const TPaginaPreparada&, int)>& pagina);
     // The report to be laid out when it is read or drawn, over datasets that stay as they are
     // until then. The moment of [DATE] and [TIME] is fixed now.

@@ -161,14 +161,19 @@ void DibujarTexto(QPainter& painter, const TElemento& e, const QRectF& rect, TRe
         const double dy = desplazamiento(renglon->alto);
         // A line that fits its memo needs no clip: nothing of it falls outside.
         const bool recortar = !renglon->entra || renglon->alto + dy > interior.height() + MmAPx(kRellenoVMm);
-        painter.save();
-        if (recortar)
-            painter.setClipRect(rect, Qt::IntersectClip);
-        painter.setPen(e.Color);
         const QPointF origen(interior.left(), interior.top() + dy);
+        if (recortar) {
+            painter.save();
+            painter.setClipRect(rect, Qt::IntersectClip);
+            painter.setPen(e.Color);
+        } else if (painter.pen().color() != e.Color || painter.pen().style() != Qt::SolidLine) {
+            // Rows of texts in one colour set it once: every change is written to a PDF.
+            painter.setPen(e.Color);
+        }
         for (const QGlyphRun& run : renglon->glifos)
             painter.drawGlyphRun(origen, run);
-        painter.restore();
+        if (recortar)
+            painter.restore();
         return;
     }
     QTextDocument documento;

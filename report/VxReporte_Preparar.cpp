@@ -270,6 +270,7 @@ private:
     std::function<void(const TPaginaPreparada&, int)> m_receptor;
     int m_total = 0;
     int m_entregadas = 0;
+    bool m_soloContar = false;
 };
 
 namespace {
@@ -487,7 +488,9 @@ bool TPreparador::Colocar(const TBanda& banda, TContextoBanda::Estado estado, TM
         listo.rect = memo.Rect;
         const QString clave = memo.Nombre.toUpper();
         listo.fondo = !clave.isEmpty() && fondos.contains(clave) ? fondos.value(clave) : memo.Fondo;
-        if (!memo.Imagen.isEmpty()) {
+        if (m_soloContar && !memo.Estirar) {
+            // Counting pages: what a memo of fixed size shows moves nothing.
+        } else if (!memo.Imagen.isEmpty()) {
             TFieldType tipo;
             const QVariant valor = Crudo(memo.Imagen, estado, &tipo);
             if (valor.metaType().id() == QMetaType::QImage)
@@ -701,6 +704,7 @@ TReportePreparado TPreparador::Preparar()
 
 int TPreparador::PrepararPorPaginas(int total, const std::function<void(const TPaginaPreparada&, int)>& pagina)
 {
+    m_soloContar = !pagina;
     m_receptor = pagina ? pagina : [](const TPaginaPreparada&, int) {};
     m_total = total;
     Disponer();
