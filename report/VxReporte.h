@@ -278,6 +278,8 @@ public:
     // counted. Returns the number of pages. Without a receiver it only counts them, and does not
     // resolve the texts that cannot move anything (those of memos that do not stretch).
     int PrepararPorPaginas(int totalPaginas, const std::function<void(const TPaginaPreparada&, int)>& pagina);
+    // Whether a memo's text prints [TOTALPAGES#] (else no pass needs to count the pages).
+    bool UsaTotalPaginas() const;
     // The report to be laid out when it is read or drawn, over datasets that stay as they are
     // until then. The moment of [DATE] and [TIME] is fixed now.
     static std::shared_ptr<const TReportePreparado> Diferir(std::shared_ptr<TReporte> reporte);
@@ -293,7 +295,8 @@ void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagi
 
 // The whole report as a PDF (the report's paper and orientation), written through the output
 // writer: complete under its name or absent. EVxError naming the path on failure. A deferred
-// report is laid out twice, to count its pages and then to draw each as it is complete.
+// report is laid out page by page, each page drawn as it is complete (after a first pass that
+// counts them when it prints [TOTALPAGES#]).
 void ExportarPdf(const TReportePreparado& reporte, const QString& ruta);
 // One page as a picture at `dpi` dots per inch, white background.
 QImage RenderizarPagina(const TReportePreparado& reporte, int pagina, int dpi);

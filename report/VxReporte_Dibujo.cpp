@@ -242,10 +242,11 @@ void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagi
 void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
 {
     const auto falla = [&ruta] { return EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta)); };
-    // A deferred report never laid out whole is drawn as its pages are laid out; the first
-    // pass only counts them, for [TOTALPAGES#].
+    // A deferred report never laid out whole is drawn as its pages are laid out; a first pass
+    // counts them when [TOTALPAGES#] is printed.
     const bool porPaginas = !reporte.Completado();
-    const int total = porPaginas ? reporte.Diferido->PrepararPorPaginas(0, {}) : 0;
+    const bool contar = porPaginas && reporte.Diferido->UsaTotalPaginas();
+    const int total = contar ? reporte.Diferido->PrepararPorPaginas(0, {}) : 0;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -267,7 +268,7 @@ void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
             DibujarPagina(painter, reporte.Pagina, pagina, QRectF(0, 0, pdf.width(), pdf.height()), renglones);
         };
         if (porPaginas) {
-            if (reporte.Diferido->PrepararPorPaginas(total, dibujar) != total)
+            if (reporte.Diferido->PrepararPorPaginas(total, dibujar) != total && contar)
                 throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\": el reporte cambió mientras se "
                                               "dibujaba.").arg(ruta));
         } else {

@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextFragment>
@@ -266,6 +267,12 @@ private:
     // Where a field name asked of a dataset (by index + 1; 0: none given) was found, as
     // (dataset, column); and which dataset a variable name names (-1: none).
     mutable std::vector<QHash<QString, std::pair<int, int>>> m_columnas;
+    struct TPieza
+    {
+        QString texto;  // a literal, or the name inside [ ]
+        bool variable = false;
+    };
+    QHash<QString, QList<TPieza>> m_plantillas; // a memo text cut into its pieces
     QHash<QString, int> m_tablaDeNombre;
     std::function<void(const TPaginaPreparada&, int)> m_receptor;
     int m_total = 0;
@@ -451,19 +458,30 @@ QString TPreparador::Variable(const QString& nombre, const TMemo& memo, const TC
 
 QString TPreparador::Resolver(const QString& plantilla, const TMemo& memo, const TContextoBanda::Estado& estado)
 {
-    QString texto;
-    qsizetype i = 0;
-    while (i < plantilla.size()) {
-        const qsizetype abre = plantilla.indexOf(QLatin1Char('['), i);
-        const qsizetype cierra = abre < 0 ? -1 : plantilla.indexOf(QLatin1Char(']'), abre + 1);
-        if (cierra < 0) {
-            texto += plantilla.mid(i);
-            break;
+    // A memo's text is cut into literals and [names] once; every row reuses the pieces.
+    auto piezas = m_plantillas.constFind(plantilla);
+    if (piezas == m_plantillas.constEnd()) {
+        QList<TPieza> nuevas;
+        qsizetype i = 0;
+        while (i < plantilla.size()) {
+            const qsizetype abre = plantilla.indexOf(QLatin1Char('['), i);
+            const qsizetype cierra = abre < 0 ? -1 : plantilla.indexOf(QLatin1Char(']'), abre + 1);
+            if (cierra < 0) {
+                nuevas << TPieza{plantilla.mid(i), false};
+                break;
+            }
+            if (abre > i)
+                nuevas << TPieza{plantilla.mid(i, abre - i), false};
+            nuevas << TPieza{plantilla.mid(abre + 1, cierra - abre - 1).trimmed(), true};
+            i = cierra + 1;
         }
-        texto += plantilla.mid(i, abre - i);
-        texto += Variable(plantilla.mid(abre + 1, cierra - abre - 1).trimmed(), memo, estado);
-        i = cierra + 1;
+        piezas = m_plantillas.insert(plantilla, nuevas);
     }
+    if (piezas->size() == 1 && piezas->first().variable)
+        return Variable(piezas->first().texto, memo, estado);
+    QString texto;
+    for (const TPieza& pieza : *piezas)
+        texto += pieza.variable ? Variable(pieza.texto, memo, estado) : pieza.texto;
     return texto;
 }
 
@@ -486,7 +504,7 @@ bool TPreparador::Colocar(const TBanda& banda, TContextoBanda::Estado estado, TM
         TMemoListo listo;
         listo.memo = &memo;
         listo.rect = memo.Rect;
-        const QString clave = memo.Nombre.toUpper();
+        const QString clave = textos.isEmpty() && fondos.isEmpty() ? QString() : memo.Nombre.toUpper();
         listo.fondo = !clave.isEmpty() && fondos.contains(clave) ? fondos.value(clave) : memo.Fondo;
         if (m_soloContar && !memo.Estirar) {
             // Counting pages: what a memo of fixed size shows moves nothing.
@@ -907,6 +925,18 @@ int TReporte::PrepararPorPaginas(int totalPaginas, const std::function<void(cons
     ExigirAplicacionGrafica();
     TPreparador preparador(*this, d->datos, d->orden);
     return preparador.PrepararPorPaginas(totalPaginas, pagina);
+}
+
+bool TReporte::UsaTotalPaginas() const
+{
+    // As the resolver reads a name: between brackets, spaces around it, any case.
+    static const QRegularExpression total(QStringLiteral("\\[\\s*TOTALPAGES#\\s*\\]"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const TBanda& banda : Bandas)
+        for (const TMemo& memo : banda.Memos)
+            if (memo.Imagen.isEmpty() && memo.Texto.contains(total))
+                return true;
+    return false;
 }
 
 std::shared_ptr<const TReportePreparado> TReporte::Diferir(std::shared_ptr<TReporte> reporte)

@@ -503,18 +503,30 @@ TEST_F(Salida, PorPaginasYDiferidoDanLasMismasPaginasYElMismoPdf)
             EXPECT_EQ(entregadas.at(i).Elementos.at(e).RectMm, entero.Paginas.at(i).Elementos.at(e).RectMm);
     }
 
+    // With and without the total in the header (without it, no pass counts the pages).
+    for (const char* encabezado : {"Página: [PAGE#] de [ totalpages# ]", "Página: [PAGE#]"}) {
+        SCOPED_TRACE(encabezado);
+        const auto conEncabezado = [&] {
+            auto r = armar();
+            r->Bandas.first().Memos.first().Texto = QString::fromUtf8(encabezado);
+            return r;
+        };
+        EXPECT_EQ(conEncabezado()->UsaTotalPaginas(), QByteArray(encabezado).contains("total"));
+        const auto diferido = TReporte::Diferir(conEncabezado());
+        const QString rutaEntero = Ruta(QStringLiteral("entero.pdf"));
+        const QString rutaDiferido = Ruta(QStringLiteral("diferido.pdf"));
+        const TReportePreparado preparado = conEncabezado()->Preparar();
+        ExportarPdf(preparado, rutaEntero);
+        ExportarPdf(*diferido, rutaDiferido);
+        EXPECT_FALSE(diferido->Completado()) << "the PDF laid it out page by page";
+        QFile a(rutaEntero), b(rutaDiferido);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        const QByteArray bytesEntero = a.readAll();
+        EXPECT_EQ(PaginasPdf(bytesEntero), entero.CuentaPaginas());
+        EXPECT_TRUE(SinFechaPdf(b.readAll()) == SinFechaPdf(bytesEntero));
+    }
     const auto diferido = TReporte::Diferir(armar());
-    const QString rutaEntero = Ruta(QStringLiteral("entero.pdf"));
-    const QString rutaDiferido = Ruta(QStringLiteral("diferido.pdf"));
-    ExportarPdf(entero, rutaEntero);
-    ExportarPdf(*diferido, rutaDiferido);
-    EXPECT_FALSE(diferido->Completado()) << "the PDF laid it out page by page";
-    QFile a(rutaEntero), b(rutaDiferido);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
-    const QByteArray bytesEntero = a.readAll();
-    EXPECT_EQ(PaginasPdf(bytesEntero), entero.CuentaPaginas());
-    EXPECT_TRUE(SinFechaPdf(b.readAll()) == SinFechaPdf(bytesEntero));
 
     // Read, it is the whole layout.
     EXPECT_EQ(diferido->CuentaPaginas(), entero.CuentaPaginas());
