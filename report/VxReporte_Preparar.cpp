@@ -16,6 +16,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace vx::rpt {
@@ -29,14 +30,32 @@ const QChar kMarcaPagina(0xE000);
 const QChar kMarcaTotal(0xE001);
 constexpr double kEps = 1e-6;
 
-// A dataset read once: the rows it had when the preparation began.
+// A dataset of the report. Its rows are read where they are, as the layout reaches them: the
+// few around the row being laid out are kept, nothing of the dataset is copied whole.
 struct TTabla
 {
     QString alias;
     QStringList campos; // upper-cased
     QList<TFieldType> tipos;
-    QList<QVariantList> filas;
+    SClientDataSet* datos = nullptr;
+    int cuenta = 0;     // rows
     int actual = 0;
+
+    // Row i (from 0), in field order.
+    const QVariantList& Fila(int i) const
+    {
+        auto& hueco = leidas[size_t(i) % leidas.size()];
+        if (hueco.first != i) {
+            hueco.second = datos->VisibleValues(i);
+            hueco.first = i;
+        }
+        return hueco.second;
+    }
+
+private:
+    // The group bands compare a row with the ones before and after it.
+    mutable std::array<std::pair<int, QVariantList>, 4> leidas{
+        {{-1, {}}, {-1, {}}, {-1, {}}, {-1, {}}}};
 };
 
 // The rows printed in a scope (the report or a group), with the sums asked of it so far.
@@ -304,23 +323,8 @@ void TPreparador::Leer(const QString& alias, SClientDataSet* datos)
         tabla.campos << datos->Fields(i)->FieldName().toUpper();
         tabla.tipos << datos->Fields(i)->DataType();
     }
-    const int posicion = datos->RecNo();
-    datos->DisableControls();
-    try {
-        for (datos->First(); !datos->Eof(); datos->Next()) {
-            QVariantList fila;
-            fila.reserve(datos->FieldCount());
-            for (int i = 0; i < datos->FieldCount(); ++i)
-                fila << datos->Fields(i)->Value();
-            tabla.filas << fila;
-        }
-        if (posicion > 0)
-            datos->SetRecNo(posicion);
-    } catch (...) {
-        datos->EnableControls();
-        throw;
-    }
-    datos->EnableControls();
+    tabla.datos = datos;
+    tabla.cuenta = datos->RecordCount();
     m_porAlias.insert(alias.toUpper(), int(m_tablas.size()));
     m_tablas << tabla;
 }
@@ -334,9 +338,9 @@ QVariant TPreparador::Valor(const QString& campo, int tabla, TFieldType* tipo) c
             const TTabla& t = m_tablas.at(hallado->first);
             if (tipo)
                 *tipo = t.tipos.at(hallado->second);
-            if (t.actual < 0 || t.actual >= t.filas.size())
+            if (t.actual < 0 || t.actual >= t.cuenta)
                 return {};
-            return t.filas.at(t.actual).at(hallado->second);
+            return t.Fila(t.actual).value(hallado->second);
         }
     }
     const int pedida = tabla;
@@ -360,9 +364,9 @@ QVariant TPreparador::Valor(const QString& campo, int tabla, TFieldType* tipo) c
     }
     if (tipo)
         *tipo = t.tipos.at(columna);
-    if (t.actual < 0 || t.actual >= t.filas.size())
+    if (t.actual < 0 || t.actual >= t.cuenta)
         return {};
-    return t.filas.at(t.actual).at(columna);
+    return t.Fila(t.actual).value(columna);
 }
 
 extended TPreparador::Suma(const QString& aliasCampo, TAmbito* ambito)
@@ -384,7 +388,7 @@ extended TPreparador::Suma(const QString& aliasCampo, TAmbito* ambito)
     for (; acumulado.hechas < a.filas.size(); ++acumulado.hechas) {
         const TAmbito::TFila& f = a.filas.at(acumulado.hechas);
         if (f.tabla == tabla)
-            acumulado.suma += FloatOfValue(t.filas.at(f.fila).at(columna), nombre);
+            acumulado.suma += FloatOfValue(t.Fila(f.fila).value(columna), nombre);
     }
     return acumulado.suma;
 }
@@ -788,7 +792,7 @@ void TPreparador::Disponer()
     NuevaPagina();
     for (TSeccion& s : secciones) {
         TTabla& t = m_tablas[s.tabla];
-        if (t.filas.isEmpty())
+        if (t.cuenta == 0)
             continue;
         m_seccionActiva = s.datos->Fuente.toUpper();
         for (const TBanda* b : Bandas(TTipoBanda::EncabezadoColumnas))
@@ -804,12 +808,12 @@ void TPreparador::Disponer()
         const int niveles = int(s.grupos.size());
         const auto cambio = [&](int a, int b) {
             for (int l = 0; l < niveles; ++l)
-                if (t.filas.at(a).at(s.grupos.at(l).columna) != t.filas.at(b).at(s.grupos.at(l).columna))
+                if (t.Fila(a).value(s.grupos.at(l).columna) != t.Fila(b).value(s.grupos.at(l).columna))
                     return l;
             return niveles;
         };
         int visibles = 0;
-        for (int i = 0; i < t.filas.size(); ++i) {
+        for (int i = 0; i < t.cuenta; ++i) {
             t.actual = i;
             for (int l = i == 0 ? 0 : cambio(i - 1, i); l < niveles; ++l) {
                 TGrupo& g = s.grupos[l];
@@ -825,7 +829,7 @@ void TPreparador::Disponer()
                 for (TGrupo& g : s.grupos)
                     g.ambito.filas.append({s.tabla, i});
             });
-            const int fin = i + 1 == t.filas.size() ? 0 : cambio(i, i + 1);
+            const int fin = i + 1 == t.cuenta ? 0 : cambio(i, i + 1);
             for (int l = niveles - 1; l >= fin; --l) {
                 TGrupo& g = s.grupos[l];
                 if (g.pie)
