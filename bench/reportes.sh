@@ -23,6 +23,7 @@ tamanos=("$@")
 repeticiones=${REPETICIONES:-3}
 datos=${ESCALA_DATOS:-/tmp/vx-escala}
 mkdir -p "$datos"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 builds=()
 [ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
@@ -99,7 +100,8 @@ for n in "${tamanos[@]}"; do
       pdf[$k]+="$s "; pdfKb[$k]+="$kb "
       paginas[$k]=$(pdfinfo "$root/listado.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
       if [ "$i" = 0 ] && [ ${#builds[@]} -gt 1 ] && command -v pdftotext >/dev/null; then
-        pdftotext "$root/listado.pdf" "$datos/texto-$k-$n.txt"
+        # The header's date and time are the run's own moment: masked, the rest must match.
+        pdftotext "$root/listado.pdf" - | sed -E 's/^(Hora: ).*/\1-/; s/^(Fecha: ).*/\1-/' >"$datos/texto-$k-$n.txt"
       fi
       rm -rf "$root"
     done
