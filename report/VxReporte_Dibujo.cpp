@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QGlyphRun>
 #include <QHash>
+#include <QSet>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -60,6 +61,7 @@ void DibujarImagen(QPainter& painter, const TElemento& e, const QRectF& rect)
 struct TRenglon
 {
     QList<QGlyphRun> glifos;
+    std::unique_ptr<QTextLayout> layout; // a text seen once is drawn from its layout
     double alto = 0;  // px, as the document would measure it
     bool entra = false; // its ink stays inside the line's box: no clip needed
 };
@@ -86,11 +88,14 @@ class TRenglones
 public:
     // The laid-out line of e's text, or null when the text is not one plain line (HTML, a
     // line break, a tab, or a text that wraps): those go through the document.
-    const TRenglon* Buscar(const TElemento& e);
+    // A text seen for the first time is laid out into `suelto` and drawn from its layout;
+    // its glyphs are kept from the second time on (most texts of a listing never repeat).
+    const TRenglon* Buscar(const TElemento& e, TRenglon& suelto);
 
 private:
     static constexpr qsizetype kMaximo = 4096;
     QHash<TClaveRenglon, std::shared_ptr<const TRenglon>> m_cache;
+    QSet<TClaveRenglon> m_vistos;
 };
 
 bool UnaLineaPosible(const QString& texto)
@@ -104,7 +109,7 @@ bool UnaLineaPosible(const QString& texto)
     return true;
 }
 
-const TRenglon* TRenglones::Buscar(const TElemento& e)
+const TRenglon* TRenglones::Buscar(const TElemento& e, TRenglon& suelto)
 {
     if (e.Html || !UnaLineaPosible(e.Texto))
         return nullptr;
@@ -120,7 +125,9 @@ const TRenglon* TRenglones::Buscar(const TElemento& e)
     QTextOption opcion;
     opcion.setAlignment(e.Alineacion & Qt::AlignHorizontal_Mask);
     opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextLayout layout(e.Texto, Fuente(e.Fuente, e.Puntos, e.Negrita, e.Cursiva), Referencia());
+    auto propio = std::make_unique<QTextLayout>(e.Texto, Fuente(e.Fuente, e.Puntos, e.Negrita, e.Cursiva),
+                                                Referencia());
+    QTextLayout& layout = *propio;
     layout.setTextOption(opcion);
     const double ancho = std::max(1.0, MmAPx(anchoMm));
     layout.beginLayout();
@@ -135,6 +142,16 @@ const TRenglon* TRenglones::Buscar(const TElemento& e)
     layout.endLayout();
     if (!unaLinea)
         return nullptr; // it wraps: the document lays its lines out
+    if (m_vistos.size() >= kMaximo)
+        m_vistos.clear();
+    if (!m_vistos.contains(clave)) {
+        m_vistos.insert(clave);
+        suelto.glifos.clear();
+        suelto.layout = std::move(propio);
+        suelto.alto = linea.height();
+        suelto.entra = linea.naturalTextWidth() <= ancho;
+        return &suelto;
+    }
     auto renglon = std::make_shared<TRenglon>();
     renglon->glifos = layout.glyphRuns();
     renglon->alto = linea.height();
@@ -157,7 +174,8 @@ void DibujarTexto(QPainter& painter, const TElemento& e, const QRectF& rect, TRe
         }
         return 0.0;
     };
-    if (const TRenglon* renglon = renglones.Buscar(e)) {
+    TRenglon suelto;
+    if (const TRenglon* renglon = renglones.Buscar(e, suelto)) {
         const double dy = desplazamiento(renglon->alto);
         // A line that fits its memo needs no clip: nothing of it falls outside.
         const bool recortar = !renglon->entra || renglon->alto + dy > interior.height() + MmAPx(kRellenoVMm);
@@ -170,6 +188,8 @@ void DibujarTexto(QPainter& painter, const TElemento& e, const QRectF& rect, TRe
             // Rows of texts in one colour set it once: every change is written to a PDF.
             painter.setPen(e.Color);
         }
+        if (renglon->layout)
+            renglon->layout->draw(&painter, origen);
         for (const QGlyphRun& run : renglon->glifos)
             painter.drawGlyphRun(origen, run);
         if (recortar)
