@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 using namespace vx::rpt;
 
@@ -222,6 +223,16 @@ QList<TGrupoListado> TotalesPorMoneda(SClientDataSet& pCdsListado)
 
 vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStringList& pSlTitulos)
 {
+    vx::rpt::TLibroListado libro = LibroDelListadoDiferido(pCdsListado, pSlTitulos);
+    QVariantList fila;
+    while (libro.SiguienteFila(fila))
+        libro.Filas << fila;
+    libro.SiguienteFila = nullptr;
+    return libro;
+}
+
+vx::rpt::TLibroListado LibroDelListadoDiferido(SClientDataSet& pCdsListado, const QStringList& pSlTitulos)
+{
     vx::rpt::TLibroListado libro;
     libro.Titulos = pSlTitulos;
     libro.Columnas = {QStringLiteral("# Reg."),      QStringLiteral("Tipo Cta."),   QStringLiteral("Identificación"),
@@ -229,19 +240,38 @@ vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStrin
                       QStringLiteral("Valor Neto"),  QStringLiteral("Moneda")};
     libro.ColumnasImporte = {6};
     libro.ColumnaTotales = 7;
-    const auto texto = [&pCdsListado](const char* campo) {
-        return pCdsListado.FieldByName(QString::fromLatin1(campo))->AsString();
+    // The rows are read from the listing as the workbook is written: none is kept. The
+    // listing's position is put back after the last one.
+    struct TLectura
+    {
+        SClientDataSet* cds = nullptr;
+        TBookmark marca{};
+        int numero = 0;
+        bool empezada = false;
     };
-    const TBookmark marca = pCdsListado.GetBookmark();
-    int numero = 0;
-    for (pCdsListado.First(); !pCdsListado.Eof(); pCdsListado.Next()) {
-        const QString moneda = PalabraMoneda(texto("CdsMoneda"));
-        libro.Filas.append({double(++numero), texto("CdsTipo"), texto("CdsIdentificacion"), texto("CdsNombre"),
-                            texto("CdsSucursal"), texto("CdsCuenta"),
-                            double(pCdsListado.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()), moneda});
-    }
-    if (marca && pCdsListado.BookmarkValid(marca))
-        pCdsListado.GotoBookmark(marca);
+    auto lectura = std::make_shared<TLectura>();
+    lectura->cds = &pCdsListado;
+    libro.SiguienteFila = [lectura](QVariantList& fila) {
+        SClientDataSet& cds = *lectura->cds;
+        const auto texto = [&cds](const char* campo) { return cds.FieldByName(QString::fromLatin1(campo))->AsString(); };
+        if (!lectura->empezada) {
+            lectura->empezada = true;
+            lectura->marca = cds.GetBookmark();
+            cds.First();
+        } else if (!cds.Eof()) {
+            cds.Next();
+        }
+        if (cds.Eof()) {
+            if (lectura->marca && cds.BookmarkValid(lectura->marca))
+                cds.GotoBookmark(lectura->marca);
+            lectura->marca = {};
+            return false;
+        }
+        fila = {double(++lectura->numero), texto("CdsTipo"), texto("CdsIdentificacion"), texto("CdsNombre"),
+                texto("CdsSucursal"), texto("CdsCuenta"), double(cds.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()),
+                PalabraMoneda(texto("CdsMoneda"))};
+        return true;
+    };
     return libro;
 }
 
@@ -292,13 +322,21 @@ QStringList TDtmNmRpema::TitulosListado() const
 TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                                const TEmpresaReporte& pEmpresa) const
 {
-    TReporte r;
+    return ArmarListado(pClase, pCdsListado, pEmpresa)->Preparar();
+}
+
+std::shared_ptr<TReporte> TDtmNmRpema::ArmarListado(TClaseListado pClase, SClientDataSet& pCdsListado,
+                                                    const TEmpresaReporte& pEmpresa) const
+{
+    auto reporte = std::make_shared<TReporte>();
+    TReporte& r = *reporte;
     r.Momento = MomentoFijo;
     r.ValorVariable = [this](const QString& nombre) { return frxRptListadoGetValue(nombre); };
     // No total adds two currencies: one line per currency word closes both reports.
-    SClientDataSet totales;
-    LlenarGrupos(totales, TotalesPorMoneda(pCdsListado));
-    r.AgregarDatos(QStringLiteral("CdsTotales"), &totales);
+    auto totales = std::make_shared<SClientDataSet>();
+    r.Propios << totales;
+    LlenarGrupos(*totales, TotalesPorMoneda(pCdsListado));
+    r.AgregarDatos(QStringLiteral("CdsTotales"), totales.get());
 
     if (pClase == TClaseListado::Detallado) {
         r.Pagina.Orientar(TOrientacion::Horizontal);
@@ -328,15 +366,16 @@ TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientData
             ctx.PonerTexto(QStringLiteral("Moneda"), PalabraMoneda(ctx.Valor(QStringLiteral("CdsMoneda")).toString()));
         };
         r.Bandas << datos << BandaTotales(columnas, 6, 7, -1);
-        return r.Preparar();
+        return reporte;
     }
 
     // The summary: one line per entity branch and currency, wherever its rows are in the
     // listing, then the totals per currency.
     r.Pagina.Orientar(TOrientacion::Vertical);
-    SClientDataSet resumen;
-    LlenarGrupos(resumen, GruposDelListado(pCdsListado));
-    r.AgregarDatos(QStringLiteral("CdsResumen"), &resumen);
+    auto resumen = std::make_shared<SClientDataSet>();
+    r.Propios << resumen;
+    LlenarGrupos(*resumen, GruposDelListado(pCdsListado));
+    r.AgregarDatos(QStringLiteral("CdsResumen"), resumen.get());
     EncabezadoYPieReporte(r, pEmpresa, QStringLiteral("[gStTitRepo]"), QStringLiteral("[gStDesRepo]"));
     BandaMensaje(r, gStMensaje);
     QList<TColumna> columnas = {
@@ -355,7 +394,7 @@ TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientData
     filas.AltoMm = 5;
     filas.Memos = CeldasFila(columnas);
     r.Bandas << titulos << filas << BandaTotales(columnas, 3, 4, 1);
-    return r.Preparar();
+    return reporte;
 }
 
 TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa) const
@@ -420,7 +459,8 @@ TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pNoIncluidos,
 void TDtmNmRpema::MostrarListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                  const TEmpresaReporte& pEmpresa)
 {
-    MostrarVistaPrevia(std::make_shared<const TReportePreparado>(PrepararListado(pClase, pCdsListado, pEmpresa)),
+    // Laid out when it is read or drawn: a PDF of a big listing keeps no page it has drawn.
+    MostrarVistaPrevia(TReporte::Diferir(ArmarListado(pClase, pCdsListado, pEmpresa)),
                        pClase == TClaseListado::Detallado ? QStringLiteral("Listado de Abonos")
                                                           : QStringLiteral("Resumen de Abonos"));
 }

@@ -44,6 +44,9 @@ QList<TGrupoListado> TotalesPorMoneda(SClientDataSet& pCdsListado);
 // "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad", "Nro. Cuenta", "Valor Neto",
 // "Moneda" with the currency word of the printed report. The table keeps its current row.
 vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStringList& pSlTitulos);
+// The same workbook with its rows read from the table as it is written (SiguienteFila), none
+// kept; the table must stay as it is until then, and gets its current row back at the end.
+vx::rpt::TLibroListado LibroDelListadoDiferido(SClientDataSet& pCdsListado, const QStringList& pSlTitulos);
 
 // Where "Exportar Excel" writes the detailed listing: beside the listing file.
 QString RutaLibroListado();
@@ -76,6 +79,9 @@ public:
     // shaded within their group.
     vx::rpt::TReportePreparado PrepararNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa) const;
     QDateTime MomentoFijo;
+    // The listing report, not yet laid out (it reads pCdsListado when it is).
+    std::shared_ptr<vx::rpt::TReporte> ArmarListado(TClaseListado pClase, SClientDataSet& pCdsListado,
+                                                    const TEmpresaReporte& pEmpresa) const;
 
     // The two title lines of the listing reports, resolved: gStTitRepo and gStDesRepo.
     QStringList TitulosListado() const;

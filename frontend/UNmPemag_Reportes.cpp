@@ -73,7 +73,7 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
     ModuloReportes().Datos = DatosReporte();
     if (opciones.ExportarExcel) {
         const QString ruta = FStRutaLibroListado.isEmpty() ? RutaLibroListado() : vx::MapPath(FStRutaLibroListado);
-        vx::rpt::EscribirLibro(LibroDelListado(*listado.CdsListado, ModuloReportes().TitulosListado()), ruta);
+        vx::rpt::EscribirLibro(LibroDelListadoDiferido(*listado.CdsListado, ModuloReportes().TitulosListado()), ruta);
         vx::MessageDlg(QStringLiteral("El listado se exportó a \"%1\".").arg(ruta), vx::MsgKind::Information, vx::mbOK);
     }
     ModuloReportes().MostrarListado(opciones.Listado, *listado.CdsListado,

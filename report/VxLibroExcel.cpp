@@ -25,6 +25,8 @@ public:
     {
         lxw_workbook_options opciones = {};
         opciones.tmpdir = FCarpeta.data();
+        // Each row goes to disk when the next begins: the rows are written in order.
+        opciones.constant_memory = LXW_TRUE;
         FLibro = workbook_new_opt(archivo.constData(), &opciones);
         if (!FLibro)
             Falla(QStringLiteral("no se pudo crear el libro"));
@@ -133,8 +135,25 @@ void EscribirLibro(const TLibroListado& pLibro, const QString& ruta)
         ++fila;
 
         const lxw_row_t primera = fila;
-        QList<double> sumas(columnas, 0.0);
-        for (const QVariantList& valores : pLibro.Filas) {
+        // The sums per value of the split column, in the order the values first appear; one
+        // sum when there is no split.
+        const int corte = pLibro.ColumnaTotales >= 0 && pLibro.ColumnaTotales < columnas ? pLibro.ColumnaTotales : -1;
+        QStringList valoresCorte;
+        QList<QList<double>> sumas;
+        qsizetype cuenta = 0;
+        const auto escribirFila = [&](const QVariantList& valores) {
+            qsizetype grupo = 0;
+            if (corte >= 0) {
+                const QString v = valores.value(corte).toString();
+                grupo = valoresCorte.indexOf(v);
+                if (grupo < 0) {
+                    grupo = valoresCorte.size();
+                    valoresCorte << v;
+                    sumas << QList<double>(columnas, 0.0);
+                }
+            } else if (sumas.isEmpty()) {
+                sumas << QList<double>(columnas, 0.0);
+            }
             for (int c = 0; c < int(valores.size()); ++c) {
                 const QVariant& v = valores[c];
                 if (v.isNull() || !v.isValid())
@@ -144,7 +163,7 @@ void EscribirLibro(const TLibroListado& pLibro, const QString& ruta)
                     libro.Exigir(worksheet_write_number(hoja, fila, lxw_col_t(c), numero,
                                                         esImporte(c) ? importe : nullptr));
                     if (esImporte(c) && c < columnas)
-                        sumas[c] += numero;
+                        sumas[grupo][c] += numero;
                     medir(c, esImporte(c) ? 14 : int(QString::number(numero).size()));
                 } else {
                     const QString texto = v.toString();
@@ -153,22 +172,24 @@ void EscribirLibro(const TLibroListado& pLibro, const QString& ruta)
                 }
             }
             ++fila;
+            ++cuenta;
+        };
+        if (pLibro.SiguienteFila) {
+            QVariantList valores;
+            while (pLibro.SiguienteFila(valores))
+                escribirFila(valores);
+        } else {
+            for (const QVariantList& valores : pLibro.Filas)
+                escribirFila(valores);
         }
 
         // The total rows: the label in the first column that holds no amount; split by the
         // values of ColumnaTotales when it is set, so no total mixes them.
-        const int corte = pLibro.ColumnaTotales >= 0 && pLibro.ColumnaTotales < columnas ? pLibro.ColumnaTotales : -1;
-        QStringList valoresCorte;
-        if (corte >= 0)
-            for (const QVariantList& valores : pLibro.Filas) {
-                const QString v = valores.value(corte).toString();
-                if (!valoresCorte.contains(v))
-                    valoresCorte << v;
-            }
         if (valoresCorte.isEmpty())
             valoresCorte << QString();
         const lxw_row_t ultima = fila; // one past the last data row
-        for (const QString& valorCorte : std::as_const(valoresCorte)) {
+        for (qsizetype g = 0; g < valoresCorte.size(); ++g) {
+            const QString& valorCorte = valoresCorte.at(g);
             for (int c = 0; c < columnas; ++c) {
                 if (esImporte(c) || c == corte)
                     continue;
@@ -181,20 +202,16 @@ void EscribirLibro(const TLibroListado& pLibro, const QString& ruta)
             for (int c : pLibro.ColumnasImporte) {
                 if (c < 0 || c >= columnas)
                     continue;
-                if (pLibro.Filas.isEmpty()) {
+                if (cuenta == 0) {
                     libro.Exigir(worksheet_write_number(hoja, fila, lxw_col_t(c), 0.0, totalImporte));
                     continue;
                 }
                 const QString rango = QStringLiteral("%1%2:%1%3").arg(LetrasColumna(c)).arg(primera + 1).arg(ultima);
-                double suma = 0;
+                const double suma = sumas.value(g).value(c);
                 QString formula;
                 if (corte < 0) {
-                    suma = sumas[c];
                     formula = QStringLiteral("=SUM(%1)").arg(rango);
                 } else {
-                    for (const QVariantList& valores : pLibro.Filas)
-                        if (valores.value(corte).toString() == valorCorte && EsNumero(valores.value(c)))
-                            suma += valores.value(c).toDouble();
                     QString criterio = valorCorte;
                     criterio.replace(QLatin1Char('"'), QStringLiteral("\"\""));
                     formula = QStringLiteral("=SUMIF(%1%2:%1%3,\"%4\",%5)")

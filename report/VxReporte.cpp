@@ -109,15 +109,24 @@ QStringList TPaginaPreparada::Textos(TTipoBanda banda, const QString& memo) cons
     return textos;
 }
 
+const TReportePreparado& TReportePreparado::Completo() const
+{
+    if (!Diferido)
+        return *this;
+    if (!m_completo)
+        m_completo = std::make_shared<const TReportePreparado>(Diferido->Preparar());
+    return *m_completo;
+}
+
 QStringList TReportePreparado::Textos(int pagina, TTipoBanda banda, const QString& memo) const
 {
-    return Paginas.value(pagina).Textos(banda, memo);
+    return Completo().Paginas.value(pagina).Textos(banda, memo);
 }
 
 QStringList TReportePreparado::Textos(TTipoBanda banda, const QString& memo) const
 {
     QStringList textos;
-    for (const TPaginaPreparada& p : Paginas)
+    for (const TPaginaPreparada& p : Completo().Paginas)
         textos << p.Textos(banda, memo);
     return textos;
 }
@@ -134,9 +143,6 @@ int MostrarVistaPrevia(std::shared_ptr<const TReportePreparado> reporte, const Q
 
 namespace detail {
 
-namespace {
-
-// The device every text is measured on.
 QPaintDevice* Referencia()
 {
     static QImage imagen = [] {
@@ -147,8 +153,6 @@ QPaintDevice* Referencia()
     }();
     return &imagen;
 }
-
-} // namespace
 
 QFont Fuente(const QString& familia, double puntos, bool negrita, bool cursiva)
 {

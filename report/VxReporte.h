@@ -220,16 +220,30 @@ struct TPaginaPreparada
     QStringList Textos(TTipoBanda banda, const QString& memo = QString()) const;
 };
 
+class TReporte;
+
 struct TReportePreparado
 {
     TPagina Pagina;
-    QList<TPaginaPreparada> Paginas; // at least one
+    QList<TPaginaPreparada> Paginas; // at least one (empty in a deferred report, see Diferido)
 
-    int CuentaPaginas() const { return int(Paginas.size()); }
+    // A report laid out only when it is read or drawn (TReporte::Diferir). Its Paginas stay
+    // empty: what reads its pages reads Completo(), the whole layout made once; ExportarPdf
+    // lays it out page by page instead and keeps none of them.
+    std::shared_ptr<TReporte> Diferido;
+    // This report, or the layout of the deferred one.
+    const TReportePreparado& Completo() const;
+    // Its pages are laid out: always, unless deferred and not yet read.
+    bool Completado() const { return !Diferido || m_completo; }
+
+    int CuentaPaginas() const { return int(Completo().Paginas.size()); }
     // Page indexes count from 0.
     QStringList Textos(int pagina, TTipoBanda banda, const QString& memo = QString()) const;
     // All pages, in order.
     QStringList Textos(TTipoBanda banda, const QString& memo = QString()) const;
+
+private:
+    mutable std::shared_ptr<const TReportePreparado> m_completo;
 };
 
 class TReporte
@@ -252,10 +266,23 @@ public:
     // Registers a dataset (not owned) under an alias for [Alias.CAMPO] and data bands.
     void AgregarDatos(const QString& alias, SClientDataSet* datos);
 
+    // What the datasets and handlers of a deferred report need alive as long as it lives.
+    QList<std::shared_ptr<void>> Propios;
+
     // Lays the report out. The datasets are read from their first row (their position is
     // restored). EVxError for a closed or unknown dataset, an unknown field, or when no
     // QGuiApplication exists.
     TReportePreparado Preparar();
+    // Lays it out page by page: each page goes to `pagina` (with its index from 0) once it is
+    // complete, and is then dropped. [TOTALPAGES#] prints `totalPaginas`, what an earlier pass
+    // counted. Returns the number of pages. Without a receiver it only counts them, and does not
+    // resolve the texts that cannot move anything (those of memos that do not stretch).
+    int PrepararPorPaginas(int totalPaginas, const std::function<void(const TPaginaPreparada&, int)>& pagina);
+    // Whether a memo's text prints [TOTALPAGES#] (else no pass needs to count the pages).
+    bool UsaTotalPaginas() const;
+    // The report to be laid out when it is read or drawn, over datasets that stay as they are
+    // until then. The moment of [DATE] and [TIME] is fixed now.
+    static std::shared_ptr<const TReportePreparado> Diferir(std::shared_ptr<TReporte> reporte);
 
 private:
     struct Impl;
@@ -267,7 +294,9 @@ private:
 void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja);
 
 // The whole report as a PDF (the report's paper and orientation), written through the output
-// writer: complete under its name or absent. EVxError naming the path on failure.
+// writer: complete under its name or absent. EVxError naming the path on failure. A deferred
+// report is laid out page by page, each page drawn as it is complete (after a first pass that
+// counts them when it prints [TOTALPAGES#]).
 void ExportarPdf(const TReportePreparado& reporte, const QString& ruta);
 // One page as a picture at `dpi` dots per inch, white background.
 QImage RenderizarPagina(const TReportePreparado& reporte, int pagina, int dpi);

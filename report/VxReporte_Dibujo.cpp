@@ -8,11 +8,18 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QGlyphRun>
+#include <QHash>
+#include <QSet>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPalette>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <memory>
 
 namespace vx::rpt {
 
@@ -49,21 +56,150 @@ void DibujarImagen(QPainter& painter, const TElemento& e, const QRectF& rect)
     painter.drawImage(QRectF(QPointF(x, y), tamano), e.Imagen);
 }
 
-void DibujarTexto(QPainter& painter, const TElemento& e, const QRectF& rect)
+// A one-line text as laid out once: the same text in the same font and width (a currency
+// word, a column title, the page header) is drawn again from its glyphs.
+struct TRenglon
 {
+    QList<QGlyphRun> glifos;
+    std::unique_ptr<QTextLayout> layout; // a text seen once is drawn from its layout
+    double alto = 0;  // px, as the document would measure it
+    bool entra = false; // its ink stays inside the line's box: no clip needed
+};
+
+// What makes two one-line texts the same drawing.
+struct TClaveRenglon
+{
+    QString texto;
+    QString fuente;
+    double puntos = 0;
+    int estilo = 0;   // bold, italic and the horizontal alignment
+    qint64 ancho = 0; // thousandths of a millimetre
+
+    bool operator==(const TClaveRenglon&) const = default;
+};
+
+size_t qHash(const TClaveRenglon& c, size_t semilla = 0)
+{
+    return qHashMulti(semilla, c.texto, c.fuente, c.puntos, c.estilo, c.ancho);
+}
+
+class TRenglones
+{
+public:
+    // The laid-out line of e's text, or null when the text is not one plain line (HTML, a
+    // line break, a tab, or a text that wraps): those go through the document.
+    // A text seen for the first time is laid out into `suelto` and drawn from its layout;
+    // its glyphs are kept from the second time on (most texts of a listing never repeat).
+    const TRenglon* Buscar(const TElemento& e, TRenglon& suelto);
+
+private:
+    static constexpr qsizetype kMaximo = 4096;
+    QHash<TClaveRenglon, std::shared_ptr<const TRenglon>> m_cache;
+    QSet<TClaveRenglon> m_vistos;
+};
+
+bool UnaLineaPosible(const QString& texto)
+{
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t' || u == QChar::LineSeparator || u == QChar::ParagraphSeparator
+            || u == 0x0B || u == 0x0C)
+            return false;
+    }
+    return true;
+}
+
+const TRenglon* TRenglones::Buscar(const TElemento& e, TRenglon& suelto)
+{
+    if (e.Html || !UnaLineaPosible(e.Texto))
+        return nullptr;
+    const double anchoMm = e.RectMm.width() - 2 * kRellenoHMm;
+    const TClaveRenglon clave{e.Texto, e.Fuente, e.Puntos,
+                              int(e.Negrita) | int(e.Cursiva) << 1 | int(e.Alineacion & Qt::AlignHorizontal_Mask) << 2,
+                              qRound64(anchoMm * 1000)};
+    const auto hallado = m_cache.constFind(clave);
+    if (hallado != m_cache.constEnd())
+        return hallado.value().get();
+
+    // The line as the document would lay it out: same font, device, options and width.
+    QTextOption opcion;
+    opcion.setAlignment(e.Alineacion & Qt::AlignHorizontal_Mask);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    auto propio = std::make_unique<QTextLayout>(e.Texto, Fuente(e.Fuente, e.Puntos, e.Negrita, e.Cursiva),
+                                                Referencia());
+    QTextLayout& layout = *propio;
+    layout.setTextOption(opcion);
+    const double ancho = std::max(1.0, MmAPx(anchoMm));
+    layout.beginLayout();
+    QTextLine linea = layout.createLine();
+    if (!linea.isValid()) {
+        layout.endLayout();
+        return nullptr;
+    }
+    linea.setLineWidth(ancho);
+    linea.setPosition(QPointF(0, 0));
+    const bool unaLinea = linea.textLength() >= e.Texto.size() && !layout.createLine().isValid();
+    layout.endLayout();
+    if (!unaLinea)
+        return nullptr; // it wraps: the document lays its lines out
+    if (m_vistos.size() >= kMaximo)
+        m_vistos.clear();
+    if (!m_vistos.contains(clave)) {
+        m_vistos.insert(clave);
+        suelto.glifos.clear();
+        suelto.layout = std::move(propio);
+        suelto.alto = linea.height();
+        suelto.entra = linea.naturalTextWidth() <= ancho;
+        return &suelto;
+    }
+    auto renglon = std::make_shared<TRenglon>();
+    renglon->glifos = layout.glyphRuns();
+    renglon->alto = linea.height();
+    renglon->entra = linea.naturalTextWidth() <= ancho;
+    if (m_cache.size() >= kMaximo)
+        m_cache.clear();
+    return m_cache.insert(clave, std::move(renglon)).value().get();
+}
+
+void DibujarTexto(QPainter& painter, const TElemento& e, const QRectF& rect, TRenglones& renglones)
+{
+    const QRectF interior = rect.adjusted(MmAPx(kRellenoHMm), MmAPx(kRellenoVMm), -MmAPx(kRellenoHMm),
+                                          -MmAPx(kRellenoVMm));
+    const auto desplazamiento = [&](double alto) {
+        if (alto < interior.height()) {
+            if (e.Alineacion & Qt::AlignBottom)
+                return interior.height() - alto;
+            if (e.Alineacion & Qt::AlignVCenter)
+                return (interior.height() - alto) / 2;
+        }
+        return 0.0;
+    };
+    TRenglon suelto;
+    if (const TRenglon* renglon = renglones.Buscar(e, suelto)) {
+        const double dy = desplazamiento(renglon->alto);
+        // A line that fits its memo needs no clip: nothing of it falls outside.
+        const bool recortar = !renglon->entra || renglon->alto + dy > interior.height() + MmAPx(kRellenoVMm);
+        const QPointF origen(interior.left(), interior.top() + dy);
+        if (recortar) {
+            painter.save();
+            painter.setClipRect(rect, Qt::IntersectClip);
+            painter.setPen(e.Color);
+        } else if (painter.pen().color() != e.Color || painter.pen().style() != Qt::SolidLine) {
+            // Rows of texts in one colour set it once: every change is written to a PDF.
+            painter.setPen(e.Color);
+        }
+        if (renglon->layout)
+            renglon->layout->draw(&painter, origen);
+        for (const QGlyphRun& run : renglon->glifos)
+            painter.drawGlyphRun(origen, run);
+        if (recortar)
+            painter.restore();
+        return;
+    }
     QTextDocument documento;
     Componer(documento, e.Texto, e.Html, Fuente(e.Fuente, e.Puntos, e.Negrita, e.Cursiva), e.Alineacion,
              e.RectMm.width() - 2 * kRellenoHMm);
-    const QRectF interior = rect.adjusted(MmAPx(kRellenoHMm), MmAPx(kRellenoVMm), -MmAPx(kRellenoHMm),
-                                          -MmAPx(kRellenoVMm));
-    const double alto = documento.size().height();
-    double dy = 0;
-    if (alto < interior.height()) {
-        if (e.Alineacion & Qt::AlignBottom)
-            dy = interior.height() - alto;
-        else if (e.Alineacion & Qt::AlignVCenter)
-            dy = (interior.height() - alto) / 2;
-    }
+    const double dy = desplazamiento(documento.size().height());
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.translate(interior.left(), interior.top() + dy);
@@ -86,24 +222,25 @@ void Escribir(const QString& ruta, const QByteArray& bytes, const QString& que)
 
 } // namespace
 
-void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja)
+namespace {
+
+void DibujarPagina(QPainter& painter, const TPagina& hojaReporte, const TPaginaPreparada& pagina, const QRectF& hoja,
+                   TRenglones& renglones)
 {
-    ComprobarPagina(reporte, pagina);
     painter.save();
     painter.translate(hoja.topLeft());
-    painter.scale(hoja.width() / MmAPx(reporte.Pagina.AnchoHojaMm()),
-                  hoja.height() / MmAPx(reporte.Pagina.AltoHojaMm()));
+    painter.scale(hoja.width() / MmAPx(hojaReporte.AnchoHojaMm()), hoja.height() / MmAPx(hojaReporte.AltoHojaMm()));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const TElemento& e : reporte.Paginas.at(pagina).Elementos) {
+    for (const TElemento& e : pagina.Elementos) {
         const QRectF rect = EnPixeles(e.RectMm);
         if (e.Fondo.isValid())
             painter.fillRect(rect, e.Fondo);
         if (!e.Imagen.isNull())
             DibujarImagen(painter, e, rect);
         else if (!e.Texto.isEmpty())
-            DibujarTexto(painter, e, rect);
+            DibujarTexto(painter, e, rect, renglones);
         if (e.Marco) {
             painter.setPen(QPen(Qt::black, MmAPx(0.2)));
             painter.setBrush(Qt::NoBrush);
@@ -113,8 +250,23 @@ void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagi
     painter.restore();
 }
 
+} // namespace
+
+void DibujarPagina(QPainter& painter, const TReportePreparado& reporte, int pagina, const QRectF& hoja)
+{
+    ComprobarPagina(reporte, pagina);
+    TRenglones renglones;
+    DibujarPagina(painter, reporte.Pagina, reporte.Completo().Paginas.at(pagina), hoja, renglones);
+}
+
 void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
 {
+    const auto falla = [&ruta] { return EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta)); };
+    // A deferred report never laid out whole is drawn as its pages are laid out; a first pass
+    // counts them when [TOTALPAGES#] is printed.
+    const bool porPaginas = !reporte.Completado();
+    const bool contar = porPaginas && reporte.Diferido->UsaTotalPaginas();
+    const int total = contar ? reporte.Diferido->PrepararPorPaginas(0, {}) : 0;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -128,11 +280,21 @@ void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         QPainter painter;
         if (!painter.begin(&pdf))
-            throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta));
-        for (int i = 0; i < reporte.CuentaPaginas(); ++i) {
+            throw falla();
+        TRenglones renglones;
+        const auto dibujar = [&](const TPaginaPreparada& pagina, int i) {
             if (i > 0 && !pdf.newPage())
-                throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\".").arg(ruta));
-            DibujarPagina(painter, reporte, i, QRectF(0, 0, pdf.width(), pdf.height()));
+                throw falla();
+            DibujarPagina(painter, reporte.Pagina, pagina, QRectF(0, 0, pdf.width(), pdf.height()), renglones);
+        };
+        if (porPaginas) {
+            if (reporte.Diferido->PrepararPorPaginas(total, dibujar) != total && contar)
+                throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\": el reporte cambió mientras se "
+                                              "dibujaba.").arg(ruta));
+        } else {
+            const TReportePreparado& completo = reporte.Completo();
+            for (int i = 0; i < completo.CuentaPaginas(); ++i)
+                dibujar(completo.Paginas.at(i), i);
         }
         painter.end();
     }

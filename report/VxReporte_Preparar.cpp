@@ -9,12 +9,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextFragment>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace vx::rpt {
@@ -28,14 +30,32 @@ const QChar kMarcaPagina(0xE000);
 const QChar kMarcaTotal(0xE001);
 constexpr double kEps = 1e-6;
 
-// A dataset read once: the rows it had when the preparation began.
+// A dataset of the report. Its rows are read where they are, as the layout reaches them: the
+// few around the row being laid out are kept, nothing of the dataset is copied whole.
 struct TTabla
 {
     QString alias;
     QStringList campos; // upper-cased
     QList<TFieldType> tipos;
-    QList<QVariantList> filas;
+    SClientDataSet* datos = nullptr;
+    int cuenta = 0;     // rows
     int actual = 0;
+
+    // Row i (from 0), in field order.
+    const QVariantList& Fila(int i) const
+    {
+        auto& hueco = leidas[size_t(i) % leidas.size()];
+        if (hueco.first != i) {
+            hueco.second = datos->VisibleValues(i);
+            hueco.first = i;
+        }
+        return hueco.second;
+    }
+
+private:
+    // The group bands compare a row with the ones before and after it.
+    mutable std::array<std::pair<int, QVariantList>, 4> leidas{
+        {{-1, {}}, {-1, {}}, {-1, {}}, {-1, {}}}};
 };
 
 // The rows printed in a scope (the report or a group), with the sums asked of it so far.
@@ -200,11 +220,13 @@ public:
     }
 
     TReportePreparado Preparar();
+    // Pages handed over as they are complete, [TOTALPAGES#] as `total`; returns their number.
+    int PrepararPorPaginas(int total, const std::function<void(const TPaginaPreparada&, int)>& pagina);
 
     // For the handlers' context.
     QVariant Valor(const QString& campo, int tabla, TFieldType* tipo = nullptr) const;
     extended Suma(const QString& aliasCampo, TAmbito* ambito);
-    int Pagina() const { return int(m_resultado.Paginas.size()); }
+    int Pagina() const { return m_entregadas + int(m_resultado.Paginas.size()); }
     QHash<QString, QVariant> m_variables; // upper-cased names
 
 private:
@@ -233,6 +255,8 @@ private:
                 const QString& texto, bool continuacion, bool arriba);
     void NuevaPagina();
     void CerrarPagina();
+    void Entregar(); // the page just closed, to the page-by-page receiver
+    void Disponer(); // the bands in report order, laid out (Preparar's body)
     bool PaginaVacia() const { return m_y <= m_inicioCuerpo + kEps; }
     TContextoBanda::Estado Contexto(int tabla, int linea, TAmbito* ambito)
     {
@@ -259,7 +283,33 @@ private:
     double m_altoPies = 0;
     QString m_seccionActiva; // alias of the data band being printed, upper-cased
     QSet<const TBanda*> m_columnasEnPagina;
+    // Where a field name asked of a dataset (by index + 1; 0: none given) was found, as
+    // (dataset, column); and which dataset a variable name names (-1: none).
+    mutable std::vector<QHash<QString, std::pair<int, int>>> m_columnas;
+    struct TPieza
+    {
+        QString texto;  // a literal, or the name inside [ ]
+        bool variable = false;
+    };
+    QHash<QString, QList<TPieza>> m_plantillas; // a memo text cut into its pieces
+    QHash<QString, int> m_tablaDeNombre;
+    std::function<void(const TPaginaPreparada&, int)> m_receptor;
+    int m_total = 0;
+    int m_entregadas = 0;
+    bool m_soloContar = false;
 };
+
+namespace {
+
+void Numerar(TPaginaPreparada& pagina, int numero, const QString& total)
+{
+    for (TElemento& e : pagina.Elementos) {
+        e.Texto.replace(kMarcaPagina, QString::number(numero));
+        e.Texto.replace(kMarcaTotal, total);
+    }
+}
+
+} // namespace
 
 void TPreparador::Leer(const QString& alias, SClientDataSet* datos)
 {
@@ -273,29 +323,27 @@ void TPreparador::Leer(const QString& alias, SClientDataSet* datos)
         tabla.campos << datos->Fields(i)->FieldName().toUpper();
         tabla.tipos << datos->Fields(i)->DataType();
     }
-    const int posicion = datos->RecNo();
-    datos->DisableControls();
-    try {
-        for (datos->First(); !datos->Eof(); datos->Next()) {
-            QVariantList fila;
-            fila.reserve(datos->FieldCount());
-            for (int i = 0; i < datos->FieldCount(); ++i)
-                fila << datos->Fields(i)->Value();
-            tabla.filas << fila;
-        }
-        if (posicion > 0)
-            datos->SetRecNo(posicion);
-    } catch (...) {
-        datos->EnableControls();
-        throw;
-    }
-    datos->EnableControls();
+    tabla.datos = datos;
+    tabla.cuenta = datos->RecordCount();
     m_porAlias.insert(alias.toUpper(), int(m_tablas.size()));
     m_tablas << tabla;
 }
 
 QVariant TPreparador::Valor(const QString& campo, int tabla, TFieldType* tipo) const
 {
+    // Every row asks for the same names: where each one is found is remembered.
+    if (tabla + 1 >= 0 && tabla + 1 < qsizetype(m_columnas.size())) {
+        const auto hallado = m_columnas[tabla + 1].constFind(campo);
+        if (hallado != m_columnas[tabla + 1].constEnd()) {
+            const TTabla& t = m_tablas.at(hallado->first);
+            if (tipo)
+                *tipo = t.tipos.at(hallado->second);
+            if (t.actual < 0 || t.actual >= t.cuenta)
+                return {};
+            return t.Fila(t.actual).value(hallado->second);
+        }
+    }
+    const int pedida = tabla;
     QString nombre = campo.trimmed();
     const int punto = nombre.indexOf(QLatin1Char('.'));
     if (punto > 0 && Tabla(nombre.left(punto)) >= 0) {
@@ -309,11 +357,16 @@ QVariant TPreparador::Valor(const QString& campo, int tabla, TFieldType* tipo) c
     if (columna < 0)
         throw EVxError(QStringLiteral("Los datos \"%1\" del reporte no tienen el campo \"%2\".")
                            .arg(t.alias, nombre));
+    if (pedida + 1 >= 0) {
+        if (qsizetype(m_columnas.size()) < m_tablas.size() + 1)
+            m_columnas.resize(m_tablas.size() + 1);
+        m_columnas[pedida + 1].insert(campo, {tabla, columna});
+    }
     if (tipo)
         *tipo = t.tipos.at(columna);
-    if (t.actual < 0 || t.actual >= t.filas.size())
+    if (t.actual < 0 || t.actual >= t.cuenta)
         return {};
-    return t.filas.at(t.actual).at(columna);
+    return t.Fila(t.actual).value(columna);
 }
 
 extended TPreparador::Suma(const QString& aliasCampo, TAmbito* ambito)
@@ -335,7 +388,7 @@ extended TPreparador::Suma(const QString& aliasCampo, TAmbito* ambito)
     for (; acumulado.hechas < a.filas.size(); ++acumulado.hechas) {
         const TAmbito::TFila& f = a.filas.at(acumulado.hechas);
         if (f.tabla == tabla)
-            acumulado.suma += FloatOfValue(t.filas.at(f.fila).at(columna), nombre);
+            acumulado.suma += FloatOfValue(t.Fila(f.fila).value(columna), nombre);
     }
     return acumulado.suma;
 }
@@ -343,12 +396,13 @@ extended TPreparador::Suma(const QString& aliasCampo, TAmbito* ambito)
 QVariant TPreparador::Crudo(const QString& nombre, const TContextoBanda::Estado& estado, TFieldType* tipo)
 {
     *tipo = ftUnknown;
-    const int punto = nombre.indexOf(QLatin1Char('.'));
-    if (punto > 0) {
-        const int tabla = Tabla(nombre.left(punto));
-        if (tabla >= 0)
-            return Valor(nombre, tabla, tipo);
+    auto deTabla = m_tablaDeNombre.constFind(nombre);
+    if (deTabla == m_tablaDeNombre.constEnd()) {
+        const int punto = nombre.indexOf(QLatin1Char('.'));
+        deTabla = m_tablaDeNombre.insert(nombre, punto > 0 ? Tabla(nombre.left(punto)) : -1);
     }
+    if (deTabla.value() >= 0)
+        return Valor(nombre, deTabla.value(), tipo);
     Q_UNUSED(estado);
     const auto variable = m_variables.constFind(nombre.toUpper());
     if (variable != m_variables.constEnd())
@@ -408,19 +462,30 @@ QString TPreparador::Variable(const QString& nombre, const TMemo& memo, const TC
 
 QString TPreparador::Resolver(const QString& plantilla, const TMemo& memo, const TContextoBanda::Estado& estado)
 {
-    QString texto;
-    qsizetype i = 0;
-    while (i < plantilla.size()) {
-        const qsizetype abre = plantilla.indexOf(QLatin1Char('['), i);
-        const qsizetype cierra = abre < 0 ? -1 : plantilla.indexOf(QLatin1Char(']'), abre + 1);
-        if (cierra < 0) {
-            texto += plantilla.mid(i);
-            break;
+    // A memo's text is cut into literals and [names] once; every row reuses the pieces.
+    auto piezas = m_plantillas.constFind(plantilla);
+    if (piezas == m_plantillas.constEnd()) {
+        QList<TPieza> nuevas;
+        qsizetype i = 0;
+        while (i < plantilla.size()) {
+            const qsizetype abre = plantilla.indexOf(QLatin1Char('['), i);
+            const qsizetype cierra = abre < 0 ? -1 : plantilla.indexOf(QLatin1Char(']'), abre + 1);
+            if (cierra < 0) {
+                nuevas << TPieza{plantilla.mid(i), false};
+                break;
+            }
+            if (abre > i)
+                nuevas << TPieza{plantilla.mid(i, abre - i), false};
+            nuevas << TPieza{plantilla.mid(abre + 1, cierra - abre - 1).trimmed(), true};
+            i = cierra + 1;
         }
-        texto += plantilla.mid(i, abre - i);
-        texto += Variable(plantilla.mid(abre + 1, cierra - abre - 1).trimmed(), memo, estado);
-        i = cierra + 1;
+        piezas = m_plantillas.insert(plantilla, nuevas);
     }
+    if (piezas->size() == 1 && piezas->first().variable)
+        return Variable(piezas->first().texto, memo, estado);
+    QString texto;
+    for (const TPieza& pieza : *piezas)
+        texto += pieza.variable ? Variable(pieza.texto, memo, estado) : pieza.texto;
     return texto;
 }
 
@@ -443,9 +508,11 @@ bool TPreparador::Colocar(const TBanda& banda, TContextoBanda::Estado estado, TM
         TMemoListo listo;
         listo.memo = &memo;
         listo.rect = memo.Rect;
-        const QString clave = memo.Nombre.toUpper();
+        const QString clave = textos.isEmpty() && fondos.isEmpty() ? QString() : memo.Nombre.toUpper();
         listo.fondo = !clave.isEmpty() && fondos.contains(clave) ? fondos.value(clave) : memo.Fondo;
-        if (!memo.Imagen.isEmpty()) {
+        if (m_soloContar && !memo.Estirar) {
+            // Counting pages: what a memo of fixed size shows moves nothing.
+        } else if (!memo.Imagen.isEmpty()) {
             TFieldType tipo;
             const QVariant valor = Crudo(memo.Imagen, estado, &tipo);
             if (valor.metaType().id() == QMetaType::QImage)
@@ -609,15 +676,17 @@ void TPreparador::Emitir(const TBanda& banda, const TMemoListo& memo, const QRec
 
 void TPreparador::NuevaPagina()
 {
-    if (!m_resultado.Paginas.isEmpty())
+    if (!m_resultado.Paginas.isEmpty()) {
         CerrarPagina();
+        Entregar();
+    }
     m_resultado.Paginas.append(TPaginaPreparada());
     m_columnasEnPagina.clear();
     m_y = 0;
     m_limite = m_reporte.Pagina.AltoUtilMm() - m_altoPies;
     for (const TBanda* b : Bandas(TTipoBanda::EncabezadoPagina))
         Colocar(*b, Contexto(-1, 0, nullptr), TModo::Fijo);
-    if (m_resultado.Paginas.size() == 1)
+    if (Pagina() == 1)
         for (const TBanda* b : Bandas(TTipoBanda::TituloReporte))
             Colocar(*b, Contexto(-1, 0, nullptr), TModo::Fijo);
     for (const TBanda* b : Bandas(TTipoBanda::EncabezadoColumnas))
@@ -635,7 +704,37 @@ void TPreparador::CerrarPagina()
         Colocar(*b, Contexto(-1, 0, nullptr), TModo::Fijo);
 }
 
+void TPreparador::Entregar()
+{
+    if (!m_receptor)
+        return;
+    TPaginaPreparada& pagina = m_resultado.Paginas.last();
+    Numerar(pagina, m_entregadas + 1, QString::number(m_total));
+    m_receptor(pagina, m_entregadas);
+    ++m_entregadas;
+    m_resultado.Paginas.clear();
+}
+
 TReportePreparado TPreparador::Preparar()
+{
+    Disponer();
+    const QString total = QString::number(m_resultado.Paginas.size());
+    for (int p = 0; p < m_resultado.Paginas.size(); ++p)
+        Numerar(m_resultado.Paginas[p], p + 1, total);
+    return m_resultado;
+}
+
+int TPreparador::PrepararPorPaginas(int total, const std::function<void(const TPaginaPreparada&, int)>& pagina)
+{
+    m_soloContar = !pagina;
+    m_receptor = pagina ? pagina : [](const TPaginaPreparada&, int) {};
+    m_total = total;
+    Disponer();
+    Entregar();
+    return m_entregadas;
+}
+
+void TPreparador::Disponer()
 {
     m_resultado.Pagina = m_reporte.Pagina;
     for (const TBanda* b : Bandas(TTipoBanda::PiePagina))
@@ -693,7 +792,7 @@ TReportePreparado TPreparador::Preparar()
     NuevaPagina();
     for (TSeccion& s : secciones) {
         TTabla& t = m_tablas[s.tabla];
-        if (t.filas.isEmpty())
+        if (t.cuenta == 0)
             continue;
         m_seccionActiva = s.datos->Fuente.toUpper();
         for (const TBanda* b : Bandas(TTipoBanda::EncabezadoColumnas))
@@ -709,12 +808,12 @@ TReportePreparado TPreparador::Preparar()
         const int niveles = int(s.grupos.size());
         const auto cambio = [&](int a, int b) {
             for (int l = 0; l < niveles; ++l)
-                if (t.filas.at(a).at(s.grupos.at(l).columna) != t.filas.at(b).at(s.grupos.at(l).columna))
+                if (t.Fila(a).value(s.grupos.at(l).columna) != t.Fila(b).value(s.grupos.at(l).columna))
                     return l;
             return niveles;
         };
         int visibles = 0;
-        for (int i = 0; i < t.filas.size(); ++i) {
+        for (int i = 0; i < t.cuenta; ++i) {
             t.actual = i;
             for (int l = i == 0 ? 0 : cambio(i - 1, i); l < niveles; ++l) {
                 TGrupo& g = s.grupos[l];
@@ -730,7 +829,7 @@ TReportePreparado TPreparador::Preparar()
                 for (TGrupo& g : s.grupos)
                     g.ambito.filas.append({s.tabla, i});
             });
-            const int fin = i + 1 == t.filas.size() ? 0 : cambio(i, i + 1);
+            const int fin = i + 1 == t.cuenta ? 0 : cambio(i, i + 1);
             for (int l = niveles - 1; l >= fin; --l) {
                 TGrupo& g = s.grupos[l];
                 if (g.pie)
@@ -742,14 +841,6 @@ TReportePreparado TPreparador::Preparar()
     for (const TBanda* b : Bandas(TTipoBanda::Resumen))
         Colocar(*b, Contexto(-1, 0, nullptr), TModo::Flujo);
     CerrarPagina();
-
-    const QString total = QString::number(m_resultado.Paginas.size());
-    for (int p = 0; p < m_resultado.Paginas.size(); ++p)
-        for (TElemento& e : m_resultado.Paginas[p].Elementos) {
-            e.Texto.replace(kMarcaPagina, QString::number(p + 1));
-            e.Texto.replace(kMarcaTotal, total);
-        }
-    return m_resultado;
 }
 
 // The handlers' context.
@@ -816,12 +907,50 @@ void TReporte::AgregarDatos(const QString& alias, SClientDataSet* datos)
     d->datos.insert(alias.toUpper(), datos);
 }
 
-TReportePreparado TReporte::Preparar()
+namespace {
+
+void ExigirAplicacionGrafica()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw EVxError(QStringLiteral("El reporte no se puede preparar sin la aplicación gráfica (sus textos se miden con las fuentes)."));
+}
+
+} // namespace
+
+TReportePreparado TReporte::Preparar()
+{
+    ExigirAplicacionGrafica();
     TPreparador preparador(*this, d->datos, d->orden);
     return preparador.Preparar();
+}
+
+int TReporte::PrepararPorPaginas(int totalPaginas, const std::function<void(const TPaginaPreparada&, int)>& pagina)
+{
+    ExigirAplicacionGrafica();
+    TPreparador preparador(*this, d->datos, d->orden);
+    return preparador.PrepararPorPaginas(totalPaginas, pagina);
+}
+
+bool TReporte::UsaTotalPaginas() const
+{
+    // As the resolver reads a name: between brackets, spaces around it, any case.
+    static const QRegularExpression total(QStringLiteral("\\[\\s*TOTALPAGES#\\s*\\]"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const TBanda& banda : Bandas)
+        for (const TMemo& memo : banda.Memos)
+            if (memo.Imagen.isEmpty() && memo.Texto.contains(total))
+                return true;
+    return false;
+}
+
+std::shared_ptr<const TReportePreparado> TReporte::Diferir(std::shared_ptr<TReporte> reporte)
+{
+    if (!reporte->Momento.isValid())
+        reporte->Momento = QDateTime::currentDateTime();
+    auto diferido = std::make_shared<TReportePreparado>();
+    diferido->Pagina = reporte->Pagina;
+    diferido->Diferido = std::move(reporte);
+    return diferido;
 }
 
 } // namespace vx::rpt

@@ -17,6 +17,8 @@ constexpr double kRellenoVMm = 0.3;
 inline double MmAPx(double mm) { return mm * kDpi / 25.4; }
 inline double PxAMm(double px) { return px * 25.4 / kDpi; }
 
+// The device every text is measured on.
+QPaintDevice* Referencia();
 QFont Fuente(const QString& familia, double puntos, bool negrita, bool cursiva);
 // The memo text laid out at `anchoMm` (the memo's width, padding excluded).
 void Componer(QTextDocument& documento, const QString& texto, bool html, const QFont& fuente,

@@ -243,8 +243,9 @@ void Imprimir(QPrinter& impresora, const TReportePreparado& reporte)
         hasta = std::clamp(impresora.toPage(), impresora.fromPage(), reporte.CuentaPaginas()) - 1;
     }
     if (impresora.outputFormat() == QPrinter::PdfFormat && !impresora.outputFileName().isEmpty()) {
-        TReportePreparado parte = reporte;
-        parte.Paginas = reporte.Paginas.mid(desde, hasta - desde + 1);
+        TReportePreparado parte;
+        parte.Pagina = reporte.Pagina;
+        parte.Paginas = reporte.Completo().Paginas.mid(desde, hasta - desde + 1);
         ExportarPdf(parte, impresora.outputFileName());
         return;
     }

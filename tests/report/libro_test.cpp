@@ -130,4 +130,45 @@ TEST_F(Libro, UnaFallaNoTocaElArchivoAnteriorNiDejaTemporales)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pagos.xlsx")});
 }
 
+
+// Rows handed over one at a time while the sheet is written give the very workbook the kept
+// rows give, the totals split per currency included.
+TEST_F(Libro, LasFilasLeidasAlEscribirDanElMismoLibro)
+{
+    TLibroListado guardadas = Pagos();
+    guardadas.Filas << QVariantList{QStringLiteral("SOTO \"LA\" TERESA"), 10.25, QStringLiteral("SOLES")};
+    guardadas.ColumnaTotales = 2;
+    TLibroListado leidas = guardadas;
+    leidas.Filas.clear();
+    qsizetype siguiente = 0;
+    leidas.SiguienteFila = [&guardadas, &siguiente](QVariantList& fila) {
+        if (siguiente >= guardadas.Filas.size())
+            return false;
+        fila = guardadas.Filas.at(siguiente++);
+        return true;
+    };
+    const QString rutaGuardadas = dir.filePath(QStringLiteral("guardadas.xlsx"));
+    const QString rutaLeidas = dir.filePath(QStringLiteral("leidas.xlsx"));
+    vx::rpt::EscribirLibro(guardadas, rutaGuardadas);
+    vx::rpt::EscribirLibro(leidas, rutaLeidas);
+    EXPECT_EQ(siguiente, guardadas.Filas.size());
+
+    const vx::test::THojaLibro a = vx::test::LeerLibro(rutaGuardadas);
+    const vx::test::THojaLibro b = vx::test::LeerLibro(rutaLeidas);
+    ASSERT_EQ(a.Filas(), 4 + 4 + 3) << "titles, blank, header, rows, one total per currency";
+    ASSERT_EQ(b.Filas(), a.Filas());
+    ASSERT_EQ(b.Celdas.keys(), a.Celdas.keys());
+    for (auto it = a.Celdas.begin(); it != a.Celdas.end(); ++it) {
+        const vx::test::TCeldaLibro& otra = b.Celdas.value(it.key());
+        EXPECT_EQ(otra.Valor, it->Valor) << "fila " << it.key().first << " columna " << it.key().second;
+        EXPECT_EQ(otra.Formula, it->Formula) << "fila " << it.key().first;
+        EXPECT_EQ(otra.Formato, it->Formato) << "fila " << it.key().first;
+    }
+    // SOLES first (its rows are 5 and 8), then the blank currency, then DOLAR.
+    EXPECT_EQ(b.Celda(8, 1)->Formula, QStringLiteral("SUMIF(C5:C8,\"SOLES\",B5:B8)"));
+    EXPECT_DOUBLE_EQ(b.Celda(8, 1)->Valor.toDouble(), 1131.0 + 10.25);
+    EXPECT_EQ(b.Fila(10).value(2), QVariant(QStringLiteral("DOLAR")));
+    EXPECT_TRUE(Restos().isEmpty()) << Restos().join(' ').toStdString();
+}
+
 } // namespace

@@ -458,4 +458,138 @@ TEST_F(Salida, LaVistaPreviaSePideAlSeamConElReporte)
               reporte);
 }
 
+// The PDF without its moment of creation, the one thing two drawings of one report may differ in.
+QByteArray SinFechaPdf(QByteArray pdf)
+{
+    return QString::fromLatin1(pdf).remove(QRegularExpression(QStringLiteral("/CreationDate\\s*\\([^)]*\\)"))).toLatin1();
+}
+
+// A report laid out page by page gives the pages of the whole layout, numbered against the
+// total it is told; deferred, its PDF is the one of the prepared report, drawn without
+// laying it out whole.
+TEST_F(Salida, PorPaginasYDiferidoDanLasMismasPaginasYElMismoPdf)
+{
+    QList<TFila> filas;
+    for (int i = 1; i <= 130; ++i)
+        filas << TFila{i, QStringLiteral("Empleado %1").arg(i), QString(), 10.0 * i};
+    auto ds = Tabla(filas);
+    const auto armar = [&ds] {
+        auto r = std::make_shared<TReporte>();
+        Listado(*r);
+        r->AgregarDatos(QStringLiteral("D"), ds.get());
+        return r;
+    };
+    const TReportePreparado entero = armar()->Preparar();
+    ASSERT_GE(entero.CuentaPaginas(), 3);
+
+    QList<TPaginaPreparada> entregadas;
+    QList<int> indices;
+    const int cuenta = armar()->PrepararPorPaginas(99, [&](const TPaginaPreparada& p, int i) {
+        entregadas << p;
+        indices << i;
+    });
+    ASSERT_EQ(cuenta, entero.CuentaPaginas());
+    ASSERT_EQ(entregadas.size(), cuenta);
+    for (int i = 0; i < cuenta; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(indices.at(i), i);
+        EXPECT_EQ(entregadas.at(i).Textos(TTipoBanda::EncabezadoPagina, QStringLiteral("Pagina")),
+                  QStringList{QStringLiteral("Página: %1 de 99").arg(i + 1)});
+        for (TTipoBanda banda : {TTipoBanda::TituloReporte, TTipoBanda::EncabezadoColumnas, TTipoBanda::Datos,
+                                 TTipoBanda::Resumen, TTipoBanda::PiePagina})
+            EXPECT_EQ(entregadas.at(i).Textos(banda), entero.Textos(i, banda));
+        ASSERT_EQ(entregadas.at(i).Elementos.size(), entero.Paginas.at(i).Elementos.size());
+        for (int e = 0; e < entregadas.at(i).Elementos.size(); ++e)
+            EXPECT_EQ(entregadas.at(i).Elementos.at(e).RectMm, entero.Paginas.at(i).Elementos.at(e).RectMm);
+    }
+
+    // With and without the total in the header (without it, no pass counts the pages).
+    for (const char* encabezado : {"Página: [PAGE#] de [ totalpages# ]", "Página: [PAGE#]"}) {
+        SCOPED_TRACE(encabezado);
+        const auto conEncabezado = [&] {
+            auto r = armar();
+            r->Bandas.first().Memos.first().Texto = QString::fromUtf8(encabezado);
+            return r;
+        };
+        EXPECT_EQ(conEncabezado()->UsaTotalPaginas(), QByteArray(encabezado).contains("total"));
+        const auto diferido = TReporte::Diferir(conEncabezado());
+        const QString rutaEntero = Ruta(QStringLiteral("entero.pdf"));
+        const QString rutaDiferido = Ruta(QStringLiteral("diferido.pdf"));
+        const TReportePreparado preparado = conEncabezado()->Preparar();
+        ExportarPdf(preparado, rutaEntero);
+        ExportarPdf(*diferido, rutaDiferido);
+        EXPECT_FALSE(diferido->Completado()) << "the PDF laid it out page by page";
+        QFile a(rutaEntero), b(rutaDiferido);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+        const QByteArray bytesEntero = a.readAll();
+        EXPECT_EQ(PaginasPdf(bytesEntero), entero.CuentaPaginas());
+        EXPECT_TRUE(SinFechaPdf(b.readAll()) == SinFechaPdf(bytesEntero));
+    }
+    const auto diferido = TReporte::Diferir(armar());
+
+    // Read, it is the whole layout.
+    EXPECT_EQ(diferido->CuentaPaginas(), entero.CuentaPaginas());
+    EXPECT_TRUE(diferido->Completado());
+    EXPECT_EQ(diferido->Textos(TTipoBanda::Datos), entero.Textos(TTipoBanda::Datos));
+    EXPECT_EQ(diferido->Textos(TTipoBanda::EncabezadoPagina), entero.Textos(TTipoBanda::EncabezadoPagina));
+}
+
+// A one-line text is drawn from its laid-out glyphs; a text that takes more lines, from the
+// document. Both must look as the document draws it: the same memos as HTML (always drawn
+// through the document) give the same picture.
+TEST(Reporte, UnTextoDeUnaLineaSeDibujaComoElDocumento)
+{
+    struct TCaso
+    {
+        const char* texto;
+        double ancho;
+        Qt::Alignment alineacion;
+        bool negrita;
+        bool cursiva;
+        double puntos;
+    };
+    const TCaso casos[] = {
+        {"PEÑA ÑAHUI JOSÉ", 60, Qt::AlignLeft | Qt::AlignVCenter, false, false, 8},
+        {"2,541.76", 30, Qt::AlignRight | Qt::AlignVCenter, false, false, 5.5},
+        {"Identificación", 40, Qt::AlignHCenter | Qt::AlignTop, true, false, 8},
+        {"TOTAL NETO", 40, Qt::AlignRight | Qt::AlignBottom, true, true, 9},
+        {"UN NOMBRE MUY LARGO QUE NO CABE EN SU CELDA", 25, Qt::AlignLeft | Qt::AlignVCenter, false, false, 8},
+        {"SINESPACIOSYMUYLARGOPARASUCELDA", 15, Qt::AlignLeft | Qt::AlignVCenter, false, false, 8},
+        {"SOLES", 20, Qt::AlignLeft | Qt::AlignVCenter, false, false, 8}, // again: from the cache
+        {"SOLES", 20, Qt::AlignLeft | Qt::AlignVCenter, false, false, 8},
+    };
+    const auto pagina = [&casos](bool html) {
+        TReporte r;
+        double y = 0;
+        TBanda banda = Banda(TTipoBanda::TituloReporte, 100, {});
+        for (const TCaso& c : casos) {
+            TMemo m = Memo(QStringLiteral("M"), QString::fromUtf8(c.texto), 10, c.ancho, 6);
+            m.Rect.moveTop(y);
+            m.Alineacion = c.alineacion;
+            m.Negrita = c.negrita;
+            m.Cursiva = c.cursiva;
+            m.Puntos = c.puntos;
+            m.Color = Qt::darkBlue;
+            if (html) {
+                m.Html = true;
+                m.Texto = m.Texto.toHtmlEscaped();
+            }
+            banda.Memos << m;
+            y += 8;
+        }
+        r.Bandas << banda;
+        return RenderizarPagina(r.Preparar(), 0, 150);
+    };
+    const QImage plano = pagina(false);
+    const QImage documento = pagina(true);
+    ASSERT_EQ(plano.size(), documento.size());
+    int tinta = 0;
+    for (int y = 0; y < plano.height(); ++y)
+        for (int x = 0; x < plano.width(); ++x)
+            tinta += plano.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(tinta, 1000);
+    EXPECT_TRUE(plano == documento);
+}
+
 } // namespace
