@@ -24,26 +24,8 @@ repeticiones=${REPETICIONES:-3}
 datos=${ESCALA_DATOS:-/tmp/vx-escala}
 mkdir -p "$datos"
 
-builds=()
-[ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
-builds+=("$build")
-for b in "${builds[@]}"; do
-  for p in base_sintetica_bench piso_bench engine_bench vexora-batch; do
-    [ -x "$b/bin/$p" ] || { echo "escala: falta $b/bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
-  done
-done
-bin=$build/bin
-
-mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-
-# Seconds and peak KB of one command, as "SEGUNDOS KB".
-medir() {
-  local f
-  f=$(mktemp)
-  /usr/bin/time -o "$f" -f "%e %M" "$@" >/dev/null 2>&1 || true
-  tail -1 "$f"
-  rm -f "$f"
-}
+source "$raiz/bench/comun.sh"
+preparar_builds escala "base_sintetica_bench piso_bench engine_bench vexora-batch" ""
 
 printf "%-7s %9s %9s %9s %7s %9s %9s %7s %9s %12s\n" build empleados piso_s motor_s xpiso motor_MB batch_s xpiso batch_MB batch_us/emp
 for n in "${tamanos[@]}"; do

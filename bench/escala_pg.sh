@@ -22,25 +22,8 @@ tamanos=("$@")
 repeticiones=${REPETICIONES:-3}
 pg=${ESCALA_PG:?"escala_pg: ESCALA_PG es la carpeta del socket del servidor"}
 
-builds=()
-[ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
-builds+=("$build")
-for b in "${builds[@]}"; do
-  [ -x "$b/bin/vexora-batch" ] || { echo "escala_pg: falta $b/bin/vexora-batch" >&2; exit 2; }
-done
-bin=$build/bin
-for p in base_sintetica_bench piso_bench; do
-  [ -x "$bin/$p" ] || { echo "escala_pg: falta $bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
-done
-
-mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-medir() {
-  local f
-  f=$(mktemp)
-  /usr/bin/time -o "$f" -f "%e %M" "$@" >/dev/null 2>&1 || true
-  tail -1 "$f"
-  rm -f "$f"
-}
+source "$raiz/bench/comun.sh"
+preparar_builds escala_pg "vexora-batch" "base_sintetica_bench piso_bench"
 
 sentencias=$(mktemp)
 trap 'rm -f "$sentencias"' EXIT

@@ -23,25 +23,8 @@ repeticiones=${REPETICIONES:-3}
 datos=${ESCALA_DATOS:-/tmp/vx-escala-registro}
 mkdir -p "$datos"
 
-builds=()
-[ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
-builds+=("$build")
-for b in "${builds[@]}"; do
-  [ -x "$b/bin/vexora-batch" ] || { echo "escala_registro: falta $b/bin/vexora-batch" >&2; exit 2; }
-done
-bin=$build/bin
-for p in sunat_registro_bench piso_registro_bench; do
-  [ -x "$bin/$p" ] || { echo "escala_registro: falta $bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
-done
-
-mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-medir() {
-  local f
-  f=$(mktemp)
-  /usr/bin/time -o "$f" -f "%e %M" "$@" >/dev/null 2>&1 || true
-  tail -1 "$f"
-  rm -f "$f"
-}
+source "$raiz/bench/comun.sh"
+preparar_builds escala_registro "vexora-batch" "sunat_registro_bench piso_registro_bench"
 
 printf "%-7s %9s %9s %9s %7s %9s %12s %9s\n" build empleados piso_s run_s xpiso run_MB run_us/emp lineas
 for n in "${tamanos[@]}"; do

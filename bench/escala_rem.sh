@@ -24,17 +24,9 @@ repeticiones=${REPETICIONES:-3}
 datos=${ESCALA_DATOS:-/tmp/vx-escala-rem}
 mkdir -p "$datos"
 
-builds=()
-[ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
-builds+=("$build")
-for b in "${builds[@]}"; do
-  for p in piso_rem_bench sunat_rem_bench; do
-    [ -x "$b/bin/$p" ] || { echo "escala_rem: falta $b/bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
-  done
-done
-bin=$build/bin
+source "$raiz/bench/comun.sh"
+preparar_builds escala_rem "piso_rem_bench sunat_rem_bench" ""
 
-mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 valor() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
 
 printf "%-7s %9s %9s %9s %9s %11s %11s %9s %11s %9s\n" build empleados piso_s compl_s rem_s xpiso_arch xpiso_compl \

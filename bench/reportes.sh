@@ -25,17 +25,8 @@ datos=${ESCALA_DATOS:-/tmp/vx-escala}
 mkdir -p "$datos"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-builds=()
-[ -n "${ESCALA_ANTES:-}" ] && builds+=("$ESCALA_ANTES")
-builds+=("$build")
-for b in "${builds[@]}"; do
-  for p in base_sintetica_bench vexora-batch; do
-    [ -x "$b/bin/$p" ] || { echo "reportes: falta $b/bin/$p (cmake -DVX_BUILD_BENCH=ON)" >&2; exit 2; }
-  done
-done
-bin=$build/bin
-
-mediana() { sort -g | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+source "$raiz/bench/comun.sh"
+preparar_builds reportes "base_sintetica_bench vexora-batch" ""
 
 # Seconds and peak KB of one command, as "SEGUNDOS KB"; a failed run stops the bench.
 medir() {
