@@ -120,23 +120,10 @@ namespace {
 
 // The progress a preview reports to: quiet, and it stops the employee loop once the
 // preview holds its employees.
-class TProgresoVistaPrevia : public IProgreso
+class TProgresoVistaPrevia : public TProgresoMudo
 {
 public:
     TProgresoVistaPrevia(const TTotalesMagnetico& totales, int maximo) : FTotales(totales), FMaximo(maximo) {}
-
-    void Inicializar(int, bool) override {}
-    void NombreItemActual(const QString&) override {}
-    void NombreItemActual(const QString&, int) override {}
-    void EmpleadoActual(const QString&, vx::extended) override {}
-    void EmpleadoActual(const QString&, int, vx::extended) override {}
-    void ItemActualTerminado() override {}
-    void EmpleadoActualTerminado() override {}
-    void EmpleadoActualTerminado(int) override {}
-    void MensajeDelProceso(const QString&) override {}
-    void UltimoError(const QString&) override {}
-    void Finalizar() override {}
-    void DetenerProceso() override {}
     // Asked before each employee while some are left.
     bool ContinuarProceso() const override
     {

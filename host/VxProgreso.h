@@ -39,3 +39,23 @@ public:
     // Lets pending window messages run (e.g. while a long query opens).
     virtual void ProcesarMensajes() {}
 };
+
+// A progress that shows nothing and never asks to stop: for work that reports to nobody (a
+// definition's preview, tests); a caller overrides what it wants to hear.
+class TProgresoMudo : public IProgreso
+{
+public:
+    void Inicializar(int, bool) override {}
+    void NombreItemActual(const QString&) override {}
+    void NombreItemActual(const QString&, int) override {}
+    void EmpleadoActual(const QString&, vx::extended) override {}
+    void EmpleadoActual(const QString&, int, vx::extended) override {}
+    void ItemActualTerminado() override {}
+    void EmpleadoActualTerminado() override {}
+    void EmpleadoActualTerminado(int) override {}
+    void MensajeDelProceso(const QString&) override {}
+    void UltimoError(const QString&) override {}
+    void Finalizar() override {}
+    bool ContinuarProceso() const override { return true; }
+    void DetenerProceso() override {}
+};

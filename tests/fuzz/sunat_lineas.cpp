@@ -46,26 +46,6 @@ const QList<TTabla> kTablas = {
     {"NM_CUENT", {"TIP_ENTI", "CLA_CUEN", "NRO_CUEN", "TIP_MONE"}},
 };
 
-// A progress that tells nobody: the window's progress refreshes by elapsed time, which
-// would make two replays cover different code.
-class TProgresoMudo : public IProgreso
-{
-public:
-    void Inicializar(int, bool) override {}
-    void NombreItemActual(const QString&) override {}
-    void NombreItemActual(const QString&, int) override {}
-    void EmpleadoActual(const QString&, vx::extended) override {}
-    void EmpleadoActual(const QString&, int, vx::extended) override {}
-    void ItemActualTerminado() override {}
-    void EmpleadoActualTerminado() override {}
-    void EmpleadoActualTerminado(int) override {}
-    void MensajeDelProceso(const QString&) override {}
-    void UltimoError(const QString&) override {}
-    void Finalizar() override {}
-    bool ContinuarProceso() const override { return true; }
-    void DetenerProceso() override {}
-};
-
 // The session a SUNAT run needs, made once: the run leaves nothing behind but its files
 // and the rows that each input's rollback takes back.
 struct TSesion
@@ -173,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pedido.FntData = QStringLiteral("A");
     pedido.Usuario = QStringLiteral("PRUEBA");
     pedido.Salidas.append({numero, QString()});
+    // Not the window's progress: it refreshes by elapsed time, so two replays would cover
+    // different code.
     TProgresoMudo mudo;
     const TResultadoCorrida resultado = s.Sunat.Generar(pedido, mudo);
     for (const TArchivoCorrida& a : resultado.Archivos) {

@@ -23,23 +23,11 @@ using vx::SqlParam;
 using vx::SqlParams;
 
 // Keeps what the history shows as the last error.
-class TProgresoGrabado : public IProgreso
+class TProgresoGrabado : public TProgresoMudo
 {
 public:
     QStringList Errores;
-    void Inicializar(int, bool) override {}
-    void NombreItemActual(const QString&) override {}
-    void NombreItemActual(const QString&, int) override {}
-    void EmpleadoActual(const QString&, vx::extended) override {}
-    void EmpleadoActual(const QString&, int, vx::extended) override {}
-    void ItemActualTerminado() override {}
-    void EmpleadoActualTerminado() override {}
-    void EmpleadoActualTerminado(int) override {}
-    void MensajeDelProceso(const QString&) override {}
     void UltimoError(const QString& Value) override { Errores << Value; }
-    void Finalizar() override {}
-    bool ContinuarProceso() const override { return true; }
-    void DetenerProceso() override {}
 };
 
 const TEmpleadoHistoria kEmpleadoA{1, 44120358, QStringLiteral("1"), QStringLiteral("DNI44120358")};
