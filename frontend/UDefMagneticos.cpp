@@ -874,16 +874,10 @@ void TFrmDefMagneticos::ExportarClick()
                        vx::MsgKind::Warning, vx::mbOK);
         return;
     }
-    vx::UiRequest pedido;
-    pedido.kind = QStringLiteral("GuardarArchivo");
-    pedido.caption = QStringLiteral("Exportar definición");
-    pedido.data = {{QStringLiteral("titulo"), pedido.caption},
-                   {QStringLiteral("carpeta"), QStringLiteral("C:\\Vexora\\")},
-                   {QStringLiteral("archivo"), NombreArchivoDefinicion(*FCargada)}};
-    QVariantMap datos = pedido.data;
-    if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
-        return;
-    const QString ruta = datos.value(QStringLiteral("ruta")).toString();
+    const QString ruta = vx::PedirRuta(QStringLiteral("GuardarArchivo"),
+                                       {{QStringLiteral("titulo"), QStringLiteral("Exportar definición")},
+                                        {QStringLiteral("carpeta"), QStringLiteral("C:\\Vexora\\")},
+                                        {QStringLiteral("archivo"), NombreArchivoDefinicion(*FCargada)}});
     if (ruta.isEmpty())
         return;
     TAlmacenDefiniciones::Exportar(*FCargada, ruta);
@@ -939,16 +933,10 @@ void TFrmDefMagneticos::ImportarClick()
 {
     if (!ConfirmarDescarte())
         return;
-    vx::UiRequest pedido;
-    pedido.kind = QStringLiteral("AbrirArchivo");
-    pedido.caption = QStringLiteral("Importar definición");
-    pedido.data = {{QStringLiteral("titulo"), pedido.caption},
-                   {QStringLiteral("carpeta"), QStringLiteral("C:\\Vexora\\")},
-                   {QStringLiteral("filtro"), QStringLiteral("Definiciones (*.json)")}};
-    QVariantMap datos = pedido.data;
-    if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
-        return;
-    const QString ruta = datos.value(QStringLiteral("ruta")).toString();
+    const QString ruta = vx::PedirRuta(QStringLiteral("AbrirArchivo"),
+                                       {{QStringLiteral("titulo"), QStringLiteral("Importar definición")},
+                                        {QStringLiteral("carpeta"), QStringLiteral("C:\\Vexora\\")},
+                                        {QStringLiteral("filtro"), QStringLiteral("Definiciones (*.json)")}});
     if (ruta.isEmpty())
         return;
     QFile archivo(vx::MapPath(ruta));

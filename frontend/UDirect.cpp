@@ -84,14 +84,8 @@ bool TFrmDirect::EditarUbicacion(int fila)
     if (fila < 0 || fila >= FFilas.size())
         return false;
     QVariantMap registro = FFilas.at(fila).toMap();
-    QVariantMap datos = DatosGuardar(registro.value("dir_fisi").toString());
-    vx::UiRequest pedido;
-    pedido.kind = QStringLiteral("GuardarArchivo");
-    pedido.caption = datos.value("titulo").toString();
-    pedido.data = datos;
-    if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
-        return false;
-    const QString ruta = datos.value(QStringLiteral("ruta")).toString();
+    const QString ruta =
+        vx::PedirRuta(QStringLiteral("GuardarArchivo"), DatosGuardar(registro.value("dir_fisi").toString()));
     if (ruta.isEmpty())
         return false;
     registro.insert(QStringLiteral("dir_fisi"), ruta);

@@ -87,18 +87,12 @@ QStringList TFrmValidacionSunat::LineasHallazgos() const
 
 void TFrmValidacionSunat::GuardarClick()
 {
-    vx::UiRequest pedido;
-    pedido.kind = QStringLiteral("GuardarArchivo");
-    pedido.caption = QStringLiteral("Guardar las observaciones de la validación");
-    pedido.data = {{QStringLiteral("titulo"), pedido.caption},
-                   {QStringLiteral("carpeta"),
-                    FRutas.isEmpty() ? QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\SUNAT\\")
-                                     : QFileInfo(FRutas.first()).absolutePath()},
-                   {QStringLiteral("archivo"), QStringLiteral("Validacion_SUNAT.txt")}};
-    QVariantMap datos = pedido.data;
-    if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
-        return;
-    const QString ruta = datos.value(QStringLiteral("ruta")).toString();
+    const QString ruta = vx::PedirRuta(
+        QStringLiteral("GuardarArchivo"),
+        {{QStringLiteral("titulo"), QStringLiteral("Guardar las observaciones de la validación")},
+         {QStringLiteral("carpeta"), FRutas.isEmpty() ? QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\SUNAT\\")
+                                                      : QFileInfo(FRutas.first()).absolutePath()},
+         {QStringLiteral("archivo"), QStringLiteral("Validacion_SUNAT.txt")}});
     if (ruta.isEmpty())
         return;
     if (FRutas.contains(vx::MapPath(ruta)))

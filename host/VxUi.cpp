@@ -42,6 +42,18 @@ int MessageDlg(const QString& text, MsgKind kind, int buttons)
     return Ui().MessageBox(r);
 }
 
+QString PedirRuta(const QString& kind, const QVariantMap& data)
+{
+    UiRequest r;
+    r.kind = kind;
+    r.caption = data.value(QStringLiteral("titulo")).toString();
+    r.data = data;
+    QVariantMap respuesta = data;
+    if (Ui().ShowDialog(r, respuesta) != mrOk)
+        return QString();
+    return respuesta.value(QStringLiteral("ruta")).toString();
+}
+
 int ScriptedUi::MessageBox(const UiRequest& request)
 {
     asked.append(request);

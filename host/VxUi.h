@@ -43,6 +43,11 @@ void SetUi(UiSeam* seam);
 void ShowMessage(const QString& text);
 int MessageDlg(const QString& text, MsgKind kind, int buttons);
 
+// Asks the file dialog `kind` ("GuardarArchivo" or "AbrirArchivo") for a path. `data` gives
+// "titulo" (also the caption), "carpeta", "archivo", "filtro"; the answer is its "ruta".
+// Empty when cancelled or when nothing was chosen.
+QString PedirRuta(const QString& kind, const QVariantMap& data);
+
 // Answers from a script and records what was asked: for the batch runner and the tests.
 class ScriptedUi : public UiSeam
 {
