@@ -185,41 +185,15 @@ void TDtmMgEngine::Conectar(SDCOMConnection* pConexion)
     Errores.ConectarErrores(pConexion);
 }
 
-void TDtmMgEngine::AsignarProgreso(IProgreso* pProgreso)
-{
-    FProgreso = pProgreso;
-}
-
-void TDtmMgEngine::AsignarUbicacion(IUbicacionArchivos* pUbicacion)
-{
-    FUbicacion = pUbicacion;
-}
-
 void TDtmMgEngine::AsignarEmpresaVentana(SClientDataSet* pEmpresa)
 {
     FEmpresaVentana = pEmpresa;
     FBoAtributoEmpresaLeido = false;
 }
 
-void TDtmMgEngine::AsignarLogGeneral(TGnLibreLog* pLog)
-{
-    FLogGeneral = pLog;
-}
-
 IProgreso& TDtmMgEngine::Progreso()
 {
     return FProgreso ? *FProgreso : *FProgresoMudo;
-}
-
-TGnLibreLog& TDtmMgEngine::LogGeneral()
-{
-    if (FLogGeneral)
-        return *FLogGeneral;
-    if (DtmGnLibre)
-        return *DtmGnLibre;
-    if (!FLogPropio)
-        FLogPropio = std::make_unique<TGnLibreLog>();
-    return *FLogPropio;
 }
 
 SClientDataSet& TDtmMgEngine::Empleados()
@@ -253,11 +227,8 @@ short TDtmMgEngine::CodigoEmpresa() const
 
 void TDtmMgEngine::RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje)
 {
-    if (pVaCodigo.isValid())
-        LogGeneral().GrabarLogCli(pVaCodigo, pStMensaje);
-    else
-        LogGeneral().GrabarLogQ2Cli(pStMensaje);
-    ++FInContadorErrores;
+    QStringList& errores = FArchivoActual ? FArchivoActual->Errores : FResultado.Errores;
+    errores.append(pVaCodigo.isValid() ? LineaErrorCorrida(pVaCodigo, pStMensaje) : LineaErrorCorrida(pStMensaje));
 }
 
 // --- Name splitting -----------------------------------------------------------------------------
@@ -278,15 +249,10 @@ void TDtmMgEngine::LeerDefinicion()
 {
     FDefinicion = LeerCabeceraDefinicion(*QryNmCaban);
     LeerCamposDefinicion(*QryNmDeban, FDefinicion);
-    // The checks' findings head the file's error list and its output, as warnings: they
-    // change no byte of the file and not the error indicator.
-    const bool indicador = LogGeneral().gBoIndErro;
-    for (const QString& aviso : AvisosDeCorrida(FDefinicion)) {
-        LogGeneral().GrabarLogCli(FDefinicion.CodMagn, QStringLiteral("Aviso: ") + aviso);
-        if (FArchivoActual)
-            FArchivoActual->AvisosDefinicion.append(aviso);
-    }
-    LogGeneral().gBoIndErro = indicador;
+    // The checks' findings head the file's report and its output, as warnings: they change
+    // no byte of the file and are no error of the run.
+    if (FArchivoActual)
+        FArchivoActual->AvisosDefinicion += AvisosDeCorrida(FDefinicion);
 }
 
 // --- Formatter ------------------------------------------------------------------------------------
@@ -311,7 +277,7 @@ TContextoRegistro TDtmMgEngine::Contexto(const TGrupoMagnetico& pGrupo)
     ctx.Definicion = &FDefinicion;
     ctx.Totales = &TotalesMagnetico;
     ctx.Empleado = &DatosEmpleado;
-    ctx.MascaraIdentificacion = FStMascaraIdentificacion;
+    ctx.MascaraIdentificacion = FPedido ? FPedido->MascaraIdentificacion : QString();
     ctx.Ahora = EscribeHora(pGrupo) ? vx::Now() : 0;
     ctx.Consultas = FConsultas.get();
     ctx.Avisos = &FAvisosEmpleado;

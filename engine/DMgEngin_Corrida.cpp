@@ -53,6 +53,29 @@ QStringList TResultadoCorrida::LineasListado() const
     return lineas;
 }
 
+QString LineaErrorCorrida(const QVariant& pVaClave, const QString& pStMensaje)
+{
+    return TGnLibreLog::TextoClave(pVaClave) + QStringLiteral(":  ") + LineaErrorCorrida(pStMensaje);
+}
+
+QString LineaErrorCorrida(const QString& pStMensaje)
+{
+    return TGnLibreLog::LimpiarMensaje(pStMensaje).trimmed();
+}
+
+// The key is what stands before the first ":  " when it has no blank: the messages are
+// trimmed, so a keyed line is the only one with the key's two blanks there.
+QString LineaErrorMarcada(const QString& pStLinea)
+{
+    const qsizetype fin = pStLinea.indexOf(QLatin1String(":  "));
+    if (fin < 0)
+        return pStLinea;
+    for (const QChar c : QStringView(pStLinea).left(fin))
+        if (c.isSpace())
+            return pStLinea;
+    return QStringLiteral("<b>") + pStLinea.left(fin) + QStringLiteral(":</b>") + pStLinea.mid(fin + 1);
+}
+
 TDesenlaceCorrida DesenlaceDe(const TResultadoCorrida& r)
 {
     if (!r.Mensaje.isEmpty())
@@ -162,7 +185,7 @@ TPedidoCorrida TDtmMgEngine::PedidoDeParametros() const
     TPedidoCorrida p;
     p.Empresa = TDtmNmGenmg::CodigoEmpresa();
     p.Tipo = FGenmg->FStTipoMagnetico;
-    p.Usuario = gStCodiUsua.isEmpty() ? FStActUsua : gStCodiUsua;
+    p.Usuario = gStCodiUsua;
     p.Seleccion.Abierta = FGenmg->QryEmpleados.get();
     SClientDataSet& filas = *FGenmg->QryNmPemag;
     if (!filas.Active())

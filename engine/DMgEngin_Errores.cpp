@@ -22,11 +22,6 @@ TGnLibreLog& TMgErrores::Log() const
     return *log;
 }
 
-void TMgErrores::IniciarArchivoDeErrores()
-{
-    Log().InicLog_2();
-}
-
 void TMgErrores::ConectarErrores(SDCOMConnection* pConexion)
 {
     SClntGnDloge->RemoteServer = pConexion;
@@ -54,8 +49,9 @@ TMgErrores::PrepararRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpre
     SClntGnDloge->ParamByName(QStringLiteral("P_RMT_LOGP"))->SetAsInteger(pInSessionID);
     SClntGnDloge->Open();
 
-    // The first band reads a copy: the run's files one by one, or the library's list.
-    const bool porDefinicion = pCorrida && !pCorrida->Archivos.isEmpty();
+    // The first band reads a copy: the layout run's files one by one, the SUNAT run's lines,
+    // or the library's list.
+    const bool porDefinicion = pCorrida && !pCorrida->Tipo.isEmpty() && !pCorrida->Archivos.isEmpty();
     SClientDataSet lista;
     lista.FieldDefs->Add(QStringLiteral("DEFINICION"), ftString, 120);
     lista.FieldDefs->Add(QStringLiteral("TXT_ERRO"), ftMemo);
@@ -73,12 +69,16 @@ TMgErrores::PrepararRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpre
             if (FaltanEmpleados(a))
                 lineas << CuentaDeEmpleados(a);
             lineas += a.AvisosDefinicion;
-            lineas += a.Errores;
+            for (const QString& error : a.Errores)
+                lineas << LineaErrorMarcada(error);
             if (lineas.isEmpty())
                 lineas << QStringLiteral("Sin errores.");
             for (const QString& linea : std::as_const(lineas))
                 agregar(grupo, linea);
         }
+    } else if (pCorrida) {
+        for (const QString& error : pCorrida->Errores)
+            agregar(QString(), LineaErrorMarcada(error));
     } else {
         for (const QString& linea : Log().LineasError())
             agregar(QString(), linea);

@@ -4,7 +4,6 @@
 #include "engine/Progreso.h"
 #include "frontend/genmg/DNmGenmg.h"
 #include "host/data/SClientDataSet.h"
-#include "library/UGnLibre_Log.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -70,22 +69,12 @@ bool TDtmMgEngine::UbicarArchivos(IUbicacionArchivos& pUbicacion)
     return true;
 }
 
-void TDtmMgEngine::Magnetico()
-{
-    const TPedidoCorrida pedido = PedidoDeParametros();
-    IUbicacionArchivos& ubicacion = FUbicacion ? *FUbicacion : FUbicacionPorSeam;
-    Generar(pedido, Progreso(), ubicacion);
-}
-
-// Every run row in order; a row that fails is logged against its code and the run goes on.
+// Every run row in order; a row that fails is an error against its code and the run goes on.
 void TDtmMgEngine::GenerarArchivos()
 {
     // The employees' scratch file never outlives the run, however it ends.
     const auto sinTemporal = qScopeGuard([] { QFile::remove(vx::MapPath(kArchivoTemporal)); });
-    Errores.AsignarLog(&LogGeneral());
-    Errores.IniciarArchivoDeErrores();
     Listado.CrearArchivoListado();
-    bool huboErrores = false;
     SClientDataSet& filas = FilaCorrida();
     for (filas.First(); !filas.Eof(); filas.Next()) {
         TArchivoCorrida archivo;
@@ -101,8 +90,6 @@ void TDtmMgEngine::GenerarArchivos()
             archivo.Producido = false;
             archivo.Motivo = mensaje;
         }
-        if (LogGeneral().gBoIndErro)
-            huboErrores = true;
         TerminarArchivo(archivo);
         FArchivoActual = nullptr;
         // How the selection went into this file; kept apart from the error lines, since an
@@ -114,18 +101,14 @@ void TDtmMgEngine::GenerarArchivos()
             FResultado.Cuentas.append(cuenta);
         FResultado.Archivos.append(archivo);
     }
-    LogGeneral().gBoIndErro = huboErrores;
     Listado.CerrarArchivoListado();
     FResultado.Listado = vx::MapPath(TMgListado::RutaArchivoListado());
 }
 
-// The file's own error lines (the log restarts with every definition), and no employee
-// counted into a file that does not exist.
+// The file's error lines join the run's, and no employee is counted into a file that does
+// not exist.
 void TDtmMgEngine::TerminarArchivo(TArchivoCorrida& pArchivo)
 {
-    pArchivo.Errores = LogGeneral().LineasError();
-    // The definition's warnings head the list for the error report; no error of the run.
-    pArchivo.Errores.remove(0, qMin(pArchivo.AvisosDefinicion.size(), pArchivo.Errores.size()));
     FResultado.Errores += pArchivo.Errores;
     if (pArchivo.Producido) {
         for (const QString& linea : std::as_const(pArchivo.Listado))
@@ -175,8 +158,6 @@ void TDtmMgEngine::GenerarMagnetico()
     TArchivoCorrida& archivo = FArchivoActual ? *FArchivoActual : sinCorrida;
     archivo.Producido = false;
     try {
-        Errores.AsignarLog(&LogGeneral());
-        Errores.IniciarArchivoDeErrores();
         LimpiarMemorias();
         if (FDefinicionVistaPrevia)
             FDefinicion = *FDefinicionVistaPrevia;

@@ -5,7 +5,6 @@
 #include "host/VxProgreso.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxTextFile.h"
-#include "library/UGnLibre_Log.h"
 
 #include <algorithm>
 #include <utility>
@@ -217,7 +216,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
     corrida->setObjectName(QStringLiteral("CdsVistaPrevia"));
     TDtmNmGenmg::DefinirCamposCorrida(*corrida->FieldDefs);
     corrida->CreateDataSet();
-    TGnLibreLog log;
     TProgresoVistaPrevia progreso(e.TotalesMagnetico, pInMaxEmpleados);
     TArchivoCorrida archivo;
 
@@ -231,8 +229,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
         TDatosEmpleado empleado;
         TDefinicionMagnetico definicion;
         QString ruta;
-        int errores;
-        TGnLibreLog* logGeneral;
         IProgreso* progreso;
         const TPedidoCorrida* pedido;
         TArchivoCorrida* archivo;
@@ -248,9 +244,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
             e.DatosEmpleado = empleado;
             e.FDefinicion = definicion;
             e.FPathArchivoMagnetico = ruta;
-            e.FInContadorErrores = errores;
-            e.FLogGeneral = logGeneral;
-            e.Errores.AsignarLog(&e.LogGeneral());
             e.FProgreso = progreso;
             e.FPedido = pedido;
             e.FArchivoActual = archivo;
@@ -266,8 +259,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
                e.DatosEmpleado,
                e.FDefinicion,
                e.FPathArchivoMagnetico,
-               e.FInContadorErrores,
-               e.FLogGeneral,
                e.FProgreso,
                e.FPedido,
                e.FArchivoActual,
@@ -275,7 +266,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
     std::swap(e.FArchivoMagnetico, magnetico);
     std::swap(e.FArchivoPreCalculoEmpleados, temporal);
     std::swap(e.CdsCorrida, corrida);
-    e.FLogGeneral = &log;
     e.FProgreso = &progreso;
     e.FPedido = &pedido;
     e.FArchivoActual = &archivo;
@@ -318,7 +308,7 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
         vp.Lineas.append({texto, 0, {}});
     if (vp.Mensaje.isEmpty() && !archivo.Producido)
         vp.Mensaje = archivo.Motivo;
-    vp.Errores = log.LineasError();
+    vp.Errores = archivo.Errores;
     vp.Empleados = int(archivo.Incluidos.size());
     vp.Seleccionados = archivo.Seleccionados;
     vp.Recortada = progreso.Recortada();

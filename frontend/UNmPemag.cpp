@@ -101,8 +101,6 @@ void TFrmNmPemag::SoltarModulos()
     // The data modules may outlive the window: nothing of theirs may call back into it.
     if (DtmNmGenmg && DtmNmGenmg->QryEmpleados)
         DtmNmGenmg->QryEmpleados->OnCalcFields = nullptr;
-    if (DtmMgEngine && DtmMgEngine->FLstMagneticos == &FLstMagneticosPropia)
-        DtmMgEngine->FLstMagneticos = nullptr;
     delete FListCode;
     FListCode = nullptr;
 }
@@ -149,6 +147,7 @@ void TFrmNmPemag::CrearControles()
             TPedidoCorrida periodo;
             periodo.FecInic = FDtFechaInicial;
             periodo.FecFina = FDtFechaFinal;
+            periodo.MascaraIdentificacion = FStCerosIdentificacion;
             auto* ventana = new TFrmDefMagneticos(*servidor, *DtmMgEngine,
                                                   short(CodigoEmpresaSeleccionada().toInt()), periodo, this);
             // The check list shows what the editor saved.
@@ -485,9 +484,6 @@ void TFrmNmPemag::FormCreate(QObject* Sender)
         b->setEnabled(false);
     LfAsignarRptPreview({DtmGnLibre});
     LblGuia->setVisible(cmbEmpresa->count() == 0);
-    DtmMgEngine->FStActUsua = gStCodiUsua;
-    if (!DtmMgEngine->FLstMagneticos)
-        DtmMgEngine->FLstMagneticos = &FLstMagneticosPropia;
 }
 
 bool TFrmNmPemag::CerrarEditores()
@@ -509,8 +505,6 @@ void TFrmNmPemag::FormClose(QObject* Sender, TCloseAction& Action)
         GuardarValoresSinFallar();
     delete FListCode;
     FListCode = nullptr;
-    if (DtmMgEngine && DtmMgEngine->FLstMagneticos == &FLstMagneticosPropia)
-        DtmMgEngine->FLstMagneticos = nullptr;
     TFrmFormaProcesos::FormClose(Sender, Action);
 }
 
@@ -540,7 +534,6 @@ void TFrmNmPemag::cmbEmpresaChange(QObject* Sender)
                        {pais}, digitos);
     FInIdeNdig = digitos.isNull() ? 0 : digitos.toInt();
     FStCerosIdentificacion = FInIdeNdig != 0 ? QString(FInIdeNdig, QLatin1Char('0')) : QString();
-    DtmMgEngine->FStMascaraIdentificacion = FStCerosIdentificacion;
     LlenarGruposPrototipo();
 }
 

@@ -23,6 +23,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTituloProgreso = QStringLiteral("Información del Proceso de Generación de Magnéticos");
@@ -48,8 +50,6 @@ void TFrmNmPemag::BitBtnAceptaClick(QObject*)
     }
     auto progreso = std::make_unique<TFrmInfoP50>(this, CrearModeloProgreso());
     FrmInfoP50 = progreso.get();
-    DtmMgEngine->FInContadorErrores = 0;
-    DtmMgEngine->FLstMagneticos->clear();
     // The run walks and filters the employees many times: the grid follows once, at the end.
     DtsEmpleados->SetEnabled(false);
     // Whatever happens, the progress window is finished and freed.
@@ -91,16 +91,15 @@ void TFrmNmPemag::AceptarSunat(TFrmInfoP50& pProgreso)
     pedido.Tipo = QStringLiteral("SUNAT");
     pedido.Usuario = CodUsua();
     pedido.Seleccion.Abierta = DtmNmGenmg->QryEmpleados.get();
+    pedido.MascaraIdentificacion = FStCerosIdentificacion;
     pedido.Sunat.Proceso = RdGrpProcesoSunat->ItemIndex() == 1 ? QStringLiteral("P") : QStringLiteral("T");
-    DtmMgEngine->gBoGenera011 = DtmMgEngine->gBoGenera012 = DtmMgEngine->gBoGenera022 = false;
-    for (int i : ItemsMarcados()) {
-        const int numero = ChckLstBxMagneticos->item(i)->text().section(QLatin1Char('.'), 0, 0).trimmed().toInt();
-        DtmMgEngine->FLstMagneticos->append(ChckLstBxMagneticos->item(i)->text());
+    for (int i : ItemsMarcados())
         pedido.Salidas.append({FListCode->at(i).toInt(), QString()});
-        DtmMgEngine->gBoGenera011 = DtmMgEngine->gBoGenera011 || numero == 11;
-        DtmMgEngine->gBoGenera012 = DtmMgEngine->gBoGenera012 || numero == 12;
-        DtmMgEngine->gBoGenera022 = DtmMgEngine->gBoGenera022 || numero == 22;
-    }
+    const auto elegida = [&pedido](int numero) {
+        return std::any_of(pedido.Salidas.cbegin(), pedido.Salidas.cend(),
+                           [numero](const TSalidaCorrida& s) { return s.Codigo == numero; });
+    };
+    const bool genera011 = elegida(11), genera012 = elegida(12), genera022 = elegida(22);
     if (pedido.Salidas.isEmpty())
         throw vx::EVxError(QStringLiteral("No hay plano del SUNAT seleccionado"));
     if (EdtFecInic->text().trimmed().isEmpty())
@@ -113,11 +112,11 @@ void TFrmNmPemag::AceptarSunat(TFrmInfoP50& pProgreso)
     pedido.FecFina = FDtFechaFinal;
     pedido.FntData = RGFuenteDatos->ItemIndex() == 0 ? QStringLiteral("P") : QStringLiteral("A");
 
-    if (DtmMgEngine->gBoGenera011 || DtmMgEngine->gBoGenera012 || DtmMgEngine->gBoGenera022) {
+    if (genera011 || genera012 || genera022) {
         DtmMgSunat->AbrirCatalogo(pedido.Empresa);
         const TEleccionParametrosSunat eleccion = PedirParametrosSunat(
             *DtmMgSunat->SClntNmMdape, *DtmMgSunat->SClntNmPropa, pedido.Empresa,
-            {DtmMgEngine->gBoGenera011, DtmMgEngine->gBoGenera012, DtmMgEngine->gBoGenera022});
+            {genera011, genera012, genera022});
         FStCodigoReporte11 = eleccion.CodigoReporte11;
         FInOpcionReporte12 = eleccion.OpcionReporte12;
         pedido.Sunat.Provision = eleccion.Provision;
@@ -140,6 +139,7 @@ TPedidoCorrida TFrmNmPemag::PedidoDeLaVentana()
     pedido.Empresa = Application()->Tag;
     pedido.Tipo = TipoMagnetico();
     pedido.Usuario = CodUsua();
+    pedido.MascaraIdentificacion = FStCerosIdentificacion;
     pedido.GrupoPrototipos = VxCmbGprot->currentIndex() > 0 ? VxCmbGprot->CodigoActual() : QString();
     pedido.Seleccion.Abierta = DtmNmGenmg->QryEmpleados.get();
     pedido.Sunat.Proceso = RdGrpProcesoSunat->ItemIndex() == 1 ? QStringLiteral("P") : QStringLiteral("T");
@@ -212,9 +212,7 @@ void TFrmNmPemag::TerminarGeneracion()
         vx::MessageDlg(FResultado.Mensaje, vx::MsgKind::Error, vx::mbOK);
         return;
     }
-    FBoErrorGeneracion = FBoErrorGeneracion || FResultado.HuboErrores() || DtmMgEngine->FInContadorErrores > 0
-                         || (DtmGnLibre && DtmGnLibre->gBoIndErro);
-    DtmMgEngine->FInContadorErrores = 0;
+    FBoErrorGeneracion = FBoErrorGeneracion || FResultado.HuboErrores();
     BtnErrores->setEnabled(FBoErrorGeneracion);
     concluir(!FBoErrorGeneracion);
     MostrarResumen();

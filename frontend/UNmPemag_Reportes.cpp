@@ -45,14 +45,12 @@ TDatosReporteListado TFrmNmPemag::DatosReporte() const
 
 void TFrmNmPemag::BtnErroresClick(QObject*)
 {
-    // A layout run's report covers each of its definitions; a SUNAT run's is the library's list.
+    // A layout run's report covers each of its definitions; a SUNAT run's lists its errors.
     TMgErrores& errores = DtmMgEngine->Errores;
     errores.FStCodUsua = CodUsua();
     errores.FStNomProg = CodProg();
     const short empresa = short(Application()->Tag);
-    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa),
-                            FResultado.Tipo.isEmpty() || FResultado.Tipo == QLatin1String("SUNAT") ? nullptr
-                                                                                                    : &FResultado);
+    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa), &FResultado);
 }
 
 void TFrmNmPemag::BtnListadoClick(QObject*)

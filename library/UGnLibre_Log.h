@@ -102,6 +102,8 @@ public:
 
     // Removes the driver tags, everywhere and regardless of case.
     static QString LimpiarMensaje(const QString& pStMensaje);
+    // A key as the lines write it: a number as a whole number, an empty text "0", null empty.
+    static QString TextoClave(const QVariant& pVaCodigo);
     // The keyed line, not trimmed and not cut: "<b>" + key + ":</b>  " + message.
     static QString LineaConClave(const QVariant& pVaCodigo, const QString& pStMensaje);
 

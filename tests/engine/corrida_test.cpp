@@ -36,10 +36,9 @@ TEST_P(Corrida, EmpleadosQueFallanVanAlLogYAlControlYLaCorridaSigue)
     corrida.Correr();
 
     EXPECT_EQ(corrida.Errores(),
-              QStringList({QStringLiteral("<b>44120358:</b>  Valor de Ingresos menos Egresos menor o igual a cero"),
-                           QStringLiteral("<b>45236781:</b>  Empleado no liquidado en esta fecha de acumulado")}));
-    EXPECT_TRUE(corrida.Libreria.gBoIndErro);
-    EXPECT_EQ(corrida.Engine.FInContadorErrores, 2);
+              QStringList({QStringLiteral("44120358:  Valor de Ingresos menos Egresos menor o igual a cero"),
+                           QStringLiteral("45236781:  Empleado no liquidado en esta fecha de acumulado")}));
+    EXPECT_EQ(corrida.Resultado.Archivo(1)->Errores, corrida.Errores());
 
     int incluidos = 0;
     for (const auto& fila : corrida.Control()) {
@@ -107,12 +106,11 @@ TEST_P(Corrida, GrupoDeDetalleSinCamposHaceFallarACadaEmpleado)
     ASSERT_EQ(errores.size(), 4);
     ASSERT_EQ(control.size(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(errores.at(i), QStringLiteral("<b>%1:</b>  La descripción del registro 2 no existe.")
+        EXPECT_EQ(errores.at(i), QStringLiteral("%1:  La descripción del registro 2 no existe.")
                                      .arg(control.at(i).CodEmpl));
         EXPECT_EQ(control.at(i).Estado, QStringLiteral("N"));
         EXPECT_EQ(control.at(i).Observacion, QStringLiteral("La descripción del registro 2 no existe."));
     }
-    EXPECT_TRUE(corrida.Libreria.gBoIndErro);
     // No employee record reached the file, so the header and totals count none.
     EXPECT_EQ(corrida.Archivo(7), QByteArray("CAB00000\r\nTOT00000000000000\r\n"));
 }
@@ -222,16 +220,15 @@ TEST_P(Corrida, DefinicionConMenosDeUnRegistroPorLineaSeRechazaSinArchivo)
         corrida.Correr();
         EXPECT_FALSE(QFile::exists(corrida.Ruta(1)));
         EXPECT_EQ(corrida.Errores(),
-                  QStringList(QStringLiteral("<b>1:</b>  La definición de magnético 1 (BANCO AURORA SOLES) tiene 0 "
+                  QStringList(QStringLiteral("1:  La definición de magnético 1 (BANCO AURORA SOLES) tiene 0 "
                                              "registros por línea; debe tener al menos 1. No se generó el archivo.")));
-        EXPECT_TRUE(corrida.Libreria.gBoIndErro);
     }
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
     corrida.Definiciones({1, 3});
     corrida.Correr();
     EXPECT_FALSE(QFile::exists(corrida.Ruta(1)));
     EXPECT_EQ(corrida.Archivo(3), Golden(QStringLiteral("banco_pacifico_doble.txt")));
-    EXPECT_TRUE(corrida.Libreria.gBoIndErro) << "the refused definition keeps the run in error";
+    EXPECT_EQ(corrida.Errores().size(), 1) << "the refused definition keeps its error in the run";
 }
 
 TEST_P(Corrida, FuenteDeDatosNoValidaTerminaLaDefinicion)
@@ -251,8 +248,7 @@ TEST_P(Corrida, DefinicionQueNoEstaEnLaListaSeRegistraConSuCodigo)
     corrida.Definiciones({99});
     corrida.Correr();
     EXPECT_EQ(corrida.Errores(),
-              QStringList(QStringLiteral("<b>99:</b>  No pudo ser localizada la definición de magnético")));
-    EXPECT_TRUE(corrida.Libreria.gBoIndErro);
+              QStringList(QStringLiteral("99:  No pudo ser localizada la definición de magnético")));
 }
 
 TEST_P(Corrida, CancelarLaUbicacionNoEscribeNada)

@@ -195,14 +195,15 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
                       {QStringLiteral("T"), {}, largo}});
     corrida->Libreria.GrabarLogCli(41520367, QStringLiteral("Sin cuenta"));
 
-    // Without a run's result, the library's list as it stands.
+    // Without a run's result, the library's list as it stands (a run keeps its errors in its
+    // result, not there).
     const auto p = errores.PrepararRptError(1, 777, Empresa());
     const QStringList textos = p->Textos(TTipoBanda::Datos);
-    ASSERT_GE(textos.size(), 3);
+    ASSERT_GE(textos.size(), 2);
     EXPECT_TRUE(p->Textos(TTipoBanda::EncabezadoGrupo).isEmpty());
-    // The run's own error lines and what was logged after it (markup shown as text).
-    EXPECT_EQ(textos.at(0), QStringLiteral("44120358: Valor de Ingresos menos Egresos menor o igual a cero"));
-    EXPECT_TRUE(textos.contains(QStringLiteral("41520367: Sin cuenta")));
+    // The markup shows as bold, not as text.
+    EXPECT_EQ(textos.at(0), QStringLiteral("41520367: Sin cuenta"));
+    EXPECT_FALSE(textos.contains(QStringLiteral("44120358: Valor de Ingresos menos Egresos menor o igual a cero")));
     // The long text is split across pages and nothing of it is lost.
     EXPECT_GE(p->CuentaPaginas(), 2);
     const QString todo = textos.join(QLatin1Char(' ')).simplified();

@@ -42,7 +42,6 @@ TEST_P(Ventanas, LaCreacionDejaProgramaUsuarioYBotonesDeResultadoApagados)
     EXPECT_EQ(v.CodProg(), QStringLiteral("VNmPemag"));
     EXPECT_EQ(gStNombProg, QStringLiteral("VNmPemag"));
     EXPECT_EQ(v.CodUsua(), QStringLiteral("PRUEBA"));
-    EXPECT_EQ(DtmMgEngine->FStActUsua, QStringLiteral("PRUEBA"));
     // The company change during creation ran the kind handler; creation turns them off last.
     for (QPushButton* b : {v.BtnErrores, v.BtnMagnetico, v.BtnListado, v.BtnNoIncluidos, v.BtnRegistro})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
@@ -317,7 +316,7 @@ TEST_P(Ventanas, UnaGeneracionLimpiaDeshabilitaErroresYHabilitaLoDemas)
     Ui().asked.clear();
     Ventana().BitBtnAceptaClick();
     EXPECT_EQ(Ui().messageTexts().last(), QStringLiteral("La generación del magnético ha terminado exitosamente."))
-        << DtmGnLibre->LineasError().join('\n').toStdString();
+        << Ventana().UltimoResultado().Errores.join('\n').toStdString();
     EXPECT_EQ(Ui().asked.last().msgKind, vx::MsgKind::Information);
     EXPECT_FALSE(Ventana().BtnErrores->isEnabled());
     for (QPushButton* b : {Ventana().BtnMagnetico, Ventana().BtnListado, Ventana().BtnRegistro, Ventana().BtnNoIncluidos})
@@ -595,7 +594,7 @@ TEST_P(Ventanas, AceptarSunatPreguntaLosParametrosYCorreLasEstructuras)
     EXPECT_EQ(corridas, QList<int>({12}));
     EXPECT_EQ(opcion12, 1);
     EXPECT_EQ(Ui().messageTexts().last(), QStringLiteral("La generación del magnético ha terminado exitosamente."))
-        << DtmGnLibre->LineasError().join('\n').toStdString();
+        << Ventana().UltimoResultado().Errores.join('\n').toStdString();
 }
 
 // A selection belongs to the kind (and SUNAT process) it was made for: changing them

@@ -32,7 +32,6 @@ TCorridaDemo::TCorridaDemo(TAppServer& servidor, const QString& pStTipo,
     Genmg.AsignarConexion(&Conexion);
     Genmg.FStTipoMagnetico = FStTipo;
     Engine.Conectar(&Conexion);
-    Engine.FStMascaraIdentificacion = QStringLiteral("00000000");
     Pedido.Empresa = 1;
     Pedido.Tipo = FStTipo;
     Pedido.FecInic = FParametros.FecInic;
@@ -41,6 +40,7 @@ TCorridaDemo::TCorridaDemo(TAppServer& servidor, const QString& pStTipo,
     Pedido.FntData = FParametros.FntData;
     Pedido.Nominas = FParametros.Nominas;
     Pedido.Usuario = QStringLiteral("PRUEBA");
+    Pedido.MascaraIdentificacion = QStringLiteral("00000000");
 }
 
 TCorridaDemo::~TCorridaDemo()
@@ -83,7 +83,7 @@ QByteArray TCorridaDemo::Listado() const
 
 QStringList TCorridaDemo::Errores() const
 {
-    return Libreria.LineasError();
+    return Resultado.Errores;
 }
 
 QList<TFilaControl> TCorridaDemo::Control() const

@@ -54,7 +54,7 @@ public:
     QString Ruta(short codMagn) const;            // dir_fisi of the row, mapped
     QByteArray Archivo(short codMagn) const;      // bytes of the row's file ("" when missing)
     QByteArray Listado() const;
-    QStringList Errores() const;                  // the local error list
+    QStringList Errores() const;                  // the run's error lines (plain text)
     QList<TFilaControl> Control() const;          // the control table, in order
     QString CarpetaRaiz() const { return FCarpeta.path(); }
 
