@@ -251,6 +251,20 @@ TEST_P(Corrida, DefinicionQueNoEstaEnLaListaSeRegistraConSuCodigo)
               QStringList(QStringLiteral("99:  No pudo ser localizada la definición de magnético")));
 }
 
+// Each file's error lines are its own: a definition that cannot be located after one that
+// had failing employees carries only its own line, and the run's list has each line once.
+TEST_P(Corrida, CadaArchivoLlevaSoloSusErrores)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1, 99});
+    corrida.Correr();
+    const QString noEsta = QStringLiteral("99:  No pudo ser localizada la definición de magnético");
+    ASSERT_EQ(corrida.Resultado.Archivos.size(), 2);
+    EXPECT_EQ(corrida.Resultado.Archivo(99)->Errores, QStringList(noEsta));
+    EXPECT_EQ(corrida.Errores(), corrida.Resultado.Archivo(1)->Errores + QStringList(noEsta));
+    EXPECT_EQ(corrida.Errores().size(), 3);
+}
+
 TEST_P(Corrida, CancelarLaUbicacionNoEscribeNada)
 {
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
@@ -335,3 +349,34 @@ TEST_P(Corrida, DetenerTerminaElCicloDeEmpleadosYLaCorridaEscribeLoHecho)
 VX_INSTANTIATE_ENGINES(Corrida);
 
 } // namespace
+
+// The plain error line and its marked form: the key (what stands before ":  ", without a
+// blank) in bold; a line without a key stays as it is.
+TEST(LineaError, LlanaYMarcada)
+{
+    struct Caso
+    {
+        const char* nombre;
+        QVariant clave;
+        const char* mensaje;
+        const char* llana;
+        const char* marcada;
+    };
+    const Caso casos[] = {
+        {"clave numerica", 44120358.0, "  Sin cuenta ", "44120358:  Sin cuenta", "<b>44120358:</b>  Sin cuenta"},
+        {"clave de texto con ceros", QStringLiteral("0007"), "m", "7:  m", "<b>7:</b>  m"},
+        {"clave nula", QVariant(QMetaType::fromType<QString>()), "m", ":  m", "<b>:</b>  m"},
+        {"etiquetas del driver fuera", 3, "[ODBC][SQL Server]falla", "3:  falla", "<b>3:</b>  falla"},
+        {"dos puntos dentro del mensaje", 5, "Estructura 18: x:  y", "5:  Estructura 18: x:  y",
+         "<b>5:</b>  Estructura 18: x:  y"},
+    };
+    for (const Caso& c : casos) {
+        const QString llana = LineaErrorCorrida(c.clave, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(llana, QString::fromUtf8(c.llana)) << c.nombre;
+        EXPECT_EQ(LineaErrorMarcada(llana), QString::fromUtf8(c.marcada)) << c.nombre;
+    }
+    for (const char* sinClave : {"Fuente de Datos no válida", "Estructura 18: algo:  falla", "C:\\ruta sin:  clave"}) {
+        const QString llana = LineaErrorCorrida(QString::fromUtf8(sinClave));
+        EXPECT_EQ(LineaErrorMarcada(llana), llana) << sinClave;
+    }
+}

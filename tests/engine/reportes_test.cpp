@@ -224,6 +224,45 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
     EXPECT_FALSE(otra->Textos(TTipoBanda::Datos).join(' ').contains(QStringLiteral("Del otro programa")));
 }
 
+// The run keeps its errors as plain text; the report marks each key in bold when it prints
+// them, and the printed text is the line itself.
+TEST_P(Reportes, LosErroresDeLaCorridaSonTextoLlanoYElReporteLosMarca)
+{
+    const QStringList llanas = {QStringLiteral("44120358:  Valor de Ingresos menos Egresos menor o igual a cero"),
+                                QStringLiteral("45236781:  Empleado no liquidado en esta fecha de acumulado")};
+    EXPECT_EQ(corrida->Resultado.Errores, llanas);
+    EXPECT_EQ(corrida->Resultado.Archivos.value(0).Errores, llanas);
+    const auto p = corrida->Engine.Errores.PrepararRptError(1, 0, Empresa(), &corrida->Resultado);
+    QStringList marcadas, impresas;
+    for (const vx::rpt::TPaginaPreparada& pagina : p->Paginas)
+        for (const vx::rpt::TElemento& e : pagina.Elementos)
+            if (e.Banda == TTipoBanda::Datos && e.NombreMemo == QLatin1String("TXT_ERRO") && e.Html &&
+                e.Texto.contains(QStringLiteral("<b>"))) {
+                marcadas << e.Texto;
+                impresas << e.TextoPlano();
+            }
+    EXPECT_EQ(marcadas, QStringList({QStringLiteral("<b>44120358:</b>  Valor de Ingresos menos Egresos menor o igual a cero"),
+                                     QStringLiteral("<b>45236781:</b>  Empleado no liquidado en esta fecha de acumulado")}));
+    // Printed as HTML text: the blanks after the key are one.
+    EXPECT_EQ(impresas, QStringList({llanas.at(0).simplified(), llanas.at(1).simplified()}));
+
+    // A SUNAT run (no layout kind): its lines, one after the other, marked the same way.
+    TResultadoCorrida sunat;
+    sunat.Archivos.append(TArchivoCorrida());
+    sunat.Errores = {QStringLiteral("42390187:  Estructura 18: Funcionario NO existe en Parametros SUNAT"),
+                     QStringLiteral("0:  Estructura 9: no se pudo")};
+    const auto s = corrida->Engine.Errores.PrepararRptError(1, 0, Empresa(), &sunat);
+    EXPECT_TRUE(s->Textos(TTipoBanda::EncabezadoGrupo).isEmpty());
+    QStringList marcadasSunat;
+    for (const vx::rpt::TPaginaPreparada& pagina : s->Paginas)
+        for (const vx::rpt::TElemento& e : pagina.Elementos)
+            if (e.Banda == TTipoBanda::Datos && e.NombreMemo == QLatin1String("TXT_ERRO"))
+                marcadasSunat << e.Texto;
+    EXPECT_EQ(marcadasSunat.mid(0, 2),
+              QStringList({QStringLiteral("<b>42390187:</b>  Estructura 18: Funcionario NO existe en Parametros SUNAT"),
+                           QStringLiteral("<b>0:</b>  Estructura 9: no se pudo")}));
+}
+
 // A bank run of every bank definition of company 1: the error and not-included reports
 // cover each of the five, the first one's employees as well as the last one's.
 class ReportesCincoDefiniciones : public vx::test::DemoDatabaseTest

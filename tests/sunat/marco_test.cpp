@@ -205,6 +205,8 @@ TEST_P(MarcoSunat, UnTrabajadorSinParametrosSunatNoDejaLinea)
         QStringLiteral("%1:  Estructura 7: Funcionario NO existe en Parametros SUNAT").arg(quitado)));
     EXPECT_FALSE(otra.Archivo(QFileInfo(a.Ruta).fileName()).contains("|" + QByteArray::number(quitado) + "|"));
     EXPECT_EQ(otra.Resultado.CodigoSalida(), 1);
+    // The structure's file carries its errors too, plain as the run's.
+    EXPECT_EQ(a.Errores, otra.Resultado.Errores);
 }
 
 // A worker without a document type SUNAT knows is an error for that worker: never "00|".
