@@ -11,14 +11,12 @@
 
 class SClientDataSet;
 class SDCOMConnection;
-class TGnLibreLog;
 struct TResultadoCorrida;
 
 class TMgErrores
 {
 public:
-    // pLog is the general library's log; nullptr means the module's DtmGnLibre.
-    explicit TMgErrores(TGnLibreLog* pLog = nullptr);
+    TMgErrores();
     virtual ~TMgErrores();
     TMgErrores(const TMgErrores&) = delete;
     TMgErrores& operator=(const TMgErrores&) = delete;
@@ -34,8 +32,8 @@ public:
     // session. Given a layout run with files, the first band covers every definition of it,
     // one group each ("Definición <code>: <name>"): where its employees went when some were
     // left out, the definition's warnings and its errors. Given a SUNAT run, its error lines.
-    // The run's lines are plain: the report marks their keys. Without a run, the first band
-    // is the library's local error list.
+    // The run's lines are plain: the report marks their keys. Without a run the first band
+    // is empty.
     std::shared_ptr<const vx::rpt::TReportePreparado>
     PrepararRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpresaReporte& pEmpresa,
                      const TResultadoCorrida* pCorrida = nullptr);
@@ -48,7 +46,4 @@ public:
     QString FStCodUsua;   // the main window's user code
     QString FStNomProg;   // its program identifier
 
-private:
-    TGnLibreLog& Log() const;
-    TGnLibreLog* FLog;
 };

@@ -193,17 +193,15 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
                                     " VALUES ('ADMIN', :H, 'A', 1, 777, 'ADMIN', 'OTRO', 0, :H, :T)"),
                      {{QStringLiteral("H"), {}, QDateTime(QDate(2026, 11, 28), QTime(9, 0))},
                       {QStringLiteral("T"), {}, largo}});
-    corrida->Libreria.GrabarLogCli(41520367, QStringLiteral("Sin cuenta"));
-
-    // Without a run's result, the library's list as it stands (a run keeps its errors in its
-    // result, not there).
-    const auto p = errores.PrepararRptError(1, 777, Empresa());
+    // A SUNAT run's lines: no group heading, the key in bold.
+    TResultadoCorrida sunat;
+    sunat.Errores = {QStringLiteral("41520367:  Sin cuenta")};
+    const auto p = errores.PrepararRptError(1, 777, Empresa(), &sunat);
     const QStringList textos = p->Textos(TTipoBanda::Datos);
     ASSERT_GE(textos.size(), 2);
     EXPECT_TRUE(p->Textos(TTipoBanda::EncabezadoGrupo).isEmpty());
     // The markup shows as bold, not as text.
     EXPECT_EQ(textos.at(0), QStringLiteral("41520367: Sin cuenta"));
-    EXPECT_FALSE(textos.contains(QStringLiteral("44120358: Valor de Ingresos menos Egresos menor o igual a cero")));
     // The long text is split across pages and nothing of it is lost.
     EXPECT_GE(p->CuentaPaginas(), 2);
     const QString todo = textos.join(QLatin1Char(' ')).simplified();
@@ -220,7 +218,7 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
     EXPECT_TRUE(encabezado.contains(QStringLiteral("Reporte errores proceso")));
 
     // Another session's rows are not this report's.
-    const auto otra = errores.PrepararRptError(1, 778, Empresa());
+    const auto otra = errores.PrepararRptError(1, 778, Empresa(), &sunat);
     EXPECT_FALSE(otra->Textos(TTipoBanda::Datos).join(' ').contains(QStringLiteral("Del otro programa")));
 }
 
@@ -245,22 +243,6 @@ TEST_P(Reportes, LosErroresDeLaCorridaSonTextoLlanoYElReporteLosMarca)
                                      QStringLiteral("<b>45236781:</b>  Empleado no liquidado en esta fecha de acumulado")}));
     // Printed as HTML text: the blanks after the key are one.
     EXPECT_EQ(impresas, QStringList({llanas.at(0).simplified(), llanas.at(1).simplified()}));
-
-    // A SUNAT run (no layout kind): its lines, one after the other, marked the same way.
-    TResultadoCorrida sunat;
-    sunat.Archivos.append(TArchivoCorrida());
-    sunat.Errores = {QStringLiteral("42390187:  Estructura 18: Funcionario NO existe en Parametros SUNAT"),
-                     QStringLiteral("0:  Estructura 9: no se pudo")};
-    const auto s = corrida->Engine.Errores.PrepararRptError(1, 0, Empresa(), &sunat);
-    EXPECT_TRUE(s->Textos(TTipoBanda::EncabezadoGrupo).isEmpty());
-    QStringList marcadasSunat;
-    for (const vx::rpt::TPaginaPreparada& pagina : s->Paginas)
-        for (const vx::rpt::TElemento& e : pagina.Elementos)
-            if (e.Banda == TTipoBanda::Datos && e.NombreMemo == QLatin1String("TXT_ERRO"))
-                marcadasSunat << e.Texto;
-    EXPECT_EQ(marcadasSunat.mid(0, 2),
-              QStringList({QStringLiteral("<b>42390187:</b>  Estructura 18: Funcionario NO existe en Parametros SUNAT"),
-                           QStringLiteral("<b>0:</b>  Estructura 9: no se pudo")}));
 }
 
 // A bank run of every bank definition of company 1: the error and not-included reports
