@@ -102,9 +102,8 @@ bool TDtmMgEngine::TConsultas::ConceptoIncapacidad(QVariant& concepto)
 
 TMovimientoAfp TDtmMgEngine::TConsultas::CalcularMovimiento(const TDatosEmpleado& e)
 {
-    SClientDataSet& fila = FEngine.FilaCorrida();
-    const vx::TDateTime inicio = fila.FieldByName(QStringLiteral("fec_inic"))->AsDateTime();
-    const vx::TDateTime fin = fila.FieldByName(QStringLiteral("fec_fina"))->AsDateTime();
+    const vx::TDateTime inicio = FEngine.PedidoEnCurso().FecInic;
+    const vx::TDateTime fin = FEngine.PedidoEnCurso().FecFina;
     TMovimientoAfp m = MovimientoPorContrato(e, inicio);
     if (!m.Codigo.isEmpty())
         return m;
@@ -201,9 +200,10 @@ SClientDataSet& TDtmMgEngine::Empleados()
     return FEmpleados ? *FEmpleados : *FGenmg->QryEmpleados;
 }
 
-SClientDataSet& TDtmMgEngine::FilaCorrida()
+const TPedidoCorrida& TDtmMgEngine::PedidoEnCurso() const
 {
-    return *CdsCorrida;
+    static const TPedidoCorrida ninguno;
+    return FPedido ? *FPedido : ninguno;
 }
 
 SClientDataSet& TDtmMgEngine::EmpresaVentana()

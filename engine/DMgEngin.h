@@ -142,8 +142,8 @@ public:
     std::unique_ptr<SClientDataSet> QrySustituto;
     // Provider DtsPNmSuRel (CODEMPR, TIPENTI, CODENTI, CODSUCU): branch relation COD_RELA.
     std::unique_ptr<SClientDataSet> QryNmSuRel;
-    // Local: the run rows of the request being generated (the fields of the parameters
-    // module's generation rows).
+    // Local: the run rows the SUNAT run registers (the fields of the parameters module's
+    // generation rows). A layout run works from its request.
     std::unique_ptr<SClientDataSet> CdsCorrida;
     // Provider DtsPEmpleados: the selection a request without an open one asks for.
     std::unique_ptr<SClientDataSet> QryEmpleadosCorrida;
@@ -193,9 +193,21 @@ private:
         QString CodSuc1;
     };
 
+    // A file of the request as the run plans it: its definition and where it goes (the
+    // file-location dialog may move it). The request's own values (period, payroll letters,
+    // data source) are read from the request.
+    struct TSalidaPlaneada
+    {
+        int Codigo = 0;
+        QString Nombre;    // the definition's NOM_MAGN; empty when it is not there
+        QString DirFisi;   // as the user or the definition gives it, not mapped
+        bool Existe = false;
+    };
+
     IProgreso& Progreso();
+    // The request being generated (an empty one outside a run).
+    const TPedidoCorrida& PedidoEnCurso() const;
     SClientDataSet& Empleados();
-    SClientDataSet& FilaCorrida();
     SClientDataSet& EmpresaVentana();
     short CodigoEmpresa() const;
     void CrearDatasets();
@@ -209,7 +221,7 @@ private:
     void RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje);
     // Steps of Generar.
     void AbrirDefiniciones(const TPedidoCorrida& pPedido);
-    void LlenarFilasCorrida(const TPedidoCorrida& pPedido);
+    void PlanearSalidas(const TPedidoCorrida& pPedido);
     void VerificarSalidas() const;
     void AbrirEmpleados(const TPedidoCorrida& pPedido);
     void GenerarArchivos();
@@ -224,7 +236,7 @@ private:
     void GrabarListadoEmpleado();
     void AnotarEmpleado(bool pBoIncluido, const QString& pStMotivo);
     bool UbicarArchivos(IUbicacionArchivos& pUbicacion);
-    void GenerarFilaCorrida();
+    void GenerarSalida(const TSalidaPlaneada& pSalida);
     void EscribirGrupos(short pSmLineasTemporal);
     const TFilaEntidad& Entidad(const QString& pStTipEnti, short pSmCodEnti, short pSmCodSucu);
     QString RelacionSucursal(const QString& pStTipEnti, short pSmCodEnti, short pSmCodSucu);
@@ -242,6 +254,7 @@ private:
     std::unique_ptr<SClientDataSet> QryGnEmpre;   // own company dataset (DtsPGnEmpre)
     TGnLibreDatasets FDatasets;                   // ReConsultar
     const TPedidoCorrida* FPedido = nullptr;      // the request being generated
+    QList<TSalidaPlaneada> FSalidas;              // its files, in run order
     TResultadoCorrida FResultado;                 // what it wrote, the last one after it
     TArchivoCorrida* FArchivoActual = nullptr;    // the file being generated
     SClientDataSet* FEmpleados = nullptr;         // the request's selection

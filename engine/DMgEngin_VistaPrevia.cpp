@@ -212,10 +212,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
     // What the preview borrows from the engine goes back as it was, also after a failure.
     auto magnetico = std::make_unique<TArchivoTexto>(TDestinoTexto::Memoria);
     auto temporal = std::make_unique<TArchivoTexto>(TDestinoTexto::Memoria);
-    auto corrida = std::make_unique<SClientDataSet>();
-    corrida->setObjectName(QStringLiteral("CdsVistaPrevia"));
-    TDtmNmGenmg::DefinirCamposCorrida(*corrida->FieldDefs);
-    corrida->CreateDataSet();
     TProgresoVistaPrevia progreso(e.TotalesMagnetico, pInMaxEmpleados);
     TArchivoCorrida archivo;
 
@@ -224,7 +220,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
         TDtmMgEngine& e;
         std::unique_ptr<TArchivoTexto>& magnetico;
         std::unique_ptr<TArchivoTexto>& temporal;
-        std::unique_ptr<SClientDataSet>& corrida;
         TTotalesMagnetico totales;
         TDatosEmpleado empleado;
         TDefinicionMagnetico definicion;
@@ -239,7 +234,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
                 e.FEmpleados->SetFilter(QStringLiteral("cod_empl > 0"));
             std::swap(e.FArchivoMagnetico, magnetico);
             std::swap(e.FArchivoPreCalculoEmpleados, temporal);
-            std::swap(e.CdsCorrida, corrida);
             e.TotalesMagnetico = totales;
             e.DatosEmpleado = empleado;
             e.FDefinicion = definicion;
@@ -254,7 +248,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
     } prestado{e,
                magnetico,
                temporal,
-               corrida,
                e.TotalesMagnetico,
                e.DatosEmpleado,
                e.FDefinicion,
@@ -265,7 +258,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
                e.FEmpleados};
     std::swap(e.FArchivoMagnetico, magnetico);
     std::swap(e.FArchivoPreCalculoEmpleados, temporal);
-    std::swap(e.CdsCorrida, corrida);
     e.FProgreso = &progreso;
     e.FPedido = &pedido;
     e.FArchivoActual = &archivo;
@@ -273,26 +265,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
     e.FDefinicionVistaPrevia = &d;
 
     try {
-        // The one run row the generation reads.
-        SClientDataSet& fila = *e.CdsCorrida;
-        fila.Append();
-        fila.FieldByName(QStringLiteral("cod_empr"))->SetAsInteger(pedido.Empresa);
-        fila.FieldByName(QStringLiteral("cod_magn"))->SetAsInteger(d.CodMagn);
-        fila.FieldByName(QStringLiteral("tip_enti"))->SetAsString(d.TipEnti);
-        fila.FieldByName(QStringLiteral("cod_enti"))->SetAsInteger(d.CodEnti);
-        fila.FieldByName(QStringLiteral("nom_magn"))->SetAsString(d.NomMagn);
-        fila.FieldByName(QStringLiteral("cod_sucu"))->SetAsInteger(0);
-        fila.FieldByName(QStringLiteral("fec_apli"))->SetAsDateTime(pedido.FecApli);
-        fila.FieldByName(QStringLiteral("fec_inic"))->SetAsDateTime(pedido.FecInic);
-        fila.FieldByName(QStringLiteral("fec_fina"))->SetAsDateTime(pedido.FecFina);
-        for (const QChar letra : QStringLiteral("NEACPXVD"))
-            fila.FieldByName(TDtmNmGenmg::CampoNominaDeLetra(letra))
-                ->SetAsString(pedido.Nominas.contains(letra) ? QStringLiteral("S") : QStringLiteral("N"));
-        fila.FieldByName(QStringLiteral("fnt_data"))->SetAsString(pedido.FntData);
-        fila.FieldByName(QStringLiteral("sec_empl"))->SetAsInteger(pedido.SecEmpl);
-        fila.FieldByName(QStringLiteral("dir_fisi"))->SetAsString(TDtmNmGenmg::kCarpetaTrabajo + d.NomFisi.trimmed());
-        fila.Post();
-
         e.AbrirEmpleados(pedido);
         SClientDataSet& empleados = e.Empleados();
         empleados.SetFilter(TDtmNmGenmg::FiltroMoneda(d.TipMone));

@@ -81,7 +81,7 @@ TEST_P(Pedido, LasCifrasDelResultadoSonLasDelArchivoEscrito)
     ASSERT_EQ(r.Archivos.size(), 1);
     const TArchivoCorrida& a = r.Archivos.first();
     EXPECT_TRUE(a.Producido);
-    EXPECT_EQ(a.Ruta, corrida.Ruta(1));
+    EXPECT_EQ(a.Ruta, corrida.RutaDeLaDefinicion(1));
     const QList<QByteArray> lineas = Lineas(corrida.Archivo(1));
     EXPECT_EQ(a.Lineas, lineas.size());
     // One header, one totals record, one detail record per included employee.

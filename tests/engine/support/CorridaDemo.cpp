@@ -65,10 +65,18 @@ void TCorridaDemo::Correr()
 
 QString TCorridaDemo::Ruta(short codMagn) const
 {
-    SClientDataSet& filas = *const_cast<TDtmMgEngine&>(Engine).CdsCorrida;
-    if (!filas.Active() || !filas.Locate(QStringLiteral("cod_magn"), codMagn))
+    if (const TArchivoCorrida* archivo = Resultado.Archivo(codMagn))
+        return archivo->Ruta;
+    return RutaDeLaDefinicion(codMagn);
+}
+
+QString TCorridaDemo::RutaDeLaDefinicion(short codMagn) const
+{
+    SClientDataSet& definiciones = *const_cast<TDtmMgEngine&>(Engine).QryNmCaban;
+    if (!definiciones.Active() || !definiciones.Locate(QStringLiteral("COD_MAGN"), codMagn))
         return QString();
-    return MapPath(filas.FieldByName(QStringLiteral("dir_fisi"))->AsString());
+    return MapPath(TDtmNmGenmg::kCarpetaTrabajo +
+                   definiciones.FieldByName(QStringLiteral("NOM_FISI"))->AsString().trimmed());
 }
 
 QByteArray TCorridaDemo::Archivo(short codMagn) const
