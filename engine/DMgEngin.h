@@ -6,7 +6,7 @@
 // file's and the run's error lines, plain text) where it happens; the run goes on with the
 // next employee or definition.
 //
-// Its parts: the control table (Control), the listing (Listado), the error log start
+// Its parts: the control table (Control), the listing (Listado), the error report
 // (Errores); definitions (DMgEngin_Definicion.h), the field formatter
 // (DMgEngin_Registro.h), the payment source (DMgEngin_Fuente.h) and the run
 // (DMgEngin_Generacion.h).
@@ -61,7 +61,7 @@ public:
     TMgControl Control;
     // The listing file of a run and the values of the listing reports.
     TMgListado Listado;
-    // The error log of a generation.
+    // The error report of a run.
     TMgErrores Errores;
 
     // --- Wiring (not owned; nullptr restores the default) ----------------------------------

@@ -1,9 +1,10 @@
 #pragma once
 // Part of TDtmGnLibre (see UGnLibre.h): the local error list, the database error log on
-// GN_DLOGE and the error indicator the runs read.
+// GN_DLOGE and the error indicator.
 //
-// The local list (InicLog_2, GrabarLogCli, GrabarLogQ2Cli, CopiarErrores) is what this
-// module's runs use. The database log writes over the library's direct connection
+// The local list (InicLog_2, GrabarLogCli, GrabarLogQ2Cli, CopiarErrores) is what the
+// library's own error report prints; this module's runs keep their errors in their results
+// (TextoClave and LimpiarMensaje give them the same key and text). The database log writes over the library's direct connection
 // DBGnLibre; with the cache on (InicLogCache) rows are kept in memory and written 50 at a
 // time in one transaction, or by AplicarLogCache; a failed write keeps them pending.
 //
