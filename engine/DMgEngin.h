@@ -1,8 +1,8 @@
 #pragma once
 // TDtmMgEngine: the layout engine. It generates the bank, CTS and AFP.Net files of a run from
-// their definitions: for each run row it writes the employees' records into a temporary file
-// (so the totals are known), then the file itself: header records, the copied employee
-// records (REG_LINE side by side), totals records. An error is written into the result (the
+// their definitions: for each file of the request it writes the employees' records into a
+// temporary file (so the totals are known), then the file itself: header records, the copied
+// employee records (REG_LINE side by side), totals records. An error is written into the result (the
 // file's and the run's error lines, plain text) where it happens; the run goes on with the
 // next employee or definition.
 //
@@ -88,8 +88,9 @@ public:
     // employee selection (the main window fills them), for the session's company.
     TPedidoCorrida PedidoDeParametros() const;
     const TResultadoCorrida& UltimoResultado() const { return FResultado; }
-    // Generates the file of the current definition (run row and QryNmCaban positioned).
-    // A definition with REG_LINE below 1 is refused: an error row against its code, no file.
+    // Generates the file of the current definition (QryNmCaban positioned, the request
+    // running). A definition with REG_LINE below 1 is refused: an error against its code, no
+    // file.
     void GenerarMagnetico();
     bool AbrirArchivoMagnetico();
     void CerrarArchivoMagnetico();

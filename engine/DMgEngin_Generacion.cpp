@@ -61,7 +61,7 @@ bool TDtmMgEngine::UbicarArchivos(IUbicacionArchivos& pUbicacion)
     return true;
 }
 
-// Every run row in order; a row that fails is an error against its code and the run goes on.
+// Every planned file in order; one that fails is an error against its code and the run goes on.
 void TDtmMgEngine::GenerarArchivos()
 {
     // The employees' scratch file never outlives the run, however it ends.
