@@ -597,6 +597,44 @@ TEST_P(Ventanas, AceptarSunatPreguntaLosParametrosYCorreLasEstructuras)
         << Ventana().UltimoResultado().Errores.join('\n').toStdString();
 }
 
+// The parameters dialog is asked for the structures of the request that need it, and only
+// for them: the window reads them from the request's structures.
+TEST_P(Ventanas, LosParametrosSunatSonLosDeLasEstructurasDelPedido)
+{
+    struct Caso
+    {
+        int proceso;
+        const char* estructura;
+        bool pregunta, genera012;
+    };
+    for (const Caso& c : {Caso{0, "4", false, false}, Caso{1, "12", true, true}}) {
+        SCOPED_TRACE(c.estructura);
+        QList<int> corridas;
+        const int numero = QString::fromLatin1(c.estructura).toInt();
+        DtmMgSunat->AsignarRutina(numero, [&corridas, numero](TDtmMgSunat&) { corridas << numero; });
+        ElegirTipo(3);
+        Ventana().RdGrpProcesoSunat->SetItemIndex(c.proceso);
+        Ventana().RdGrpProcesoSunatClick();
+        Marcar({c.estructura});
+        Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+        Ventana().SpdBtnVerSeleccionClick();
+        Ventana().VXDBQbe1->Ejecutar();
+        Ui().asked.clear();
+        Ventana().BitBtnAceptaClick();
+        QList<vx::UiRequest> dialogos;
+        for (const vx::UiRequest& r : Ui().asked)
+            if (r.kind == QLatin1String("TFrmParametrosSunat"))
+                dialogos << r;
+        ASSERT_EQ(dialogos.size(), c.pregunta ? 1 : 0);
+        if (c.pregunta) {
+            EXPECT_FALSE(dialogos.first().data.value(QStringLiteral("genera011")).toBool());
+            EXPECT_EQ(dialogos.first().data.value(QStringLiteral("genera012")).toBool(), c.genera012);
+            EXPECT_FALSE(dialogos.first().data.value(QStringLiteral("genera022")).toBool());
+        }
+        EXPECT_EQ(corridas, QList<int>({numero}));
+    }
+}
+
 // A selection belongs to the kind (and SUNAT process) it was made for: changing them
 // discards it, and Accept then takes the current kind's selection, never the other one.
 TEST_P(Ventanas, CambiarElTipoDescartaLaSeleccionDeOtroTipo)
