@@ -79,8 +79,6 @@ TFrmFormaProcesos::TFrmFormaProcesos(QWidget* parent) : QMainWindow(parent)
 
     DCOMCnction = new SDCOMConnection(this);
     DCOMCnction->setObjectName(QStringLiteral("DCOMCnction"));
-    DCOMCnction->ServerGUID = gStServerGUID;
-    DCOMCnction->ServerName = gStServerName;
 
     CdsTemporal = new SClientDataSet(this);
     CdsTemporal->setObjectName(QStringLiteral("CdsTemporal"));
