@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kArchivoConexiones = QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini");
+const QString kArchivoConexiones = vx::suite::ConnectionsFile();
 const QString kClaveBase = QStringLiteral("Base");
 vx::TAppServer* gServidorSesion = nullptr;
 
