@@ -51,8 +51,8 @@ struct TSesionCarga
 // Writes a load's session into the globals: server, user, password, company, call
 // parameters and alias in that order; the call parameters are split (SepararParametros)
 // only when they are not blank, so a blank text leaves gSlParams as it was and gStParHpv
-// as passed; then the client's version and date. The session's user is
-// also the signed-on user (gStCodiUsua) from then on.
+// as passed; then the client's version and date. The session's user is also the
+// signed-on user (gStCodiUsua) from then on.
 void AsignarSesion(const TSesionCarga& pSesion);
 
 // Splits a call-parameter text into a new gSlParams list (items separated by blanks, an
