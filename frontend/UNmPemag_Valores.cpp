@@ -99,7 +99,7 @@ void TFrmNmPemag::DevolverValores(const TValoresVentana& v)
 
 QString TFrmNmPemag::ArchivoValores()
 {
-    return vx::MapPath(QStringLiteral("C:\\Vexora\\Version\\VNmPemag.ini"));
+    return vx::MapPath(vx::suite::ModuleSettingsFile());
 }
 
 void TFrmNmPemag::GuardarValores() const

@@ -11,7 +11,6 @@
 #include "host/runtime/VxFormat.h"
 #include "library/UGnLibre.h"
 #include "sunat/DMgSunat.h"
-#include "module/VxIdentidadServidor.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -22,16 +21,6 @@ namespace {
 
 // The main window as the resize entry points see it.
 QPointer<TFrmNmPemag> gFrmRedimension;
-
-// The identity of the module's servers, a setting of this build.
-void AsignarIdentidadServidores()
-{
-    gStServerGUID = QString::fromUtf16(identidad::kServerGUID);
-    gStServerName = QString::fromUtf16(identidad::kServerName);
-    gStServerGUIDNet = QString::fromUtf16(identidad::kServerGUIDNet);
-    gStServerNameNet = QString::fromUtf16(identidad::kServerNameNet);
-    gStPublicKeyToken = QString::fromUtf16(identidad::kPublicKeyToken);
-}
 
 template <typename T>
 void Liberar(T*& objeto)
@@ -54,7 +43,6 @@ quint32 CargarModulo(const TSesionCarga& sesion)
     if (HayModulosCreados())
         throw EVxError(QStringLiteral("El módulo ya está cargado: descárguelo antes de cargarlo de nuevo."));
     AsignarSesion(sesion);
-    AsignarIdentidadServidores();
     CrearModulos();
     if (!gFrmRedimension)
         throw EVxError(QStringLiteral("El módulo no creó su ventana principal."));
