@@ -8,6 +8,7 @@
 #include "engine/DMgEngin_Listado.h"
 #include "host/runtime/VxRuntime.h"
 #include "host/ui/Ugnproce_Forma.h"
+#include "run/USesionCorrida.h"
 
 #include <QHash>
 #include <QSize>
@@ -201,7 +202,11 @@ public:
     // nom_norm, nom_extr, nom_adic, nom_cesa, nom_prim, nom_prix, nom_vaca, nom_defi.
     QList<QPair<QCheckBox*, QString>> CasillasNomina() const;
 
-    // The request Accept hands the engine, built from the controls and the parameters module.
+    // The choices the controls show, as the run session takes them (the period as last
+    // parsed into FDtFechaInicial / FDtFechaFinal).
+    TSesionCorrida SesionDeLaVentana() const;
+    // The request Accept hands the engine, built by the session from the controls and the
+    // parameters module's generation rows.
     TPedidoCorrida PedidoDeLaVentana();
     // What the last Accept wrote and left out (the batch runner prints it).
     const TResultadoCorrida& UltimoResultado() const { return FResultado; }
