@@ -25,10 +25,8 @@
 
 namespace {
 
-const QStringList kTipos = {QStringLiteral("BANCOS"), QStringLiteral("CTS"), QStringLiteral("AFP.Net"),
-                            QStringLiteral("SUNAT")};
-// One letter per payroll box, in the order of TFrmNmPemag::CasillasNomina (nom_norm .. nom_defi).
-const QString kLetrasNomina = QStringLiteral("NEACPXVD");
+const QStringList& kTipos = TSesionCorrida::NombresTipos();
+const QString& kLetrasNomina = TSesionCorrida::LetrasNomina();
 const QStringList kOpcionesConValor = {
     QStringLiteral("--kind"),     QStringLiteral("--process"), QStringLiteral("--items"),  QStringLiteral("--from"),
     QStringLiteral("--to"),       QStringLiteral("--pay-date"), QStringLiteral("--payroll"), QStringLiteral("--source"),
@@ -217,6 +215,32 @@ QString ValorDeOpcion(const QStringList& argumentos, int& i, QString& arg, const
     if (i + 1 >= argumentos.size())
         throw EOpcionBatch(QStringLiteral("%1 necesita un valor.").arg(arg));
     return argumentos.at(++i);
+}
+
+TSesionCorrida SesionDeOpciones(const TOpcionesBatch& o)
+{
+    TSesionCorrida s;
+    s.Empresa = o.Empresa.toInt();
+    s.Usuario = o.Usuario.isEmpty() ? QStringLiteral("BATCH") : o.Usuario;
+    s.Tipo = TSesionCorrida::CodigoTipo(o.Tipo);
+    const bool esSunat = s.Tipo == QLatin1String("SUNAT");
+    s.Proceso = o.Proceso;
+    s.Items = o.TodosLosItems ? QStringList() : o.Items;
+    if (!o.Desde.isEmpty())
+        s.FecInic = vx::FromQDate(FechaOpcion(o.Desde, QStringLiteral("--from")));
+    if (!o.Hasta.isEmpty())
+        s.FecFina = vx::FromQDate(FechaOpcion(o.Hasta, QStringLiteral("--to")));
+    s.FecApli = o.FechaAbono.isEmpty() ? vx::Date() : vx::FromQDate(FechaOpcion(o.FechaAbono, QStringLiteral("--pay-date")));
+    s.Nominas = o.Nominas.isEmpty() ? TSesionCorrida::NominasPorOmision(s.Tipo) : o.Nominas.join(QString());
+    s.FntData = !o.Fuente.isEmpty() ? o.Fuente : esSunat ? QStringLiteral("A") : QStringLiteral("P");
+    s.Grupo = o.Grupo;
+    for (const QString& e : o.Empleados)
+        s.Empleados << e.toLongLong();
+    s.CodigoReporte11 = o.Reporte11;
+    s.OpcionReporte12 = o.Reporte12.toInt();
+    if (!o.Provision.isEmpty())
+        s.Provision = o.Provision.toInt();
+    return s;
 }
 
 QString SinMarcas(QString texto)
@@ -508,11 +532,17 @@ int TDriverBatch::Ejecutar(TFrmNmPemag& ventana)
 
 void TDriverBatch::ElegirEmpresa(TFrmNmPemag& ventana)
 {
-    if (ventana.cmbEmpresa->count() == 0)
-        throw EOpcionBatch(QStringLiteral("La base de datos no tiene empresas."));
+    FSesion = SesionDeOpciones(FOpciones);
+    FSesion.Catalogo.Empresas = ventana.cmbEmpresa->Codigos();
+    // Without --company the window's first company.
     if (FOpciones.Empresa.isEmpty())
-        return; // the window selected the first company
-    const QString pedida = QString::number(FOpciones.Empresa.toLongLong());
+        FSesion.Empresa = ventana.CodigoEmpresaSeleccionada().toInt();
+    try {
+        FSesion.ValidarEmpresa();
+    } catch (const vx::EVxError& e) {
+        throw EOpcionBatch(e.message());
+    }
+    const QString pedida = QString::number(FSesion.Empresa);
     if (ventana.CodigoEmpresaSeleccionada() != pedida && !ventana.SeleccionarEmpresa(pedida))
         throw EOpcionBatch(QStringLiteral("La empresa %1 no existe.").arg(pedida));
 }
@@ -529,19 +559,22 @@ void TDriverBatch::ElegirTipo(TFrmNmPemag& ventana)
 
 QStringList TDriverBatch::ItemsElegidos(TFrmNmPemag& ventana)
 {
-    const QStringList disponibles = *ventana.FListCode;
-    if (disponibles.isEmpty())
-        throw EOpcionBatch(QStringLiteral("La empresa no tiene magnéticos de tipo %1.").arg(FOpciones.Tipo));
-    if (FOpciones.TodosLosItems)
-        return disponibles;
+    FSesion.Catalogo.Items.clear();
+    for (int i = 0; i < ventana.FListCode->size(); ++i)
+        FSesion.Catalogo.Items.append({ventana.FListCode->at(i), ventana.ChckLstBxMagneticos->item(i)->text()});
+    FSesion.Catalogo.Grupos = ventana.VxCmbGprot->Codigos();
+    try {
+        if (FOpciones.TodosLosItems)
+            FSesion.ElegirTodosLosItems();
+        FSesion.ValidarItems();
+        FSesion.ValidarNominas();
+    } catch (const vx::EVxError& e) {
+        throw EOpcionBatch(e.message());
+    }
     QStringList elegidos;
-    for (const QString& item : FOpciones.Items) {
-        if (!disponibles.contains(item))
-            throw EOpcionBatch(QStringLiteral("El magnético \"%1\" no está en la lista de %2 (hay: %3).")
-                                   .arg(item, FOpciones.Tipo, disponibles.join(QStringLiteral(", "))));
+    for (const QString& item : FSesion.Items)
         if (!elegidos.contains(item))
             elegidos << item;
-    }
     return elegidos;
 }
 
@@ -575,17 +608,10 @@ void TDriverBatch::LlenarParametros(TFrmNmPemag& ventana)
 
     if (FOpciones.Tipo == QLatin1String("SUNAT"))
         return;
-    QStringList nominas = FOpciones.Nominas;
-    if (nominas.isEmpty())
-        nominas << (FOpciones.Tipo == QLatin1String("CTS") ? QStringLiteral("C") : QStringLiteral("N"));
+    // The session allowed these letters for the kind (ItemsElegidos).
     const auto casillas = ventana.CasillasNomina();
-    for (const QString& letra : nominas) {
-        QCheckBox* casilla = casillas.at(kLetrasNomina.indexOf(letra)).first;
-        if (!casilla->isEnabled())
-            throw EOpcionBatch(QStringLiteral("El tipo de nómina %1 (%2) no se puede elegir para %3.")
-                                   .arg(letra, casilla->text(), FOpciones.Tipo));
-        casilla->setChecked(true);
-    }
+    for (const QChar letra : FSesion.Nominas)
+        casillas.at(kLetrasNomina.indexOf(letra)).first->setChecked(true);
 }
 
 void TDriverBatch::SeleccionarEmpleados(TFrmNmPemag& ventana)
@@ -621,8 +647,13 @@ QStringList TDriverBatch::MarcarItems(TFrmNmPemag& ventana, const QStringList& c
 int TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos)
 {
     ventana.SpdBtnVerDatosClick(&ventana);
-    if (!FOpciones.Grupo.isEmpty() && !ventana.VxCmbGprot->SeleccionarCodigo(FOpciones.Grupo))
-        throw EOpcionBatch(QStringLiteral("El grupo de prototipos %1 no existe.").arg(FOpciones.Grupo));
+    try {
+        FSesion.ValidarGrupo();
+    } catch (const vx::EVxError& e) {
+        throw EOpcionBatch(e.message());
+    }
+    if (!FSesion.Grupo.isEmpty())
+        ventana.VxCmbGprot->SeleccionarCodigo(FSesion.Grupo);
     const QStringList nombres = MarcarItems(ventana, codigos);
     LlenarParametros(ventana);
     ventana.SpdBtnVerSeleccionClick(&ventana);

@@ -5,6 +5,7 @@
 // loads the module and calls the exports of module/DriverBatch.cpp, which call this.
 
 #include "host/VxUi.h"
+#include "run/USesionCorrida.h"
 
 #include <QMap>
 #include <QString>
@@ -77,6 +78,10 @@ QString AyudaBatch();
 // "--name"), else the next argument when the option is one of conValor (i moves on to it;
 // none left is EOpcionBatch), else empty.
 QString ValorDeOpcion(const QStringList& argumentos, int& i, QString& arg, const QStringList& conValor);
+// The run session the options choose (company and user as given; the catalog empty). Without
+// --payroll the kind's own payroll, without --source and --pay-date what a new parameter row
+// proposes.
+TSesionCorrida SesionDeOpciones(const TOpcionesBatch& opciones);
 // A message for the terminal: without the bold marks of the error list, CR as a blank.
 QString SinMarcas(QString texto);
 // "YYYY-MM-DD" to a date; EOpcionBatch naming the option when it is not a real date.
@@ -114,6 +119,9 @@ private:
     void ElegirEmpresa(TFrmNmPemag& ventana);
     void ElegirTipo(TFrmNmPemag& ventana);
     QStringList ItemsElegidos(TFrmNmPemag& ventana);
+    // The session of the options with what the window lists (companies, the kind's items,
+    // prototype groups).
+    TSesionCorrida FSesion;
     void LlenarParametros(TFrmNmPemag& ventana);
     void SeleccionarEmpleados(TFrmNmPemag& ventana);
     // One Accept over every chosen item, as the window does it: one listing for all files.

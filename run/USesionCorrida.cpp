@@ -140,7 +140,7 @@ void TSesionCorrida::ValidarPeriodo() const
 
 void TSesionCorrida::ValidarGrupo() const
 {
-    if (EsSunat(Tipo) || Grupo.isEmpty() || Grupo == QLatin1String("0"))
+    if (Grupo.isEmpty() || Grupo == QLatin1String("0"))
         return;
     if (!Catalogo.Grupos.contains(Grupo))
         Rechazar(QStringLiteral("El grupo de prototipos %1 no existe.").arg(Grupo));
