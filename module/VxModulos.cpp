@@ -12,6 +12,7 @@
 #include "library/UGnLibre.h"
 #include "sunat/DMgSunat.h"
 #include "module/VxIdentidadServidor.h"
+#include "run/UModulosCorrida.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -33,17 +34,9 @@ void AsignarIdentidadServidores()
     gStPublicKeyToken = QString::fromUtf16(identidad::kPublicKeyToken);
 }
 
-template <typename T>
-void Liberar(T*& objeto)
-{
-    T* liberado = objeto;
-    objeto = nullptr;
-    delete liberado;
-}
-
 bool HayModulosCreados()
 {
-    return DtmGnLibre || DtmNmGenmg || DtmMgEngine || DtmMgSunat || DtmNmRpema || FrmNmPemag || gFrmRedimension || Captura;
+    return HayModulosDatos() || FrmNmPemag || gFrmRedimension || Captura;
 }
 
 } // namespace
@@ -71,15 +64,7 @@ void CrearModulos()
     if (!TFrmFormaProcesos::ServidorSesion())
         TFrmFormaProcesos::DireccionDeAlias(gStAliasCnx);
     InstalarVentanasModulo();
-    // The desk's separators and formats, before any window or data module writes a value.
-    if (const QString aviso = LoadRegionalSettings().Error; !aviso.isEmpty())
-        MessageDlg(aviso, MsgKind::Warning, mbOK);
-    TVxApplication* aplicacion = Application();
-    DtmGnLibre = new TDtmGnLibre(aplicacion);
-    DtmNmGenmg = new TDtmNmGenmg(aplicacion);
-    DtmMgEngine = new TDtmMgEngine(aplicacion, DtmNmGenmg);
-    DtmMgSunat = new TDtmMgSunat(aplicacion, *DtmMgEngine);
-    DtmNmRpema = new TDtmNmRpema(aplicacion);
+    CrearModulosDatos();
     // A window cannot have a non-window parent: the main window belongs to the module's
     // lifetime and is freed by LiberarModulos.
     FrmNmPemag = new TFrmNmPemag();
@@ -89,12 +74,10 @@ void CrearModulos()
 
 void LiberarModulos()
 {
-    Liberar(DtmGnLibre);
-    Liberar(DtmNmRpema);
-    Liberar(DtmMgSunat);
-    Liberar(DtmMgEngine);
-    Liberar(DtmNmGenmg);
-    Liberar(Captura);
+    LiberarModulosDatos();
+    TCaptura* captura = Captura;
+    Captura = nullptr;
+    delete captura;
     if (TFrmNmPemag* forma = gFrmRedimension.data()) {
         gFrmRedimension.clear();
         FrmNmPemag = nullptr;
