@@ -190,16 +190,7 @@ void TFrmNmPemag::AceptarMagnetico(TFrmInfoP50& pProgreso)
 
     // The progress counts every employee of every definition's currency.
     SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
-    SClientDataSet& definiciones = *DtmMgEngine->QryNmCaban;
-    int total = 0;
-    for (const TSalidaCorrida& salida : pedido.Salidas) {
-        if (!definiciones.Locate(QStringLiteral("cod_magn"), salida.Codigo))
-            continue;
-        empleados.SetFilter(TDtmNmGenmg::FiltroMoneda(definiciones.FieldByName(QStringLiteral("TIP_MONE"))->AsString()));
-        empleados.SetFiltered(true);
-        total += empleados.RecordCount();
-    }
-    empleados.SetFilter(QStringLiteral("cod_empl > 0"));
+    const int total = EmpleadosDeLaCorrida(pedido, *DtmMgEngine->QryNmCaban, empleados);
 
     pProgreso.Progreso().Caption = kTituloProgreso;
     pProgreso.Progreso().Inicializar(total, true);

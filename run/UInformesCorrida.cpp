@@ -2,6 +2,7 @@
 
 #include "engine/DMgEngin.h"
 #include "engine/DNmRpema.h"
+#include "frontend/genmg/DNmGenmg.h"
 #include "host/Ugnproce.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxPaths.h"
@@ -83,6 +84,22 @@ bool InformeNoIncluidos(const TResultadoCorrida& pResultado, const TCriteriosNoI
     ModuloReportes().Datos = pDatos;
     ModuloReportes().MostrarNoIncluidos(tabla, DtmMgEngine->EmpresaReporte(short(pInEmpresa)));
     return true;
+}
+
+void AnotarFilasGeneracion(const TPedidoCorrida& pPedido)
+{
+    const auto fecha = [](vx::TDateTime f) { return f == 0 ? QVariant() : QVariant(vx::ToQDateTime(f)); };
+    TDatosGenmg datos;
+    datos.fec_apli = fecha(pPedido.FecApli);
+    datos.fec_inic = fecha(pPedido.FecInic);
+    datos.fec_fina = fecha(pPedido.FecFina);
+    TDtmNmGenmg::AsignarLetrasNomina(datos, pPedido.Nominas);
+    datos.fnt_data = pPedido.FntData;
+    DtmNmGenmg->FDatos = datos;
+    SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
+    corrida.EmptyDataSet();
+    for (const TSalidaCorrida& salida : pPedido.Salidas)
+        DtmNmGenmg->InsertaRegistroMagnetico(corrida, salida.Codigo, QString(), DtmMgEngine->QryNmCaban.get());
 }
 
 QString TextoRegistroGenerado(int pInGrabadas, int pInYaRegistradas)

@@ -28,5 +28,8 @@ void MostrarInformeListado(TClaseListado pClase, int pInEmpresa);
 // False when there is nothing to report (nothing is shown then).
 bool InformeNoIncluidos(const TResultadoCorrida& pResultado, const TCriteriosNoIncluidos& pCriterios,
                         SClientDataSet& pFilas, int pInEmpresa, const TDatosReporteListado& pDatos);
+// The parameters module's generation rows (QryNmPemag) for a layout request, as "Ver
+// Selección" writes them: the register and the not-included comparison read them.
+void AnotarFilasGeneracion(const TPedidoCorrida& pPedido);
 // What a payment register says it wrote.
 QString TextoRegistroGenerado(int pInGrabadas, int pInYaRegistradas);

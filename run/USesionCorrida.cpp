@@ -185,6 +185,50 @@ bool TSesionCorrida::HayParametrosSunat() const
     return false;
 }
 
+const QString& TSesionCorrida::SentenciaProvisiones()
+{
+    static const QString sentencia = QStringLiteral(
+        "Select COD_PROV, NOM_PROV from NM_BEPRO WHERE COD_EMPR = :P_COD_EMPR AND TIP_PROV = :P_TIP_PROV");
+    return sentencia;
+}
+
+void TSesionCorrida::ResponderParametrosSunat(SClientDataSet& pCatalogo, vx::TAppServer& pServidor,
+                                              const QString& pStReporte11, const QString& pStReporte12,
+                                              const QString& pStProvision)
+{
+    const auto habilitada = [&](int estructura) {
+        return Items.contains(QString::number(estructura)) && pCatalogo.Active()
+               && !pCatalogo.Lookup(QStringLiteral("COD_DAIM"), {estructura}, QStringLiteral("NOM_DAIM")).isNull();
+    };
+    CodigoReporte11 = QStringLiteral("1");
+    OpcionReporte12 = 0;
+    Provision = QVariant();
+    if (!pStReporte11.isEmpty() && habilitada(11)) {
+        if (pStReporte11 != QLatin1String("1") && pStReporte11 != QLatin1String("2") && pStReporte11 != QLatin1String("3"))
+            Rechazar(QStringLiteral("El reporte \"%1\" de la estructura 11 no existe: se elige entre 1, 2 y 3.")
+                         .arg(pStReporte11));
+        CodigoReporte11 = pStReporte11;
+    }
+    if (!pStReporte12.isEmpty() && habilitada(12)) {
+        if (pStReporte12 != QLatin1String("0") && pStReporte12 != QLatin1String("1"))
+            Rechazar(QStringLiteral("La opción \"%1\" de la estructura 12 no existe: se elige entre 0 y 1.")
+                         .arg(pStReporte12));
+        OpcionReporte12 = pStReporte12.toInt();
+    }
+    if (!pStProvision.isEmpty() && habilitada(22)) {
+        const vx::RowSet provisiones = pServidor.Query(
+            QStringLiteral("SELECT P.COD_PROV FROM (%1) P WHERE P.COD_PROV = :P_COD_PROV").arg(SentenciaProvisiones()),
+            {{QStringLiteral("P_COD_EMPR"), QMetaType::Int, Empresa},
+             {QStringLiteral("P_TIP_PROV"), QMetaType::QString, QStringLiteral("P")},
+             {QStringLiteral("P_COD_PROV"), QMetaType::Int, pStProvision.toInt()}});
+        if (provisiones.rows.isEmpty())
+            Rechazar(QStringLiteral("La provisión %1 no está en la lista de provisiones de la empresa %2.")
+                         .arg(pStProvision)
+                         .arg(Empresa));
+        Provision = pStProvision.toInt();
+    }
+}
+
 TPedidoCorrida TSesionCorrida::Pedido() const
 {
     if (CodigoTipo(Tipo) != Tipo || Tipo.isEmpty())
@@ -264,6 +308,20 @@ QList<TItemCorrida> ItemsDelTipo(TDtmMgEngine& pEngine, SDCOMConnection* pConexi
         items.append({definiciones.FieldByName(QStringLiteral("COD_MAGN"))->AsString(),
                       definiciones.FieldByName(QStringLiteral("NOM_MAGN"))->AsString()});
     return items;
+}
+
+int EmpleadosDeLaCorrida(const TPedidoCorrida& pPedido, SClientDataSet& pDefiniciones, SClientDataSet& pEmpleados)
+{
+    int total = 0;
+    for (const TSalidaCorrida& salida : pPedido.Salidas) {
+        if (!pDefiniciones.Locate(QStringLiteral("cod_magn"), salida.Codigo))
+            continue;
+        pEmpleados.SetFilter(TDtmNmGenmg::FiltroMoneda(pDefiniciones.FieldByName(QStringLiteral("TIP_MONE"))->AsString()));
+        pEmpleados.SetFiltered(true);
+        total += pEmpleados.RecordCount();
+    }
+    pEmpleados.SetFilter(QStringLiteral("cod_empl > 0"));
+    return total;
 }
 
 QStringList GruposDePrototipo(SClientDataSet& pGrupos)

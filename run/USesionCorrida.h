@@ -102,6 +102,13 @@ public:
     // The chosen items in the kind's order.
     QStringList ItemsEnOrden() const;
     bool HayParametrosSunat() const;
+    // Answers for the SUNAT parameters, taken as the parameters dialog takes them: an answer
+    // for a structure not chosen, or one the company's catalog (pCatalogo, open) has no row
+    // for, is ignored; a provision must be one of the company's list.
+    void ResponderParametrosSunat(SClientDataSet& pCatalogo, vx::TAppServer& pServidor, const QString& pStReporte11,
+                                  const QString& pStReporte12, const QString& pStProvision);
+    // The company's provisions (bound to :P_COD_EMPR and :P_TIP_PROV).
+    static const QString& SentenciaProvisiones();
 };
 
 // --- The catalog, read from the database --------------------------------------------------
@@ -112,5 +119,9 @@ QStringList EmpresasDeLaBase(vx::TAppServer& pServidor);
 // through pConexion.
 QList<TItemCorrida> ItemsDelTipo(TDtmMgEngine& pEngine, SDCOMConnection* pConexion, int pInEmpresa, const QString& pStTipo,
                                  const QString& pStProceso);
+// What a layout run's progress counts: every employee of the selection once per definition
+// in that definition's currency (pDefiniciones: the kind's open definitions). The selection
+// is left filtered on every employee.
+int EmpleadosDeLaCorrida(const TPedidoCorrida& pPedido, SClientDataSet& pDefiniciones, SClientDataSet& pEmpleados);
 // The prototype-group codes of an open group dataset (COD_GPRO).
 QStringList GruposDePrototipo(SClientDataSet& pGrupos);

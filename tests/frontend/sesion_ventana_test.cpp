@@ -2,7 +2,7 @@
 // session builds the same request from both.
 #include "support/VentanaPrueba.h"
 
-#include "frontend/UDriverBatch.h"
+#include "batch/UDriverBatch.h"
 #include "frontend/UNmPemag.h"
 #include "host/ui/VxControles.h"
 

@@ -1,6 +1,6 @@
 // vexora-batch definitions: file definitions to and from JSON files and their checks, over
 // the database alone (no window is loaded).
-#include "frontend/UDriverBatch.h"
+#include "batch/UDriverBatch.h"
 
 #include "engine/DMgEngin_Catalogo.h"
 #include "engine/DMgEngin_Chequeo.h"

@@ -1,27 +1,27 @@
-#include "frontend/UDriverBatch.h"
+#include "batch/UDriverBatch.h"
 
 #include "engine/DMgEngin.h"
 #include "engine/Progreso.h"
 #include "frontend/genmg/DNmGenmg.h"
-#include "frontend/UNmPemag.h"
 #include "host/Ugnproce.h"
 #include "host/data/SClientDataSet.h"
+#include "host/data/SDCOMConnection.h"
 #include "host/runtime/VxPaths.h"
 #include "host/runtime/VxTextFile.h"
-#include "host/ui/Ugnproce_Forma.h"
-#include "host/ui/VxControles.h"
-#include "host/ui/VxDBQbe.h"
-#include "host/ui/VxUiGui.h"
 #include "library/UGnLibre.h"
+#include "run/UInformesCorrida.h"
+#include "run/UModulosCorrida.h"
 #include "server/VxAppServer.h"
+#include "sunat/DMgSunat.h"
 #include "sunat/DMgSunat_Validacion.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <climits>
 
 namespace {
 
@@ -406,8 +406,6 @@ int TDriverBatch::Preparar(const QStringList& argumentos)
             return falla ? sbConErrores : sbSinErrores;
         }
         AbrirBaseDatos();
-        TFrmFormaProcesos::AsignarServidorSesion(FServidor.get());
-        vx::SinVentanas();
         FSeam.defaultMessageAnswer = vx::mrOk;
         FSeam.dialogAnswers.insert(QStringLiteral("TFrmDirect"), [this](const vx::UiRequest&, QVariantMap& data) {
             QVariantList filas = data.value(QStringLiteral("filas")).toList();
@@ -424,16 +422,6 @@ int TDriverBatch::Preparar(const QStringList& argumentos)
                 salidas.append({v.toMap().value(QStringLiteral("dir_fisi")).toString(),
                                 QStringLiteral("el archivo %1").arg(v.toMap().value(QStringLiteral("cod_magn")).toLongLong())});
             VerificarRutasReportes(salidas); // before the run writes anything
-            return int(vx::mrOk);
-        });
-        // The SUNAT parameters dialog: the options answer it; what they leave out stays as shown.
-        FSeam.dialogAnswers.insert(QStringLiteral("TFrmParametrosSunat"), [this](const vx::UiRequest&, QVariantMap& data) {
-            if (!FOpciones.Reporte11.isEmpty())
-                data.insert(QStringLiteral("reporte11"), FOpciones.Reporte11);
-            if (!FOpciones.Reporte12.isEmpty())
-                data.insert(QStringLiteral("reporte12"), FOpciones.Reporte12.toInt());
-            if (!FOpciones.Provision.isEmpty())
-                data.insert(QStringLiteral("provision"), FOpciones.Provision.toInt());
             return int(vx::mrOk);
         });
         vx::SetUi(&FSeam);
@@ -497,31 +485,72 @@ void TDriverBatch::AbrirBaseDatos()
 
 void TDriverBatch::Terminar()
 {
+    if (FModulos) {
+        FModulos = false;
+        if (DtmNmGenmg && DtmNmGenmg->QryEmpleados)
+            DtmNmGenmg->QryEmpleados->Close();
+        LiberarModulosDatos();
+    }
+    FTemporal.reset();
+    FConexion.reset();
     vx::SetUi(nullptr);
-    TFrmFormaProcesos::AsignarServidorSesion(nullptr);
     FServidor.reset();
 }
 
-int TDriverBatch::Ejecutar(TFrmNmPemag& ventana)
+bool TDriverBatch::PideReportesQueDibujan(const QStringList& argumentos)
+{
+    static const QStringList dibujan = {QStringLiteral("--pdf"), QStringLiteral("--xlsx"),
+                                        QStringLiteral("--not-included"), QStringLiteral("--errors"),
+                                        QStringLiteral("--listing")};
+    for (const QString& arg : argumentos)
+        if (dibujan.contains(arg.section(QLatin1Char('='), 0, 0)))
+            return true;
+    return false;
+}
+
+std::unique_ptr<TProgreso> TDriverBatch::CrearProgreso() const
+{
+    if (FOpciones.Silencioso)
+        return std::make_unique<TProgreso>();
+    return std::make_unique<TProgresoConsola>(FErrores);
+}
+
+void TDriverBatch::PrepararModulos()
+{
+    TSesionCarga sesion;
+    sesion.usuario = UsuarioSesion();
+    sesion.empresa = FOpciones.Empresa;
+    sesion.versionFecha = QStringLiteral("batch;");
+    AsignarSesion(sesion);
+    if (gInSessionID == 0)
+        gInSessionID = static_cast<int>(QRandomGenerator::global()->bounded(1, INT_MAX));
+    gStNombProg = QStringLiteral("VNmPemag");
+    FModulos = true;
+    CrearModulosDatos();
+    FConexion = std::make_unique<SDCOMConnection>();
+    FConexion->SetAppServer(FServidor.get());
+    FTemporal = std::make_unique<SClientDataSet>();
+    FTemporal->RemoteServer = FConexion.get();
+    ConectarModulosDatos(FConexion.get(), FTemporal.get());
+    DtmNmGenmg->AbrirConsultaCabeceraGenmg();
+    DtmMgEngine->FStActUsua = gStCodiUsua;
+}
+
+int TDriverBatch::Ejecutar()
 {
     try {
-        // What the load had to say (a refused regional settings file) reaches the terminal.
+        PrepararModulos();
+        // What the data modules had to say (a refused regional settings file) reaches the terminal.
         for (const vx::UiRequest& r : FSeam.asked)
             if (r.kind == QLatin1String("message"))
                 Error(SinMarcas(r.text));
-        ventana.CrearModeloProgreso = [this]() -> std::unique_ptr<TProgreso> {
-            if (FOpciones.Silencioso)
-                return std::make_unique<TProgreso>();
-            return std::make_unique<TProgresoConsola>(FErrores);
-        };
         VerificarRutasReportes({});
-        ElegirEmpresa(ventana);
-        ElegirTipo(ventana);
-        const QStringList items = ItemsElegidos(ventana);
+        ElegirEmpresa();
+        const QStringList items = ItemsElegidos();
         for (auto it = FOpciones.Salidas.constBegin(); it != FOpciones.Salidas.constEnd(); ++it)
             if (!items.contains(it.key()))
                 throw EOpcionBatch(QStringLiteral("--output %1: ese magnético no está entre los elegidos.").arg(it.key()));
-        return GenerarCorrida(ventana, items);
+        return GenerarCorrida(items);
     } catch (const EOpcionBatch& e) {
         Error(e.Mensaje());
     } catch (const std::exception& e) {
@@ -530,39 +559,29 @@ int TDriverBatch::Ejecutar(TFrmNmPemag& ventana)
     return sbNoSePudo;
 }
 
-void TDriverBatch::ElegirEmpresa(TFrmNmPemag& ventana)
+void TDriverBatch::ElegirEmpresa()
 {
     FSesion = SesionDeOpciones(FOpciones);
-    FSesion.Catalogo.Empresas = ventana.cmbEmpresa->Codigos();
-    // Without --company the window's first company.
-    if (FOpciones.Empresa.isEmpty())
-        FSesion.Empresa = ventana.CodigoEmpresaSeleccionada().toInt();
+    FSesion.Catalogo.Empresas = EmpresasDeLaBase(*FServidor);
+    // Without --company the first company.
+    if (FOpciones.Empresa.isEmpty() && !FSesion.Catalogo.Empresas.isEmpty())
+        FSesion.Empresa = FSesion.Catalogo.Empresas.first().toInt();
     try {
         FSesion.ValidarEmpresa();
     } catch (const vx::EVxError& e) {
         throw EOpcionBatch(e.message());
     }
-    const QString pedida = QString::number(FSesion.Empresa);
-    if (ventana.CodigoEmpresaSeleccionada() != pedida && !ventana.SeleccionarEmpresa(pedida))
-        throw EOpcionBatch(QStringLiteral("La empresa %1 no existe.").arg(pedida));
+    Application()->Tag = FSesion.Empresa;
+    gStCodiEmpr = QString::number(FSesion.Empresa);
+    FSesion.MascaraIdentificacion = ElegirEmpresaDatos().MascaraIdentificacion;
+    DtmMgEngine->FStMascaraIdentificacion = FSesion.MascaraIdentificacion;
+    DtmNmGenmg->FStTipoMagnetico = FSesion.Tipo;
 }
 
-void TDriverBatch::ElegirTipo(TFrmNmPemag& ventana)
+QStringList TDriverBatch::ItemsElegidos()
 {
-    ventana.RGTipoMagnetico->SetItemIndex(int(kTipos.indexOf(FOpciones.Tipo)));
-    ventana.RGTipoMagneticoClick(&ventana);
-    if (FOpciones.Tipo == QLatin1String("SUNAT")) {
-        ventana.RdGrpProcesoSunat->SetItemIndex(FOpciones.Proceso == QLatin1String("P") ? 1 : 0);
-        ventana.RdGrpProcesoSunatClick(&ventana);
-    }
-}
-
-QStringList TDriverBatch::ItemsElegidos(TFrmNmPemag& ventana)
-{
-    FSesion.Catalogo.Items.clear();
-    for (int i = 0; i < ventana.FListCode->size(); ++i)
-        FSesion.Catalogo.Items.append({ventana.FListCode->at(i), ventana.ChckLstBxMagneticos->item(i)->text()});
-    FSesion.Catalogo.Grupos = ventana.VxCmbGprot->Codigos();
+    FSesion.Catalogo.Items = ItemsDelTipo(*DtmMgEngine, FConexion.get(), FSesion.Empresa, FSesion.Tipo, FSesion.Proceso);
+    FSesion.Catalogo.Grupos = GruposDePrototipo(*DtmNmGenmg->QryNmGprot);
     try {
         if (FOpciones.TodosLosItems)
             FSesion.ElegirTodosLosItems();
@@ -578,101 +597,105 @@ QStringList TDriverBatch::ItemsElegidos(TFrmNmPemag& ventana)
     return elegidos;
 }
 
-void TDriverBatch::LlenarParametros(TFrmNmPemag& ventana)
+void TDriverBatch::SeleccionarEmpleados()
 {
-    const auto escribirFecha = [&](QLineEdit* edit, void (TFrmNmPemag::*salir)(QObject*), const QString& opcion,
-                                   const QString& nombre) {
-        const QDate fecha = FechaOpcion(opcion, nombre);
-        edit->setText(vx::FormatDateTime(vx::FormatSettings().ShortDateFormat, vx::FromQDate(fecha)));
-        (ventana.*salir)(&ventana);
-    };
-    // A period after the row's default end is written end first, so that neither date check
-    // sees a reversed range on the way.
-    const bool finalPrimero = !ventana.EdtFecFina->text().isEmpty()
-                              && FechaOpcion(FOpciones.Desde, QStringLiteral("--from"))
-                                     > vx::ToQDate(vx::StrToDate(ventana.EdtFecFina->text()));
-    if (finalPrimero) {
-        escribirFecha(ventana.EdtFecFina, &TFrmNmPemag::EdtFecFinaExit, FOpciones.Hasta, QStringLiteral("--to"));
-        escribirFecha(ventana.EdtFecInic, &TFrmNmPemag::EdtFecInicExit, FOpciones.Desde, QStringLiteral("--from"));
-    } else {
-        escribirFecha(ventana.EdtFecInic, &TFrmNmPemag::EdtFecInicExit, FOpciones.Desde, QStringLiteral("--from"));
-        escribirFecha(ventana.EdtFecFina, &TFrmNmPemag::EdtFecFinaExit, FOpciones.Hasta, QStringLiteral("--to"));
-    }
-    if (!FOpciones.FechaAbono.isEmpty() && ventana.EdtFecApli->isEnabled())
-        escribirFecha(ventana.EdtFecApli, &TFrmNmPemag::EdtFecApliExit, FOpciones.FechaAbono, QStringLiteral("--pay-date"));
-
-    if (!FOpciones.Fuente.isEmpty()) {
-        ventana.RGFuenteDatos->SetItemIndex(FOpciones.Fuente == QLatin1String("A") ? 1 : 0);
-        ventana.RGFuenteDatosClick(&ventana);
-    }
-
-    if (FOpciones.Tipo == QLatin1String("SUNAT"))
-        return;
-    // The session allowed these letters for the kind (ItemsElegidos).
-    const auto casillas = ventana.CasillasNomina();
-    for (const QChar letra : FSesion.Nominas)
-        casillas.at(kLetrasNomina.indexOf(letra)).first->setChecked(true);
-}
-
-void TDriverBatch::SeleccionarEmpleados(TFrmNmPemag& ventana)
-{
-    TVXDBQbe& qbe = *ventana.VXDBQbe1;
-    if (!FOpciones.Empleados.isEmpty()) {
-        QVariantList codigos;
-        for (const QString& e : FOpciones.Empleados)
-            codigos << e.toLongLong();
-        qbe.SetCondiciones({TCondicionQbe{QStringLiteral("cod_empl"), QStringLiteral("IN"), codigos}});
-    }
-    qbe.Ejecutar();
     SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
+    empleados.Close();
+    const QStringList calculados = TDtmNmGenmg::CamposCalculadosEmpleados();
+    for (const QString& campo : calculados)
+        if (empleados.FieldDefs->IndexOf(campo) < 0)
+            empleados.FieldDefs->AddCalculated(campo, ftString, campo == calculados.first() ? 10 : 40);
+    TDtmNmGenmg::PrepararSeleccion(empleados, FSesion.Tipo,
+                                   FSesion.Tipo == QLatin1String("SUNAT") || FSesion.Grupo == QLatin1String("0")
+                                       ? QString()
+                                       : FSesion.Grupo,
+                                   FSesion.FecInic, FSesion.FecFina, FSesion.Empresa, FSesion.Empleados);
+    vx::TAppServer* servidor = FServidor.get();
+    empleados.OnCalcFields = [servidor](SDataSet* ds) { DtmNmGenmg->CalcularLugares(ds, *servidor); };
+    // The place names follow the row's own codes: worked out once per row, not at every move.
+    empleados.CalcOncePerRow = true;
+    empleados.SetFilter(QStringLiteral("cod_empl > 0"));
+    empleados.SetFiltered(true);
+    empleados.Open();
+    TDtmNmGenmg::EtiquetasEmpleados(empleados);
+    // An address the server does not know stops the selection with its message.
+    empleados.CalcVisibleRows();
     for (const QString& e : FOpciones.Empleados)
         if (!empleados.Locate(QStringLiteral("cod_empl"), e.toLongLong()))
             throw EOpcionBatch(QStringLiteral("El empleado %1 no está en la selección de %2.").arg(e, FOpciones.Tipo));
+    FSesion.Seleccion = &empleados;
 }
 
-// Ticks the items in the window's list; their names with codes, in list order.
-QStringList TDriverBatch::MarcarItems(TFrmNmPemag& ventana, const QStringList& codigos)
+int TDriverBatch::GenerarCorrida(const QStringList& codigos)
 {
-    QStringList nombres;
-    for (int i = 0; i < ventana.FListCode->size(); ++i) {
-        if (!codigos.contains(ventana.FListCode->at(i)))
-            continue;
-        ventana.ChckLstBxMagneticos->item(i)->setCheckState(Qt::Checked);
-        nombres << QStringLiteral("%1 (%2)").arg(ventana.ChckLstBxMagneticos->item(i)->text().trimmed(),
-                                                 ventana.FListCode->at(i));
-    }
-    return nombres;
-}
-
-int TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos)
-{
-    ventana.SpdBtnVerDatosClick(&ventana);
     try {
         FSesion.ValidarGrupo();
     } catch (const vx::EVxError& e) {
         throw EOpcionBatch(e.message());
     }
-    if (!FSesion.Grupo.isEmpty())
-        ventana.VxCmbGprot->SeleccionarCodigo(FSesion.Grupo);
-    const QStringList nombres = MarcarItems(ventana, codigos);
-    LlenarParametros(ventana);
-    ventana.SpdBtnVerSeleccionClick(&ventana);
-    SeleccionarEmpleados(ventana);
+    QStringList nombres;
+    for (const TItemCorrida& item : FSesion.Catalogo.Items) {
+        if (!codigos.contains(item.Codigo))
+            continue;
+        const QString texto = FSesion.Tipo == QLatin1String("SUNAT") ? QStringLiteral("%1.%2").arg(item.Codigo, item.Nombre)
+                                                                     : item.Nombre;
+        nombres << QStringLiteral("%1 (%2)").arg(texto.trimmed(), item.Codigo);
+    }
+    SeleccionarEmpleados();
+    const bool esSunat = FSesion.Tipo == QLatin1String("SUNAT");
+    // The generation rows the register and the comparison read, as "Ver Selección" writes them.
+    if (!esSunat) {
+        TPedidoCorrida filas;
+        filas.FecInic = FSesion.FecInic;
+        filas.FecFina = FSesion.FecFina;
+        filas.FecApli = FSesion.FecApli;
+        filas.Nominas = FSesion.Nominas;
+        filas.FntData = FSesion.FntData;
+        for (const QString& codigo : FSesion.ItemsEnOrden())
+            filas.Salidas.append({codigo.toInt(), QString()});
+        AnotarFilasGeneracion(filas);
+    }
 
-    const int antes = int(FSeam.asked.size());
     if (!FOpciones.Silencioso)
         Linea(QStringLiteral("Generando %1...").arg(nombres.join(QStringLiteral(", "))));
-    ventana.BitBtnAceptaClick(&ventana);
-    for (int i = antes; i < FSeam.asked.size(); ++i) {
-        const vx::UiRequest& r = FSeam.asked.at(i);
-        if (r.kind == QLatin1String("message") && r.text == QLatin1String("Debe Seleccionar Empleados Antes de Continuar"))
-            throw EOpcionBatch(QStringLiteral("No hay empleados seleccionados para %1.").arg(nombres.join(QStringLiteral(", "))));
+    const std::unique_ptr<TProgreso> progreso = CrearProgreso();
+    // Whatever happens, the progress is finished.
+    const auto alSalir = qScopeGuard([&progreso] {
+        if (!progreso->SalirHabilitado)
+            progreso->Finalizar();
+    });
+    if (FSesion.Seleccion->IsEmpty())
+        throw EOpcionBatch(QStringLiteral("No hay empleados seleccionados para %1.").arg(nombres.join(QStringLiteral(", "))));
+    if (esSunat && FSesion.HayParametrosSunat()) {
+        DtmMgSunat->AbrirCatalogo(FSesion.Empresa);
+        FSesion.ResponderParametrosSunat(*DtmMgSunat->SClntNmMdape, *FServidor, FOpciones.Reporte11,
+                                         FOpciones.Reporte12, FOpciones.Provision);
     }
-    const TResultadoCorrida& resultado = ventana.UltimoResultado();
-    if (resultado.Desenlace == TDesenlaceCorrida::NoSePudo)
-        throw EOpcionBatch(resultado.Mensaje);
-    InformarResultado(resultado);
-    return Seguimientos(ventana, resultado.CodigoSalida());
+    FPedido = FSesion.Pedido();
+
+    progreso->Caption = QStringLiteral("Información del Proceso de Generación de Magnéticos");
+    DtmMgEngine->FInContadorErrores = 0;
+    DtmMgEngine->FLstMagneticos->clear();
+    if (esSunat) {
+        progreso->Inicializar(int(FPedido.Salidas.size()), true);
+        FResultado = DtmMgSunat->Generar(FPedido, *progreso);
+    } else {
+        SClientDataSet& empleados = *FSesion.Seleccion;
+        progreso->Inicializar(EmpleadosDeLaCorrida(FPedido, *DtmMgEngine->QryNmCaban, empleados), true);
+        TUbicacionPorSeam ubicacion;
+        FResultado = DtmMgEngine->Generar(FPedido, *progreso, ubicacion);
+        empleados.SetFilter(QStringLiteral("cod_empl > 0"));
+    }
+    // The progress says how the run ended.
+    progreso->Finalizar();
+    const bool errores = FResultado.HuboErrores() || DtmMgEngine->FInContadorErrores > 0
+                         || (DtmGnLibre && DtmGnLibre->gBoIndErro);
+    progreso->Concluir(FResultado.Desenlace != TDesenlaceCorrida::NoSePudo && !errores);
+    DtmMgEngine->FInContadorErrores = 0;
+    if (FResultado.Desenlace == TDesenlaceCorrida::NoSePudo)
+        throw EOpcionBatch(FResultado.Mensaje);
+    InformarResultado(FResultado);
+    return Seguimientos(FResultado.CodigoSalida());
 }
 
 void TDriverBatch::InformarResultado(const TResultadoCorrida& resultado)
