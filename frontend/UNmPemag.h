@@ -64,7 +64,7 @@ public:
     explicit TFrmNmPemag(QWidget* parent = nullptr);
     ~TFrmNmPemag() override;
 
-    // --- Handlers (called by the controls, by the batch driver and by the tests) -------
+    // --- Handlers (called by the controls and by the tests) -------
     void FormCreate(QObject* Sender) override;
     void FormClose(QObject* Sender, TCloseAction& Action) override;
     void cmbEmpresaChange(QObject* Sender) override;
@@ -208,10 +208,10 @@ public:
     // The request Accept hands the engine, built by the session from the controls and the
     // parameters module's generation rows.
     TPedidoCorrida PedidoDeLaVentana();
-    // What the last Accept wrote and left out (the batch runner prints it).
+    // What the last Accept wrote and left out.
     const TResultadoCorrida& UltimoResultado() const { return FResultado; }
 
-    // How Accept makes the progress model it shows (the batch runner prints instead).
+    // How Accept makes the progress model it shows.
     std::function<std::unique_ptr<TProgreso>()> CrearModeloProgreso;
     // The progress window of the run in progress (nullptr outside Accept).
     TFrmInfoP50* FrmInfoP50 = nullptr;
@@ -235,9 +235,6 @@ public:
     void DescartarSeleccionAjena();
     int FInGrupoCorrida = 0;               // prototype-group choice of the last run
     QString FStGrupoCorrida;
-
-    // Where "Exportar Excel" writes the listing; empty: beside the listing file.
-    QString FStRutaLibroListado;
     // What the listing reports' value handler answers for the last run.
     TDatosReporteListado DatosReporte() const;
 

@@ -50,7 +50,7 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
     const TOpcionesListado opciones = OpcionesElegidasListado(tipo, TFrmFiltList::OpcionesDeDatos(datos));
     PrepararInformeListado(FResultado, opciones, Application()->Tag, FDtFechaInicial, FDtFechaFinal, DatosReporte());
     if (opciones.ExportarExcel) {
-        const QString ruta = EscribirLibroListado(FStRutaLibroListado);
+        const QString ruta = EscribirLibroListado(QString());
         vx::MessageDlg(QStringLiteral("El listado se exportó a \"%1\".").arg(ruta), vx::MsgKind::Information, vx::mbOK);
     }
     MostrarInformeListado(opciones.Listado, Application()->Tag);
