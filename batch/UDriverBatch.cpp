@@ -15,6 +15,7 @@
 #include "sunat/DMgSunat.h"
 #include "sunat/DMgSunat_Validacion.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -202,19 +203,61 @@ int ContarLineas(const QString& ruta)
 
 } // namespace
 
-QString ValorDeOpcion(const QStringList& argumentos, int& i, QString& arg, const QStringList& conValor)
+QStringList OpcionesConValorBatch()
 {
-    const int igual = arg.indexOf(QLatin1Char('='));
-    if (igual > 0) {
-        const QString valor = arg.mid(igual + 1);
-        arg = arg.left(igual);
-        return valor;
+    return kOpcionesConValor;
+}
+
+QStringList BanderasBatch()
+{
+    QStringList banderas = {QStringLiteral("--help"), QStringLiteral("--demo"), QStringLiteral("--quiet"),
+                            QStringLiteral("--list-included")};
+    for (const auto& [nombre, campo] : kBanderasReportes)
+        banderas << nombre;
+    return banderas;
+}
+
+TArgumentosBatch LeerArgumentos(const QStringList& argumentos, const QStringList& pConValor,
+                                const QStringList& pBanderas, const QString& pStDesconocida)
+{
+    QCommandLineParser lector;
+    // "-name" is "--name": no single-letter bundles.
+    lector.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    QStringList conValor = pConValor;
+    conValor.removeDuplicates();
+    QStringList banderas = pBanderas;
+    banderas.removeDuplicates();
+    for (const QString& nombre : std::as_const(conValor))
+        lector.addOption(QCommandLineOption(nombre.mid(2), QString(), QStringLiteral("valor")));
+    for (const QString& nombre : std::as_const(banderas))
+        lector.addOption(nombre == QLatin1String("--help") ? QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")})
+                                                           : QCommandLineOption(nombre.mid(2)));
+    const auto escrita = [&argumentos](const QString& nombre) {
+        for (const QString& arg : argumentos) {
+            const QString opcion = arg.section(QLatin1Char('='), 0, 0);
+            if (opcion.startsWith(QLatin1Char('-')) && QString(opcion).remove(0, opcion.startsWith(QLatin1String("--")) ? 2 : 1) == nombre)
+                return opcion;
+        }
+        return QStringLiteral("--") + nombre;
+    };
+    if (!lector.parse(QStringList{QStringLiteral("vexora-batch")} + argumentos)
+        && (!pStDesconocida.isEmpty() || lector.unknownOptionNames().isEmpty())) {
+        if (!lector.unknownOptionNames().isEmpty())
+            throw EOpcionBatch(pStDesconocida.arg(escrita(lector.unknownOptionNames().first())));
+        // The other refusal: an option that takes a value is the last argument.
+        const QString ultima = argumentos.isEmpty() ? QString() : argumentos.last();
+        throw EOpcionBatch(QStringLiteral("%1 necesita un valor.").arg(ultima));
     }
-    if (!conValor.contains(arg))
-        return QString();
-    if (i + 1 >= argumentos.size())
-        throw EOpcionBatch(QStringLiteral("%1 necesita un valor.").arg(arg));
-    return argumentos.at(++i);
+    TArgumentosBatch leidos;
+    QHash<QString, int> vistas;
+    for (const QString& nombre : lector.optionNames()) {
+        const QString largo = nombre == QLatin1String("h") ? QStringLiteral("help") : nombre;
+        const bool conValor = pConValor.contains(QStringLiteral("--") + largo);
+        const int n = vistas[largo]++;
+        leidos.Opciones.append({QStringLiteral("--") + largo, conValor ? lector.values(largo).value(n) : QString()});
+    }
+    leidos.Posicionales = lector.positionalArguments();
+    return leidos;
 }
 
 TSesionCorrida SesionDeOpciones(const TOpcionesBatch& o)
@@ -262,47 +305,35 @@ QDate FechaOpcion(const QString& texto, const QString& opcion)
 TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
 {
     TOpcionesBatch o;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        QString arg = argumentos.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+    const TArgumentosBatch leidos = LeerArgumentos(argumentos, OpcionesConValorBatch(), BanderasBatch(),
+                                                   QStringLiteral("Opción desconocida: \"%1\"."));
+    for (const QString& arg : leidos.Posicionales) {
+        if (o.Comando == QLatin1String("check")) {
+            o.Rutas << arg;
+            continue;
+        }
+        if (!o.Comando.isEmpty())
+            throw EOpcionBatch(QStringLiteral("Argumento inesperado: \"%1\".").arg(arg));
+        if (arg != QLatin1String("init-db") && arg != QLatin1String("run") && arg != QLatin1String("check"))
+            throw EOpcionBatch(
+                QStringLiteral("Orden desconocida: \"%1\" (init-db, run, check o definitions).").arg(vx::EscapeControls(arg)));
+        o.Comando = arg;
+    }
+    for (const auto& [arg, valor] : leidos.Opciones) {
+        if (arg == QLatin1String("--help"))
             o.Ayuda = true;
-            continue;
-        }
-        if (arg == QLatin1String("--demo")) {
+        else if (arg == QLatin1String("--demo"))
             o.Demo = true;
-            continue;
-        }
-        if (arg == QLatin1String("--quiet")) {
+        else if (arg == QLatin1String("--quiet"))
             o.Silencioso = true;
-            continue;
-        }
-        if (arg == QLatin1String("--list-included")) {
+        else if (arg == QLatin1String("--list-included"))
             o.ListarIncluidos = true;
-            continue;
-        }
-        if (const auto bandera = std::find_if(kBanderasReportes.begin(), kBanderasReportes.end(),
-                                              [&arg](const auto& b) { return b.first == arg; });
-            bandera != kBanderasReportes.end()) {
+        else if (const auto bandera = std::find_if(kBanderasReportes.begin(), kBanderasReportes.end(),
+                                                   [&arg](const auto& b) { return b.first == arg; });
+                 bandera != kBanderasReportes.end())
             o.*(bandera->second) = true;
-            continue;
-        }
-        if (!arg.startsWith(QLatin1String("--"))) {
-            if (o.Comando == QLatin1String("check")) {
-                o.Rutas << arg;
-                continue;
-            }
-            if (!o.Comando.isEmpty())
-                throw EOpcionBatch(QStringLiteral("Argumento inesperado: \"%1\".").arg(arg));
-            if (arg != QLatin1String("init-db") && arg != QLatin1String("run") && arg != QLatin1String("check"))
-                throw EOpcionBatch(
-                    QStringLiteral("Orden desconocida: \"%1\" (init-db, run, check o definitions).").arg(vx::EscapeControls(arg)));
-            o.Comando = arg;
-            continue;
-        }
-        const QString valor = ValorDeOpcion(argumentos, i, arg, kOpcionesConValor);
-        if (!kOpcionesConValor.contains(arg))
-            throw EOpcionBatch(QStringLiteral("Opción desconocida: \"%1\".").arg(arg));
-        AsignarOpcion(o, arg, valor);
+        else
+            AsignarOpcion(o, arg, valor);
     }
     if (o.Ayuda)
         return o;

@@ -77,10 +77,23 @@ struct TOpcionesBatch
 // Reads the arguments (without the program name). EOpcionBatch names the fault.
 TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos);
 QString AyudaBatch();
-// The value of the option at argumentos[i]: after "=" in "--name=value" (arg becomes
-// "--name"), else the next argument when the option is one of conValor (i moves on to it;
-// none left is EOpcionBatch), else empty.
-QString ValorDeOpcion(const QStringList& argumentos, int& i, QString& arg, const QStringList& conValor);
+// The arguments as the runner's one parser (QCommandLineParser) reads them: the options in
+// the order given, each with its value (empty for a flag; "--name=value" or "--name value"),
+// and the positional arguments in order.
+struct TArgumentosBatch
+{
+    QList<QPair<QString, QString>> Opciones;   // ("--kind", "BANCOS")
+    QStringList Posicionales;
+};
+// pConValor and pBanderas: the long names ("--kind") a command knows ("--help" also answers
+// to "-h"). An unknown option is refused with pStDesconocida ("%1": the option as written;
+// empty: unknown options are passed over), one without its value with "--name necesita un
+// valor." (EOpcionBatch).
+TArgumentosBatch LeerArgumentos(const QStringList& argumentos, const QStringList& pConValor,
+                                const QStringList& pBanderas, const QString& pStDesconocida);
+// The options of init-db, run and check: those that take a value, and the flags.
+QStringList OpcionesConValorBatch();
+QStringList BanderasBatch();
 // The run session the options choose (company and user as given; the catalog empty). Without
 // --payroll the kind's own payroll, without --source and --pay-date what a new parameter row
 // proposes.
