@@ -597,6 +597,10 @@ void TDriverBatch::ElegirEmpresa()
     // Without --company the first company.
     if (FOpciones.Empresa.isEmpty() && !FSesion.Catalogo.Empresas.isEmpty())
         FSesion.Empresa = FSesion.Catalogo.Empresas.first().toInt();
+    // A code too large for a company is none of them.
+    if (!FSesion.Catalogo.Empresas.isEmpty() && !FOpciones.Empresa.isEmpty()
+        && FOpciones.Empresa.toLongLong() != FSesion.Empresa)
+        throw EOpcionBatch(QStringLiteral("La empresa %1 no existe.").arg(FOpciones.Empresa.toLongLong()));
     try {
         FSesion.ValidarEmpresa();
     } catch (const vx::EVxError& e) {

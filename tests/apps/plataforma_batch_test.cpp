@@ -60,6 +60,12 @@ TEST(PlataformaBatch, SinPlataformaGraficaCadaOrdenDiceYHaceLoMismo)
         EXPECT_EQ(a.salida, b.salida) << nombre;
         EXPECT_EQ(a.errores, b.errores) << nombre;
     }
+    // A provision the company does not have is refused as the parameters dialog refuses it.
+    const TSalidaBatch provision = ninguna.Batch({"run", "--root", "ROOT", "--quiet", "--kind", "SUNAT", "--process", "P",
+                                                  "--provision", "77", "--from", "2026-10-01", "--to", "2026-10-31"});
+    EXPECT_EQ(provision.codigo, 2);
+    EXPECT_EQ(provision.errores,
+              QStringLiteral("vexora-batch: La provisión 77 no está en la lista de provisiones de la empresa 1.\n"));
     // What the runs wrote is there in both.
     for (const TCorrida* c : {&fuera, &ninguna}) {
         EXPECT_TRUE(QFile::exists(c->raiz.filePath("general.pdf"))) << c->plataforma.toStdString();
