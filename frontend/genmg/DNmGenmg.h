@@ -133,6 +133,9 @@ public:
     void ValidarFechaInicial(const QVariant& pNueva);
     void ValidarFechaFinal(const QVariant& pNueva);
 
+    // The refusal of a period whose end comes before its start.
+    static QString ErrorPeriodoInvertido();
+
     // Company code of the session (the application object's Tag).
     static int CodigoEmpresa();
 
