@@ -158,8 +158,7 @@ public:
     bool FArchivoMagneticoAbierto = false;
     QString FPathArchivoMagnetico;
     std::unique_ptr<TArchivoTexto> FArchivoPreCalculoEmpleados;
-    static inline const QString kArchivoTemporal =
-        QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.tmp");
+    static inline const QString kArchivoTemporal = vx::suite::TemporaryEmployeesFile();
 
 private:
     class TConsultas;

@@ -53,8 +53,7 @@ struct TPedidoCorrida
     TSeleccionEmpleados Seleccion;
     TParametrosSunat Sunat;
     QString Usuario;                         // who runs it: the run lock names them; the audit user
-    // The identification mask of NI: the country's IDE_NDIG zeros; empty: none.
-    QString MascaraIdentificacion;
+    QString MascaraIdentificacion;           // the identification mask of NI: IDE_NDIG zeros, empty: none
 };
 
 // An error line of a run as the result keeps it: plain text, "<key>:  <message>" (the key a

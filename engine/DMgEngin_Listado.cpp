@@ -210,7 +210,7 @@ void TMgListado::ConectarListado(SDCOMConnection* pConexion)
 
 QString TMgListado::RutaArchivoListado()
 {
-    return QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.Lst");
+    return vx::suite::ListingFile();
 }
 
 void TMgListado::AbrirArchivoListado()
