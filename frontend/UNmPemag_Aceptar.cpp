@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTituloProgreso = QStringLiteral("Información del Proceso de Generación de Magnéticos");
@@ -102,11 +104,14 @@ void TFrmNmPemag::AceptarSunat(TFrmInfoP50& pProgreso)
     sesion.ValidarPeriodo();
 
     if (sesion.HayParametrosSunat()) {
+        const auto elegida = [&sesion](int estructura) {
+            return std::any_of(sesion.Items.cbegin(), sesion.Items.cend(),
+                               [estructura](const QString& item) { return item.toInt() == estructura; });
+        };
         DtmMgSunat->AbrirCatalogo(sesion.Empresa);
         const TEleccionParametrosSunat eleccion = PedirParametrosSunat(
             *DtmMgSunat->SClntNmMdape, *DtmMgSunat->SClntNmPropa, sesion.Empresa,
-            {sesion.Items.contains(QStringLiteral("11")), sesion.Items.contains(QStringLiteral("12")),
-             sesion.Items.contains(QStringLiteral("22"))});
+            {elegida(11), elegida(12), elegida(22)});
         FStCodigoReporte11 = eleccion.CodigoReporte11;
         FInOpcionReporte12 = eleccion.OpcionReporte12;
         sesion.Provision = eleccion.Provision;
