@@ -564,7 +564,6 @@ void TDriverBatch::PrepararModulos()
     FTemporal->RemoteServer = FConexion.get();
     ConectarModulosDatos(FConexion.get(), FTemporal.get());
     DtmNmGenmg->AbrirConsultaCabeceraGenmg();
-    DtmMgEngine->FStActUsua = gStCodiUsua;
 }
 
 int TDriverBatch::Ejecutar()
@@ -609,7 +608,6 @@ void TDriverBatch::ElegirEmpresa()
     Application()->Tag = FSesion.Empresa;
     gStCodiEmpr = QString::number(FSesion.Empresa);
     FSesion.MascaraIdentificacion = ElegirEmpresaDatos().MascaraIdentificacion;
-    DtmMgEngine->FStMascaraIdentificacion = FSesion.MascaraIdentificacion;
     DtmNmGenmg->FStTipoMagnetico = FSesion.Tipo;
 }
 
@@ -709,8 +707,6 @@ int TDriverBatch::GenerarCorrida(const QStringList& codigos)
     FPedido = FSesion.Pedido();
 
     progreso->Caption = QStringLiteral("Información del Proceso de Generación de Magnéticos");
-    DtmMgEngine->FInContadorErrores = 0;
-    DtmMgEngine->FLstMagneticos->clear();
     if (esSunat) {
         progreso->Inicializar(int(FPedido.Salidas.size()), true);
         FResultado = DtmMgSunat->Generar(FPedido, *progreso);
@@ -723,10 +719,7 @@ int TDriverBatch::GenerarCorrida(const QStringList& codigos)
     }
     // The progress says how the run ended.
     progreso->Finalizar();
-    const bool errores = FResultado.HuboErrores() || DtmMgEngine->FInContadorErrores > 0
-                         || (DtmGnLibre && DtmGnLibre->gBoIndErro);
-    progreso->Concluir(FResultado.Desenlace != TDesenlaceCorrida::NoSePudo && !errores);
-    DtmMgEngine->FInContadorErrores = 0;
+    progreso->Concluir(FResultado.Desenlace != TDesenlaceCorrida::NoSePudo && !FResultado.HuboErrores());
     if (FResultado.Desenlace == TDesenlaceCorrida::NoSePudo)
         throw EOpcionBatch(FResultado.Mensaje);
     InformarResultado(FResultado);

@@ -144,7 +144,8 @@ void TDriverBatch::ExportarNoIncluidos()
     const TCriteriosNoIncluidos criterios{!o.CualquierEstado, !o.CualquierPago, !o.CualquierEntidad,
                                           !o.CualquierFechaCuenta};
     PdfDeLaVistaPrevia(o.PdfNoIncluidos);
-    if (!InformeNoIncluidos(FResultado, criterios, *DtmMgEngine->CdsCorrida, FPedido.Empresa, DatosReporte()))
+    // The generation rows, as the window compares them.
+    if (!InformeNoIncluidos(FResultado, criterios, *DtmNmGenmg->QryNmPemag, FPedido.Empresa, DatosReporte()))
         throw vx::EVxError(QStringLiteral("No Hay Datos Para Generar"));
     Linea(QStringLiteral("Reporte de no incluidos: %1").arg(vx::MapPath(o.PdfNoIncluidos)));
 }

@@ -9,6 +9,7 @@
 #include "support/EmpresaSintetica.h"
 
 #include "engine/DMgEngin.h"
+#include "engine/Progreso.h"
 #include "frontend/genmg/DNmGenmg.h"
 #include "frontend/UNmPemag.h"
 #include "host/Ugnproce.h"
@@ -98,16 +99,18 @@ TMedida Correr(int empleados, const QString& base)
     reloj.start();
     seleccion.Open();
     const double seleccionAbierta = reloj.nsecsElapsed() / 1e9;
-    engine.Magnetico();
+    TProgreso mudo;
+    TUbicacionPorSeam ubicacion;
+    const TResultadoCorrida resultado = engine.Generar(engine.PedidoDeParametros(), mudo, ubicacion);
     TMedida m;
     m.segundos = reloj.nsecsElapsed() / 1e9;
     m.segundosSeleccion = seleccionAbierta;
     m.empleados = engine.TotalesMagnetico.CE;
     m.picoKb = PicoMemoriaKb();
     m.bytes = QFileInfo(vx::MapPath(genmg.QryNmPemag->FieldByName(QStringLiteral("dir_fisi"))->AsString())).size();
-    if (libreria.gBoIndErro)
+    if (!resultado.Errores.isEmpty() || !resultado.Mensaje.isEmpty())
         std::fprintf(stderr, "la corrida registró errores: %s\n",
-                     qPrintable(libreria.LineasError().join(QLatin1Char('\n'))));
+                     qPrintable((resultado.Errores + QStringList(resultado.Mensaje)).join(QLatin1Char('\n'))));
     DtmGnLibre = nullptr;
     return m;
 }

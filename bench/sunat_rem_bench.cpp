@@ -112,7 +112,6 @@ TMedida Correr(int empleados, const QString& pBase)
     genmg.FStTipoMagnetico = QStringLiteral("SUNAT");
     TDtmMgEngine engine(nullptr, &genmg);
     engine.Conectar(&conexion);
-    engine.FStActUsua = QStringLiteral("BENCH");
     TDtmMgSunat sunat(nullptr, engine);
     sunat.Conectar(&conexion);
 

@@ -102,9 +102,8 @@ bool TDtmMgEngine::TConsultas::ConceptoIncapacidad(QVariant& concepto)
 
 TMovimientoAfp TDtmMgEngine::TConsultas::CalcularMovimiento(const TDatosEmpleado& e)
 {
-    SClientDataSet& fila = FEngine.FilaCorrida();
-    const vx::TDateTime inicio = fila.FieldByName(QStringLiteral("fec_inic"))->AsDateTime();
-    const vx::TDateTime fin = fila.FieldByName(QStringLiteral("fec_fina"))->AsDateTime();
+    const vx::TDateTime inicio = FEngine.PedidoEnCurso().FecInic;
+    const vx::TDateTime fin = FEngine.PedidoEnCurso().FecFina;
     TMovimientoAfp m = MovimientoPorContrato(e, inicio);
     if (!m.Codigo.isEmpty())
         return m;
@@ -185,25 +184,10 @@ void TDtmMgEngine::Conectar(SDCOMConnection* pConexion)
     Errores.ConectarErrores(pConexion);
 }
 
-void TDtmMgEngine::AsignarProgreso(IProgreso* pProgreso)
-{
-    FProgreso = pProgreso;
-}
-
-void TDtmMgEngine::AsignarUbicacion(IUbicacionArchivos* pUbicacion)
-{
-    FUbicacion = pUbicacion;
-}
-
 void TDtmMgEngine::AsignarEmpresaVentana(SClientDataSet* pEmpresa)
 {
     FEmpresaVentana = pEmpresa;
     FBoAtributoEmpresaLeido = false;
-}
-
-void TDtmMgEngine::AsignarLogGeneral(TGnLibreLog* pLog)
-{
-    FLogGeneral = pLog;
 }
 
 IProgreso& TDtmMgEngine::Progreso()
@@ -211,25 +195,15 @@ IProgreso& TDtmMgEngine::Progreso()
     return FProgreso ? *FProgreso : *FProgresoMudo;
 }
 
-TGnLibreLog& TDtmMgEngine::LogGeneral()
-{
-    if (FLogGeneral)
-        return *FLogGeneral;
-    if (DtmGnLibre)
-        return *DtmGnLibre;
-    if (!FLogPropio)
-        FLogPropio = std::make_unique<TGnLibreLog>();
-    return *FLogPropio;
-}
-
 SClientDataSet& TDtmMgEngine::Empleados()
 {
     return FEmpleados ? *FEmpleados : *FGenmg->QryEmpleados;
 }
 
-SClientDataSet& TDtmMgEngine::FilaCorrida()
+const TPedidoCorrida& TDtmMgEngine::PedidoEnCurso() const
 {
-    return *CdsCorrida;
+    static const TPedidoCorrida ninguno;
+    return FPedido ? *FPedido : ninguno;
 }
 
 SClientDataSet& TDtmMgEngine::EmpresaVentana()
@@ -253,11 +227,8 @@ short TDtmMgEngine::CodigoEmpresa() const
 
 void TDtmMgEngine::RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje)
 {
-    if (pVaCodigo.isValid())
-        LogGeneral().GrabarLogCli(pVaCodigo, pStMensaje);
-    else
-        LogGeneral().GrabarLogQ2Cli(pStMensaje);
-    ++FInContadorErrores;
+    QStringList& errores = FArchivoActual ? FArchivoActual->Errores : FResultado.Errores;
+    errores.append(pVaCodigo.isValid() ? LineaErrorCorrida(pVaCodigo, pStMensaje) : LineaErrorCorrida(pStMensaje));
 }
 
 // --- Name splitting -----------------------------------------------------------------------------
@@ -278,15 +249,10 @@ void TDtmMgEngine::LeerDefinicion()
 {
     FDefinicion = LeerCabeceraDefinicion(*QryNmCaban);
     LeerCamposDefinicion(*QryNmDeban, FDefinicion);
-    // The checks' findings head the file's error list and its output, as warnings: they
-    // change no byte of the file and not the error indicator.
-    const bool indicador = LogGeneral().gBoIndErro;
-    for (const QString& aviso : AvisosDeCorrida(FDefinicion)) {
-        LogGeneral().GrabarLogCli(FDefinicion.CodMagn, QStringLiteral("Aviso: ") + aviso);
-        if (FArchivoActual)
-            FArchivoActual->AvisosDefinicion.append(aviso);
-    }
-    LogGeneral().gBoIndErro = indicador;
+    // The checks' findings head the file's report and its output, as warnings: they change
+    // no byte of the file and are no error of the run.
+    if (FArchivoActual)
+        FArchivoActual->AvisosDefinicion += AvisosDeCorrida(FDefinicion);
 }
 
 // --- Formatter ------------------------------------------------------------------------------------
@@ -311,7 +277,7 @@ TContextoRegistro TDtmMgEngine::Contexto(const TGrupoMagnetico& pGrupo)
     ctx.Definicion = &FDefinicion;
     ctx.Totales = &TotalesMagnetico;
     ctx.Empleado = &DatosEmpleado;
-    ctx.MascaraIdentificacion = FStMascaraIdentificacion;
+    ctx.MascaraIdentificacion = FPedido ? FPedido->MascaraIdentificacion : QString();
     ctx.Ahora = EscribeHora(pGrupo) ? vx::Now() : 0;
     ctx.Consultas = FConsultas.get();
     ctx.Avisos = &FAvisosEmpleado;

@@ -1,20 +1,21 @@
 #pragma once
 // TDtmMgEngine: the layout engine. It generates the bank, CTS and AFP.Net files of a run from
-// their definitions: for each run row it writes the employees' records into a temporary file
-// (so the totals are known), then the file itself: header records, the copied employee
-// records (REG_LINE side by side), totals records. Errors go to the general library's error
-// log; the run goes on with the next employee or definition.
+// their definitions: for each file of the request it writes the employees' records into a
+// temporary file (so the totals are known), then the file itself: header records, the copied
+// employee records (REG_LINE side by side), totals records. An error is written into the result (the
+// file's and the run's error lines, plain text) where it happens; the run goes on with the
+// next employee or definition.
 //
-// Its parts: the control table (Control), the listing (Listado), the error log start
+// Its parts: the control table (Control), the listing (Listado), the error report
 // (Errores); definitions (DMgEngin_Definicion.h), the field formatter
 // (DMgEngin_Registro.h), the payment source (DMgEngin_Fuente.h) and the run
 // (DMgEngin_Generacion.h).
 //
-// Wiring: the generation parameters module (DtmNmGenmg) must exist before the engine. The
-// main window hands the progress operations (AsignarProgreso) and may hand the file-location
-// dialog (AsignarUbicacion; without one the UI seam is asked for "TFrmDirect") and its company
-// dataset. All of it is optional for a run: missing pieces are replaced by quiet ones or by
-// the engine's own datasets. Conectar binds the provider datasets to the server connection.
+// Wiring: the generation parameters module (DtmNmGenmg) must exist before the engine. Every
+// input of a run is in its request (TPedidoCorrida); the progress and the file-location dialog
+// are handed with it. The main window may hand its company dataset; without one the engine
+// reads the company through its own. Conectar binds the provider datasets to the server
+// connection.
 //
 // Lookups: net pay is read with one query per definition for every contract; entity branches
 // and branch relations once per distinct branch; the rest per employee only where a file
@@ -44,7 +45,6 @@ class SClientDataSet;
 class SDCOMConnection;
 class TField;
 class TDtmNmGenmg;
-class TGnLibreLog;
 struct TVistaPrevia;
 
 class TDtmMgEngine : public QObject
@@ -61,24 +61,18 @@ public:
     TMgControl Control;
     // The listing file of a run and the values of the listing reports.
     TMgListado Listado;
-    // The error log of a generation.
+    // The error report of a run.
     TMgErrores Errores;
 
     // --- Wiring (not owned; nullptr restores the default) ----------------------------------
     // The connection every provider dataset of the engine reads through.
     void Conectar(SDCOMConnection* pConexion);
-    void AsignarProgreso(IProgreso* pProgreso);
-    void AsignarUbicacion(IUbicacionArchivos* pUbicacion);
     // The host window's company dataset (provider DtsPGnEmpre, for LE); without one the
     // engine reads the company through its own.
     void AsignarEmpresaVentana(SClientDataSet* pEmpresa);
-    // The general library's log (nullptr: the module's DtmGnLibre).
-    void AsignarLogGeneral(TGnLibreLog* pLog);
     // Name, tax identifier and logo of a company for the page headers of the reports.
     TEmpresaReporte EmpresaReporte(short pSmCodEmpr);
-    // The general library's log the runs write to, and the progress of the run in progress
-    // (a quiet one outside a run).
-    TGnLibreLog& LogGeneral();
+    // The progress of the run in progress (a quiet one outside a run).
     IProgreso& ProgresoActual() { return Progreso(); }
     TDtmNmGenmg* Genmg() const { return FGenmg; }
 
@@ -86,19 +80,17 @@ public:
     // The one entry of a run: the request in, the result out. It takes the work folder's run
     // lock, reads the request's definitions, asks pUbicacion where each file goes (never
     // anything else), checks the outputs before anything is written, then generates every
-    // file. Errors are logged as before; the library's error indicator tells whether any
-    // file had one. Never throws: a run that cannot start says why in the result.
+    // file. Each file's errors are in its Errores, all of them in the result's, in order.
+    // Never throws: a run that cannot start says why in the result.
     TResultadoCorrida Generar(const TPedidoCorrida& pPedido, IProgreso& pProgreso,
                               IUbicacionArchivos& pUbicacion);
     // The request the parameters module holds: its generation rows, parameter copy and
     // employee selection (the main window fills them), for the session's company.
     TPedidoCorrida PedidoDeParametros() const;
-    // Generar over PedidoDeParametros with the progress and file-location dialog handed at
-    // creation; the result stays in UltimoResultado.
-    void Magnetico();
     const TResultadoCorrida& UltimoResultado() const { return FResultado; }
-    // Generates the file of the current definition (run row and QryNmCaban positioned).
-    // A definition with REG_LINE below 1 is refused: an error row against its code, no file.
+    // Generates the file of the current definition (QryNmCaban positioned, the request
+    // running). A definition with REG_LINE below 1 is refused: an error against its code, no
+    // file.
     void GenerarMagnetico();
     bool AbrirArchivoMagnetico();
     void CerrarArchivoMagnetico();
@@ -151,8 +143,8 @@ public:
     std::unique_ptr<SClientDataSet> QrySustituto;
     // Provider DtsPNmSuRel (CODEMPR, TIPENTI, CODENTI, CODSUCU): branch relation COD_RELA.
     std::unique_ptr<SClientDataSet> QryNmSuRel;
-    // Local: the run rows of the request being generated (the fields of the parameters
-    // module's generation rows).
+    // Local: the run rows the SUNAT run registers (the fields of the parameters module's
+    // generation rows). A layout run works from its request.
     std::unique_ptr<SClientDataSet> CdsCorrida;
     // Provider DtsPEmpleados: the selection a request without an open one asks for.
     std::unique_ptr<SClientDataSet> QryEmpleadosCorrida;
@@ -167,16 +159,6 @@ public:
     QString FPathArchivoMagnetico;
     std::unique_ptr<TArchivoTexto> FArchivoPreCalculoEmpleados;
     static inline const QString kArchivoTemporal = vx::suite::TemporaryEmployeesFile();
-
-    QStringList* FLstMagneticos = &FLstMagneticosPropia; // the main window's list of files / structures
-    QString FStActUsua;                      // audit user of the rows the module stores
-    // The identification mask of NI: the main window's text of IDE_NDIG zeros (empty: none).
-    QString FStMascaraIdentificacion;
-    int FInContadorErrores = 0;              // errors logged since the main window cleared it
-    // SUNAT structures 11, 12, 22 chosen (set by the main window before a SUNAT run).
-    bool gBoGenera011 = false;
-    bool gBoGenera012 = false;
-    bool gBoGenera022 = false;
 
 private:
     class TConsultas;
@@ -211,9 +193,21 @@ private:
         QString CodSuc1;
     };
 
+    // A file of the request as the run plans it: its definition and where it goes (the
+    // file-location dialog may move it). The request's own values (period, payroll letters,
+    // data source) are read from the request.
+    struct TSalidaPlaneada
+    {
+        int Codigo = 0;
+        QString Nombre;    // the definition's NOM_MAGN; empty when it is not there
+        QString DirFisi;   // as the user or the definition gives it, not mapped
+        bool Existe = false;
+    };
+
     IProgreso& Progreso();
+    // The request being generated (an empty one outside a run).
+    const TPedidoCorrida& PedidoEnCurso() const;
     SClientDataSet& Empleados();
-    SClientDataSet& FilaCorrida();
     SClientDataSet& EmpresaVentana();
     short CodigoEmpresa() const;
     void CrearDatasets();
@@ -222,10 +216,12 @@ private:
     // The line of a group for the temporary file, LG raised by one (not written).
     QString LineaTemporal(short pSmGrupo);
     void LineaTemporal(short pSmGrupo, QString& pLinea);   // into a reused buffer
+    // An error line of the file being generated (of the run when there is none); an invalid
+    // key writes the message alone.
     void RegistrarError(const QVariant& pVaCodigo, const QString& pStMensaje);
     // Steps of Generar.
     void AbrirDefiniciones(const TPedidoCorrida& pPedido);
-    void LlenarFilasCorrida(const TPedidoCorrida& pPedido);
+    void PlanearSalidas(const TPedidoCorrida& pPedido);
     void VerificarSalidas() const;
     void AbrirEmpleados(const TPedidoCorrida& pPedido);
     void GenerarArchivos();
@@ -240,7 +236,7 @@ private:
     void GrabarListadoEmpleado();
     void AnotarEmpleado(bool pBoIncluido, const QString& pStMotivo);
     bool UbicarArchivos(IUbicacionArchivos& pUbicacion);
-    void GenerarFilaCorrida();
+    void GenerarSalida(const TSalidaPlaneada& pSalida);
     void EscribirGrupos(short pSmLineasTemporal);
     const TFilaEntidad& Entidad(const QString& pStTipEnti, short pSmCodEnti, short pSmCodSucu);
     QString RelacionSucursal(const QString& pStTipEnti, short pSmCodEnti, short pSmCodSucu);
@@ -254,14 +250,11 @@ private:
     TDtmNmGenmg* FGenmg = nullptr;
     IProgreso* FProgreso = nullptr;
     std::unique_ptr<IProgreso> FProgresoMudo;
-    IUbicacionArchivos* FUbicacion = nullptr;
-    TUbicacionPorSeam FUbicacionPorSeam;
     SClientDataSet* FEmpresaVentana = nullptr;
     std::unique_ptr<SClientDataSet> QryGnEmpre;   // own company dataset (DtsPGnEmpre)
-    TGnLibreLog* FLogGeneral = nullptr;
-    std::unique_ptr<TGnLibreLog> FLogPropio;      // when no general library exists
     TGnLibreDatasets FDatasets;                   // ReConsultar
     const TPedidoCorrida* FPedido = nullptr;      // the request being generated
+    QList<TSalidaPlaneada> FSalidas;              // its files, in run order
     TResultadoCorrida FResultado;                 // what it wrote, the last one after it
     TArchivoCorrida* FArchivoActual = nullptr;    // the file being generated
     SClientDataSet* FEmpleados = nullptr;         // the request's selection
@@ -289,7 +282,6 @@ private:
     // While a preview runs: the definition as edited, generated instead of the stored one and
     // from its own groups, with no listing and no control rows (nullptr in a run).
     const TDefinicionMagnetico* FDefinicionVistaPrevia = nullptr;
-    QStringList FLstMagneticosPropia;
 
     // Net pay of every contract for the current definition.
     TNetosContratos FNetos;

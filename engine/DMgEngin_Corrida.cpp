@@ -53,6 +53,29 @@ QStringList TResultadoCorrida::LineasListado() const
     return lineas;
 }
 
+QString LineaErrorCorrida(const QVariant& pVaClave, const QString& pStMensaje)
+{
+    return TGnLibreLog::TextoClave(pVaClave) + QStringLiteral(":  ") + LineaErrorCorrida(pStMensaje);
+}
+
+QString LineaErrorCorrida(const QString& pStMensaje)
+{
+    return TGnLibreLog::LimpiarMensaje(pStMensaje).trimmed();
+}
+
+// The key is what stands before the first ":  " when it has no blank: the messages are
+// trimmed, so a keyed line is the only one with the key's two blanks there.
+QString LineaErrorMarcada(const QString& pStLinea)
+{
+    const qsizetype fin = pStLinea.indexOf(QLatin1String(":  "));
+    if (fin < 0)
+        return pStLinea;
+    for (const QChar c : QStringView(pStLinea).left(fin))
+        if (c.isSpace())
+            return pStLinea;
+    return QStringLiteral("<b>") + pStLinea.left(fin) + QStringLiteral(":</b>") + pStLinea.mid(fin + 1);
+}
+
 TDesenlaceCorrida DesenlaceDe(const TResultadoCorrida& r)
 {
     if (!r.Mensaje.isEmpty())
@@ -135,7 +158,7 @@ TResultadoCorrida TDtmMgEngine::Generar(const TPedidoCorrida& pPedido, IProgreso
             throw ECorridaImposible(vx::RunLockRefusal(carpeta, titular));
 
         AbrirDefiniciones(pPedido);
-        LlenarFilasCorrida(pPedido);
+        PlanearSalidas(pPedido);
         FResultado.Cancelada = !UbicarArchivos(pUbicacion);
         if (!FResultado.Cancelada) {
             VerificarSalidas();
@@ -162,7 +185,7 @@ TPedidoCorrida TDtmMgEngine::PedidoDeParametros() const
     TPedidoCorrida p;
     p.Empresa = TDtmNmGenmg::CodigoEmpresa();
     p.Tipo = FGenmg->FStTipoMagnetico;
-    p.Usuario = gStCodiUsua.isEmpty() ? FStActUsua : gStCodiUsua;
+    p.Usuario = gStCodiUsua;
     p.Seleccion.Abierta = FGenmg->QryEmpleados.get();
     SClientDataSet& filas = *FGenmg->QryNmPemag;
     if (!filas.Active())
@@ -203,41 +226,25 @@ void TDtmMgEngine::AbrirDefiniciones(const TPedidoCorrida& pPedido)
     d.Open();
 }
 
-void TDtmMgEngine::LlenarFilasCorrida(const TPedidoCorrida& pPedido)
+void TDtmMgEngine::PlanearSalidas(const TPedidoCorrida& pPedido)
 {
-    SClientDataSet& filas = *CdsCorrida;
-    if (!filas.Active())
-        filas.CreateDataSet();
-    filas.EmptyDataSet();
+    FSalidas.clear();
     for (const TSalidaCorrida& salida : pPedido.Salidas) {
-        // A definition that is not there gets its row all the same: its generation logs
+        // A definition that is not there is planned all the same: its generation is an error
         // "No pudo ser localizada..." against its code and the run goes on.
-        const bool existe = QryNmCaban->Locate(QStringLiteral("COD_MAGN"), salida.Codigo);
-        QString ruta = salida.Ruta;
-        if (existe && ruta.isEmpty()) {
-            const QString nombre = Texto(*QryNmCaban, "NOM_FISI").trimmed();
-            TDtmNmGenmg::ValidarNombreArchivo(nombre, salida.Codigo);
-            ruta = TDtmNmGenmg::kCarpetaTrabajo + nombre;
+        TSalidaPlaneada planeada;
+        planeada.Codigo = salida.Codigo;
+        planeada.DirFisi = salida.Ruta;
+        planeada.Existe = QryNmCaban->Locate(QStringLiteral("COD_MAGN"), salida.Codigo);
+        if (planeada.Existe) {
+            planeada.Nombre = Texto(*QryNmCaban, "NOM_MAGN");
+            if (planeada.DirFisi.isEmpty()) {
+                const QString nombre = Texto(*QryNmCaban, "NOM_FISI").trimmed();
+                TDtmNmGenmg::ValidarNombreArchivo(nombre, salida.Codigo);
+                planeada.DirFisi = TDtmNmGenmg::kCarpetaTrabajo + nombre;
+            }
         }
-        filas.Append();
-        filas.FieldByName(QStringLiteral("cod_empr"))->SetAsInteger(pPedido.Empresa);
-        filas.FieldByName(QStringLiteral("cod_magn"))->SetAsInteger(salida.Codigo);
-        if (existe) {
-            filas.FieldByName(QStringLiteral("tip_enti"))->SetAsString(Texto(*QryNmCaban, "TIP_ENTI"));
-            filas.FieldByName(QStringLiteral("cod_enti"))->SetValue(QryNmCaban->FieldByName(QStringLiteral("COD_ENTI"))->Value());
-            filas.FieldByName(QStringLiteral("nom_magn"))->SetAsString(Texto(*QryNmCaban, "NOM_MAGN"));
-        }
-        filas.FieldByName(QStringLiteral("cod_sucu"))->SetAsInteger(0);
-        filas.FieldByName(QStringLiteral("fec_apli"))->SetAsDateTime(pPedido.FecApli);
-        filas.FieldByName(QStringLiteral("fec_inic"))->SetAsDateTime(pPedido.FecInic);
-        filas.FieldByName(QStringLiteral("fec_fina"))->SetAsDateTime(pPedido.FecFina);
-        for (const QChar letra : QStringLiteral("NEACPXVD"))
-            filas.FieldByName(TDtmNmGenmg::CampoNominaDeLetra(letra))
-                ->SetAsString(pPedido.Nominas.contains(letra) ? QStringLiteral("S") : QStringLiteral("N"));
-        filas.FieldByName(QStringLiteral("fnt_data"))->SetAsString(pPedido.FntData);
-        filas.FieldByName(QStringLiteral("sec_empl"))->SetAsInteger(pPedido.SecEmpl);
-        filas.FieldByName(QStringLiteral("dir_fisi"))->SetAsString(ruta);
-        filas.Post();
+        FSalidas.append(planeada);
     }
 }
 
@@ -265,14 +272,11 @@ void TDtmMgEngine::VerificarSalidas() const
     salidas.ProtectWorkFile(kArchivoTemporal);
     salidas.ProtectWorkFile(TMgListado::RutaArchivoListado());
     salidas.ProtectWorkFiles(QFileInfo(vx::MapPath(kArchivoTemporal)).absolutePath(), QStringLiteral("VNmPemag."));
-    SClientDataSet& filas = *CdsCorrida;
-    for (filas.First(); !filas.Eof(); filas.Next()) {
-        const int codigo = filas.FieldByName(QStringLiteral("cod_magn"))->AsInteger();
-        if (!QryNmCaban->Locate(QStringLiteral("COD_MAGN"), codigo))
+    for (const TSalidaPlaneada& s : FSalidas) {
+        if (!s.Existe)
             continue; // nothing will be written for it
-        const QString nombre = Texto(filas, "nom_magn").trimmed();
         const QString negativa =
-            salidas.Claim(Texto(filas, "dir_fisi"), QStringLiteral("la definición %1 (%2)").arg(codigo).arg(nombre));
+            salidas.Claim(s.DirFisi, QStringLiteral("la definición %1 (%2)").arg(s.Codigo).arg(s.Nombre.trimmed()));
         if (!negativa.isEmpty())
             throw ECorridaImposible(negativa);
     }

@@ -52,9 +52,17 @@ struct TPedidoCorrida
     QString GrupoPrototipos;                 // empty: every group
     TSeleccionEmpleados Seleccion;
     TParametrosSunat Sunat;
-    QString Usuario;                         // who runs it: the run lock names them
+    QString Usuario;                         // who runs it: the run lock names them; the audit user
     QString MascaraIdentificacion;           // the identification mask of NI: IDE_NDIG zeros, empty: none
 };
+
+// An error line of a run as the result keeps it: plain text, "<key>:  <message>" (the key a
+// whole number when it is one: an employee, a definition or a structure) or the message
+// alone. Driver tags are taken out of the message and blanks around it.
+QString LineaErrorCorrida(const QVariant& pVaClave, const QString& pStMensaje);
+QString LineaErrorCorrida(const QString& pStMensaje);
+// The line as the error report shows it: the key in bold (markup the report reads).
+QString LineaErrorMarcada(const QString& pStLinea);
 
 // An employee (contract) of a file; Motivo says why it was left out, or what was changed.
 struct TEmpleadoCorrida

@@ -3,9 +3,8 @@
 #include "engine/DMgEngin_Corrida.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxRuntime.h"
-#include "library/UGnLibre.h"
 
-TMgErrores::TMgErrores(TGnLibreLog* pLog) : FLog(pLog)
+TMgErrores::TMgErrores()
 {
     SClntGnDloge = std::make_unique<SClientDataSet>();
     SClntGnDloge->setObjectName(QStringLiteral("SClntGnDloge"));
@@ -13,19 +12,6 @@ TMgErrores::TMgErrores(TGnLibreLog* pLog) : FLog(pLog)
 }
 
 TMgErrores::~TMgErrores() = default;
-
-TGnLibreLog& TMgErrores::Log() const
-{
-    TGnLibreLog* log = FLog ? FLog : static_cast<TGnLibreLog*>(DtmGnLibre);
-    if (!log)
-        throw vx::EVxError(QStringLiteral("No se puede iniciar el registro de errores: la librería general no está creada."));
-    return *log;
-}
-
-void TMgErrores::IniciarArchivoDeErrores()
-{
-    Log().InicLog_2();
-}
 
 void TMgErrores::ConectarErrores(SDCOMConnection* pConexion)
 {
@@ -54,8 +40,8 @@ TMgErrores::PrepararRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpre
     SClntGnDloge->ParamByName(QStringLiteral("P_RMT_LOGP"))->SetAsInteger(pInSessionID);
     SClntGnDloge->Open();
 
-    // The first band reads a copy: the run's files one by one, or the library's list.
-    const bool porDefinicion = pCorrida && !pCorrida->Archivos.isEmpty();
+    // The first band reads a copy: the layout run's files one by one, or the SUNAT run's lines.
+    const bool porDefinicion = pCorrida && !pCorrida->Tipo.isEmpty() && !pCorrida->Archivos.isEmpty();
     SClientDataSet lista;
     lista.FieldDefs->Add(QStringLiteral("DEFINICION"), ftString, 120);
     lista.FieldDefs->Add(QStringLiteral("TXT_ERRO"), ftMemo);
@@ -73,15 +59,16 @@ TMgErrores::PrepararRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpre
             if (FaltanEmpleados(a))
                 lineas << CuentaDeEmpleados(a);
             lineas += a.AvisosDefinicion;
-            lineas += a.Errores;
+            for (const QString& error : a.Errores)
+                lineas << LineaErrorMarcada(error);
             if (lineas.isEmpty())
                 lineas << QStringLiteral("Sin errores.");
             for (const QString& linea : std::as_const(lineas))
                 agregar(grupo, linea);
         }
-    } else {
-        for (const QString& linea : Log().LineasError())
-            agregar(QString(), linea);
+    } else if (pCorrida) {
+        for (const QString& error : pCorrida->Errores)
+            agregar(QString(), LineaErrorMarcada(error));
     }
     vx::rpt::TReporte reporte;
     DefinirReporteErrores(reporte, pEmpresa, &lista, SClntGnDloge.get(),

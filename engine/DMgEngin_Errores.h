@@ -1,5 +1,5 @@
 #pragma once
-// Part of TDtmMgEngine (see DMgEngin.h): the error log of a generation and its report.
+// Part of TDtmMgEngine (see DMgEngin.h): the error report of a run.
 
 #include "library/UGnLibre_Reportes.h"
 
@@ -11,23 +11,16 @@
 
 class SClientDataSet;
 class SDCOMConnection;
-class TGnLibreLog;
 struct TResultadoCorrida;
 
 class TMgErrores
 {
 public:
-    // pLog is the general library's log; nullptr means the module's DtmGnLibre.
-    explicit TMgErrores(TGnLibreLog* pLog = nullptr);
+    TMgErrores();
     virtual ~TMgErrores();
     TMgErrores(const TMgErrores&) = delete;
     TMgErrores& operator=(const TMgErrores&) = delete;
 
-    // Starts a new error log for one generation: clears the library's error indicator and
-    // its local error list. Called before each layout definition and before a SUNAT run.
-    void IniciarArchivoDeErrores();
-
-    void AsignarLog(TGnLibreLog* pLog) { FLog = pLog; }
     // The connection SClntGnDloge reads through (not owned).
     void ConectarErrores(SDCOMConnection* pConexion);
 
@@ -38,8 +31,9 @@ public:
     // The report RptErrores: its first band and the error-log rows of the company and
     // session. Given a layout run with files, the first band covers every definition of it,
     // one group each ("Definición <code>: <name>"): where its employees went when some were
-    // left out, the definition's warnings and its errors (the library's list keeps only the
-    // last definition's). Without one, the first band is the library's local error list.
+    // left out, the definition's warnings and its errors. Given a SUNAT run, its error lines.
+    // The run's lines are plain: the report marks their keys. Without a run the first band
+    // is empty.
     std::shared_ptr<const vx::rpt::TReportePreparado>
     PrepararRptError(short pSmCodEmpr, qint32 pInSessionID, const TEmpresaReporte& pEmpresa,
                      const TResultadoCorrida* pCorrida = nullptr);
@@ -52,7 +46,4 @@ public:
     QString FStCodUsua;   // the main window's user code
     QString FStNomProg;   // its program identifier
 
-private:
-    TGnLibreLog& Log() const;
-    TGnLibreLog* FLog;
 };

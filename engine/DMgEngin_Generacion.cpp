@@ -4,7 +4,6 @@
 #include "engine/Progreso.h"
 #include "frontend/genmg/DNmGenmg.h"
 #include "host/data/SClientDataSet.h"
-#include "library/UGnLibre_Log.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -52,57 +51,36 @@ bool FaltanEmpleados(const TArchivoCorrida& a)
 
 bool TDtmMgEngine::UbicarArchivos(IUbicacionArchivos& pUbicacion)
 {
-    SClientDataSet& filas = FilaCorrida();
     QList<TUbicacionArchivo> ubicaciones;
-    for (filas.First(); !filas.Eof(); filas.Next())
-        ubicaciones.append({double(filas.FieldByName(QStringLiteral("cod_magn"))->AsFloat()),
-                            CampoFila(filas, "nom_magn"), CampoFila(filas, "dir_fisi")});
+    for (const TSalidaPlaneada& s : std::as_const(FSalidas))
+        ubicaciones.append({double(s.Codigo), s.Nombre, s.DirFisi});
     if (!pUbicacion.UbicarArchivos(ubicaciones))
         return false;
-    int i = 0;
-    for (filas.First(); !filas.Eof() && i < ubicaciones.size(); filas.Next(), ++i) {
-        if (CampoFila(filas, "dir_fisi") == ubicaciones.at(i).DirFisi)
-            continue;
-        filas.Edit();
-        filas.FieldByName(QStringLiteral("dir_fisi"))->SetAsString(ubicaciones.at(i).DirFisi);
-        filas.Post();
-    }
+    for (qsizetype i = 0; i < FSalidas.size() && i < ubicaciones.size(); ++i)
+        FSalidas[i].DirFisi = ubicaciones.at(i).DirFisi;
     return true;
 }
 
-void TDtmMgEngine::Magnetico()
-{
-    const TPedidoCorrida pedido = PedidoDeParametros();
-    IUbicacionArchivos& ubicacion = FUbicacion ? *FUbicacion : FUbicacionPorSeam;
-    Generar(pedido, Progreso(), ubicacion);
-}
-
-// Every run row in order; a row that fails is logged against its code and the run goes on.
+// Every planned file in order; one that fails is an error against its code and the run goes on.
 void TDtmMgEngine::GenerarArchivos()
 {
     // The employees' scratch file never outlives the run, however it ends.
     const auto sinTemporal = qScopeGuard([] { QFile::remove(vx::MapPath(kArchivoTemporal)); });
-    Errores.AsignarLog(&LogGeneral());
-    Errores.IniciarArchivoDeErrores();
     Listado.CrearArchivoListado();
-    bool huboErrores = false;
-    SClientDataSet& filas = FilaCorrida();
-    for (filas.First(); !filas.Eof(); filas.Next()) {
+    for (const TSalidaPlaneada& salida : std::as_const(FSalidas)) {
         TArchivoCorrida archivo;
-        archivo.Codigo = filas.FieldByName(QStringLiteral("cod_magn"))->AsInteger();
-        archivo.Nombre = CampoFila(filas, "nom_magn").trimmed();
-        archivo.Ruta = vx::MapPath(CampoFila(filas, "dir_fisi"));
+        archivo.Codigo = salida.Codigo;
+        archivo.Nombre = salida.Nombre.trimmed();
+        archivo.Ruta = vx::MapPath(salida.DirFisi);
         FArchivoActual = &archivo;
         try {
-            GenerarFilaCorrida();
+            GenerarSalida(salida);
         } catch (const std::exception& e) {
             const QString mensaje = QString::fromUtf8(e.what());
-            RegistrarError(filas.FieldByName(QStringLiteral("cod_magn"))->Value(), mensaje);
+            RegistrarError(salida.Codigo, mensaje);
             archivo.Producido = false;
             archivo.Motivo = mensaje;
         }
-        if (LogGeneral().gBoIndErro)
-            huboErrores = true;
         TerminarArchivo(archivo);
         FArchivoActual = nullptr;
         // How the selection went into this file; kept apart from the error lines, since an
@@ -114,18 +92,14 @@ void TDtmMgEngine::GenerarArchivos()
             FResultado.Cuentas.append(cuenta);
         FResultado.Archivos.append(archivo);
     }
-    LogGeneral().gBoIndErro = huboErrores;
     Listado.CerrarArchivoListado();
     FResultado.Listado = vx::MapPath(TMgListado::RutaArchivoListado());
 }
 
-// The file's own error lines (the log restarts with every definition), and no employee
-// counted into a file that does not exist.
+// The file's error lines join the run's, and no employee is counted into a file that does
+// not exist.
 void TDtmMgEngine::TerminarArchivo(TArchivoCorrida& pArchivo)
 {
-    pArchivo.Errores = LogGeneral().LineasError();
-    // The definition's warnings head the list for the error report; no error of the run.
-    pArchivo.Errores.remove(0, qMin(pArchivo.AvisosDefinicion.size(), pArchivo.Errores.size()));
     FResultado.Errores += pArchivo.Errores;
     if (pArchivo.Producido) {
         for (const QString& linea : std::as_const(pArchivo.Listado))
@@ -143,10 +117,9 @@ void TDtmMgEngine::TerminarArchivo(TArchivoCorrida& pArchivo)
     pArchivo.Lineas = 0;
 }
 
-void TDtmMgEngine::GenerarFilaCorrida()
+void TDtmMgEngine::GenerarSalida(const TSalidaPlaneada& pSalida)
 {
-    SClientDataSet& fila = FilaCorrida();
-    const int codMagn = fila.FieldByName(QStringLiteral("cod_magn"))->AsInteger();
+    const int codMagn = pSalida.Codigo;
     const bool enDefinicion = QryNmCaban->Active() && !QryNmCaban->IsEmpty() &&
                               QryNmCaban->FieldByName(QStringLiteral("COD_MAGN"))->AsInteger() == codMagn;
     if (!enDefinicion && !(QryNmCaban->Active() && QryNmCaban->Locate(QStringLiteral("COD_MAGN"), codMagn)))
@@ -163,7 +136,7 @@ void TDtmMgEngine::GenerarFilaCorrida()
     QryNmDeban->SetFilter(QString());
     QryNmDeban->SetFiltered(false);
 
-    FPathArchivoMagnetico = CampoFila(fila, "dir_fisi");
+    FPathArchivoMagnetico = pSalida.DirFisi;
     GenerarMagnetico();
 }
 
@@ -175,8 +148,6 @@ void TDtmMgEngine::GenerarMagnetico()
     TArchivoCorrida& archivo = FArchivoActual ? *FArchivoActual : sinCorrida;
     archivo.Producido = false;
     try {
-        Errores.AsignarLog(&LogGeneral());
-        Errores.IniciarArchivoDeErrores();
         LimpiarMemorias();
         if (FDefinicionVistaPrevia)
             FDefinicion = *FDefinicionVistaPrevia;
@@ -285,20 +256,18 @@ void TDtmMgEngine::CerrarArchivoMagnetico()
 
 void TDtmMgEngine::IniciarTotales()
 {
-    SClientDataSet& fila = FilaCorrida();
     TotalesMagnetico = TTotalesMagnetico();
     TotalesMagnetico.FP = vx::Date();
-    TotalesMagnetico.FA = fila.FieldByName(QStringLiteral("fec_apli"))->AsDateTime();
+    TotalesMagnetico.FA = PedidoEnCurso().FecApli;
     TotalesMagnetico.CR = ContarRegistros() - 1;
-    TotalesMagnetico.CS = fila.FieldByName(QStringLiteral("cod_sucu"))->AsFloat();
+    TotalesMagnetico.CS = 0;   // a run's files are of no branch
     TotalesMagnetico.NU = vx::FormatDateTime(QStringLiteral("hhnnss"), vx::Now());
 }
 
 void TDtmMgEngine::RefrescarGrupos()
 {
     LimpiarFiltroGrupos();
-    FDatasets.ReConsultar(QryCtaReg.get(),
-                          {CodigoEmpresa(), FilaCorrida().FieldByName(QStringLiteral("cod_magn"))->AsInteger()});
+    FDatasets.ReConsultar(QryCtaReg.get(), {CodigoEmpresa(), FDefinicion.CodMagn});
 }
 
 void TDtmMgEngine::FiltrarGrupos(const QString& pStGenInte)

@@ -82,23 +82,24 @@ void Omitir(TArchivoCorrida* pArchivo, SDataSet& pEmpleados, const QString& pStC
 
 void TDtmMgEngine::SeleccionarFuenteDatos()
 {
-    FFuenteDatos = FuenteDatosDe(Campo(FilaCorrida(), "fnt_data"));
+    FFuenteDatos = FuenteDatosDe(PedidoEnCurso().FntData);
     FNetos.Limpiar();
     FNetosCargados = false;
 }
 
 QString TDtmMgEngine::ListaTiposNomina() const
 {
-    SClientDataSet& fila = *CdsCorrida;
+    TDatosGenmg periodo;
+    TDtmNmGenmg::AsignarLetrasNomina(periodo, PedidoEnCurso().Nominas);
     TTiposNomina t;
-    t.nom_norm = Campo(fila, "nom_norm");
-    t.nom_extr = Campo(fila, "nom_extr");
-    t.nom_adic = Campo(fila, "nom_adic");
-    t.nom_cesa = Campo(fila, "nom_cesa");
-    t.nom_prim = Campo(fila, "nom_prim");
-    t.nom_prix = Campo(fila, "nom_prix");
-    t.nom_vaca = Campo(fila, "nom_vaca");
-    t.nom_defi = Campo(fila, "nom_defi");
+    t.nom_norm = periodo.nom_norm;
+    t.nom_extr = periodo.nom_extr;
+    t.nom_adic = periodo.nom_adic;
+    t.nom_cesa = periodo.nom_cesa;
+    t.nom_prim = periodo.nom_prim;
+    t.nom_prix = periodo.nom_prix;
+    t.nom_vaca = periodo.nom_vaca;
+    t.nom_defi = periodo.nom_defi;
     return ::ListaTiposNomina(t);
 }
 
@@ -125,9 +126,9 @@ void TDtmMgEngine::CargarNetos()
     q.Params->Clear();
     q.Params->CreateParam(ftSmallint, QStringLiteral("PSM_COD_EMPR"))->SetAsInteger(CodigoEmpresa());
     q.Params->CreateParam(ftDateTime, QStringLiteral("FECINIC"))
-        ->SetAsDateTime(FilaCorrida().FieldByName(QStringLiteral("fec_inic"))->AsDateTime());
+        ->SetAsDateTime(PedidoEnCurso().FecInic);
     q.Params->CreateParam(ftDateTime, QStringLiteral("FECFINA"))
-        ->SetAsDateTime(FilaCorrida().FieldByName(QStringLiteral("fec_fina"))->AsDateTime());
+        ->SetAsDateTime(PedidoEnCurso().FecFina);
 
     Progreso().MensajeDelProceso(QStringLiteral("Abriendo Tabla de %1...").arg(FFuenteDatos.Descripcion));
     // Read once into the keyed table as the rows arrive: no dataset, and no copy of the
@@ -302,11 +303,9 @@ bool TDtmMgEngine::CapturarPagoPension()
     if (pension.isNull())
         throw vx::EVxError(
             QStringLiteral("No está definido el concepto de pensión en los parámetros de conceptos"));
-    SClientDataSet& fila = FilaCorrida();
     // The contract's own code: NI may already hold a guardian's.
     const QVariantList valores{CodigoEmpresa(), CodigoEmpleadoActual(), d.nro_cont, pension,
-                               fila.FieldByName(QStringLiteral("fec_inic"))->Value(),
-                               fila.FieldByName(QStringLiteral("fec_fina"))->Value()};
+                               vx::ToQDateTime(PedidoEnCurso().FecInic), vx::ToQDateTime(PedidoEnCurso().FecFina)};
     for (SClientDataSet* ds : {g.QryNmPreno.get(), g.QryNmAcumu.get()}) {
         FDatasets.ReConsultar(ds, valores);
         if (ds->IsEmpty())

@@ -5,7 +5,6 @@
 #include "host/VxProgreso.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxTextFile.h"
-#include "library/UGnLibre_Log.h"
 
 #include <algorithm>
 #include <utility>
@@ -213,11 +212,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
     // What the preview borrows from the engine goes back as it was, also after a failure.
     auto magnetico = std::make_unique<TArchivoTexto>(TDestinoTexto::Memoria);
     auto temporal = std::make_unique<TArchivoTexto>(TDestinoTexto::Memoria);
-    auto corrida = std::make_unique<SClientDataSet>();
-    corrida->setObjectName(QStringLiteral("CdsVistaPrevia"));
-    TDtmNmGenmg::DefinirCamposCorrida(*corrida->FieldDefs);
-    corrida->CreateDataSet();
-    TGnLibreLog log;
     TProgresoVistaPrevia progreso(e.TotalesMagnetico, pInMaxEmpleados);
     TArchivoCorrida archivo;
 
@@ -226,13 +220,10 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
         TDtmMgEngine& e;
         std::unique_ptr<TArchivoTexto>& magnetico;
         std::unique_ptr<TArchivoTexto>& temporal;
-        std::unique_ptr<SClientDataSet>& corrida;
         TTotalesMagnetico totales;
         TDatosEmpleado empleado;
         TDefinicionMagnetico definicion;
         QString ruta;
-        int errores;
-        TGnLibreLog* logGeneral;
         IProgreso* progreso;
         const TPedidoCorrida* pedido;
         TArchivoCorrida* archivo;
@@ -243,14 +234,10 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
                 e.FEmpleados->SetFilter(QStringLiteral("cod_empl > 0"));
             std::swap(e.FArchivoMagnetico, magnetico);
             std::swap(e.FArchivoPreCalculoEmpleados, temporal);
-            std::swap(e.CdsCorrida, corrida);
             e.TotalesMagnetico = totales;
             e.DatosEmpleado = empleado;
             e.FDefinicion = definicion;
             e.FPathArchivoMagnetico = ruta;
-            e.FInContadorErrores = errores;
-            e.FLogGeneral = logGeneral;
-            e.Errores.AsignarLog(&e.LogGeneral());
             e.FProgreso = progreso;
             e.FPedido = pedido;
             e.FArchivoActual = archivo;
@@ -261,21 +248,16 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
     } prestado{e,
                magnetico,
                temporal,
-               corrida,
                e.TotalesMagnetico,
                e.DatosEmpleado,
                e.FDefinicion,
                e.FPathArchivoMagnetico,
-               e.FInContadorErrores,
-               e.FLogGeneral,
                e.FProgreso,
                e.FPedido,
                e.FArchivoActual,
                e.FEmpleados};
     std::swap(e.FArchivoMagnetico, magnetico);
     std::swap(e.FArchivoPreCalculoEmpleados, temporal);
-    std::swap(e.CdsCorrida, corrida);
-    e.FLogGeneral = &log;
     e.FProgreso = &progreso;
     e.FPedido = &pedido;
     e.FArchivoActual = &archivo;
@@ -283,26 +265,6 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
     e.FDefinicionVistaPrevia = &d;
 
     try {
-        // The one run row the generation reads.
-        SClientDataSet& fila = *e.CdsCorrida;
-        fila.Append();
-        fila.FieldByName(QStringLiteral("cod_empr"))->SetAsInteger(pedido.Empresa);
-        fila.FieldByName(QStringLiteral("cod_magn"))->SetAsInteger(d.CodMagn);
-        fila.FieldByName(QStringLiteral("tip_enti"))->SetAsString(d.TipEnti);
-        fila.FieldByName(QStringLiteral("cod_enti"))->SetAsInteger(d.CodEnti);
-        fila.FieldByName(QStringLiteral("nom_magn"))->SetAsString(d.NomMagn);
-        fila.FieldByName(QStringLiteral("cod_sucu"))->SetAsInteger(0);
-        fila.FieldByName(QStringLiteral("fec_apli"))->SetAsDateTime(pedido.FecApli);
-        fila.FieldByName(QStringLiteral("fec_inic"))->SetAsDateTime(pedido.FecInic);
-        fila.FieldByName(QStringLiteral("fec_fina"))->SetAsDateTime(pedido.FecFina);
-        for (const QChar letra : QStringLiteral("NEACPXVD"))
-            fila.FieldByName(TDtmNmGenmg::CampoNominaDeLetra(letra))
-                ->SetAsString(pedido.Nominas.contains(letra) ? QStringLiteral("S") : QStringLiteral("N"));
-        fila.FieldByName(QStringLiteral("fnt_data"))->SetAsString(pedido.FntData);
-        fila.FieldByName(QStringLiteral("sec_empl"))->SetAsInteger(pedido.SecEmpl);
-        fila.FieldByName(QStringLiteral("dir_fisi"))->SetAsString(TDtmNmGenmg::kCarpetaTrabajo + d.NomFisi.trimmed());
-        fila.Post();
-
         e.AbrirEmpleados(pedido);
         SClientDataSet& empleados = e.Empleados();
         empleados.SetFilter(TDtmNmGenmg::FiltroMoneda(d.TipMone));
@@ -318,7 +280,7 @@ TVistaPrevia VistaPreviaDefinicion(TDtmMgEngine& e, const TDefinicionMagnetico& 
         vp.Lineas.append({texto, 0, {}});
     if (vp.Mensaje.isEmpty() && !archivo.Producido)
         vp.Mensaje = archivo.Motivo;
-    vp.Errores = log.LineasError();
+    vp.Errores = archivo.Errores;
     vp.Empleados = int(archivo.Incluidos.size());
     vp.Seleccionados = archivo.Seleccionados;
     vp.Recortada = progreso.Recortada();

@@ -188,7 +188,8 @@ void TReglaColumnas::paintEvent(QPaintEvent*)
 
 TFrmDefMagneticos::TFrmDefMagneticos(vx::TAppServer& pServidor, TDtmMgEngine& pEngine, short pSmEmpresa,
                                      const TPedidoCorrida& pPeriodo, QWidget* parent)
-    : QWidget(parent), FServidor(pServidor), FEngine(pEngine), FAlmacen(pServidor), FEmpresa(pSmEmpresa)
+    : QWidget(parent), FServidor(pServidor), FEngine(pEngine), FAlmacen(pServidor), FEmpresa(pSmEmpresa),
+      FStMascaraIdentificacion(pPeriodo.MascaraIdentificacion)
 {
     setObjectName(QStringLiteral("FrmDefMagneticos"));
     setWindowTitle(QStringLiteral("Definiciones de Magnéticos"));
@@ -1560,6 +1561,7 @@ TPedidoCorrida TFrmDefMagneticos::PedidoVistaPrevia() const
         if (ChkPrvNominas.at(i)->isChecked())
             p.Nominas += kNominas.at(i);
     p.FntData = CmbPrvFuente->currentData().toString();
+    p.MascaraIdentificacion = FStMascaraIdentificacion;
     return p;
 }
 
@@ -1588,9 +1590,7 @@ void TFrmDefMagneticos::RefrescarVistaPrevia()
                       .arg(FVista.Seleccionados)
                       .arg(FVista.Recortada ? QStringLiteral(" (solo los primeros; los totales suman esos)") : QString());
     if (!FVista.Errores.isEmpty()) {
-        QString primero = FVista.Errores.first();
-        primero.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
-        estado << QStringLiteral("%1 error(es); el primero: %2").arg(FVista.Errores.size()).arg(primero);
+        estado << QStringLiteral("%1 error(es); el primero: %2").arg(FVista.Errores.size()).arg(FVista.Errores.first());
     }
     LblVistaPrevia->setText(estado.join(QLatin1Char(' ')));
     ActualizarEjemploFecha();

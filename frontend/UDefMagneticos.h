@@ -221,6 +221,7 @@ private:
     TDtmMgEngine& FEngine;
     TAlmacenDefiniciones FAlmacen;
     short FEmpresa = 0;
+    QString FStMascaraIdentificacion;   // the company's identification mask, for the preview
     QList<TRegistroDefinicion> FLista;
     std::optional<TRegistroDefinicion> FCargada;   // as loaded (none: a new one)
     TRegistroDefinicion FActual;                  // as edited

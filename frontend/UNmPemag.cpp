@@ -102,8 +102,6 @@ void TFrmNmPemag::SoltarModulos()
     // The data modules may outlive the window: nothing of theirs may call back into it.
     if (DtmNmGenmg && DtmNmGenmg->QryEmpleados)
         DtmNmGenmg->QryEmpleados->OnCalcFields = nullptr;
-    if (DtmMgEngine && DtmMgEngine->FLstMagneticos == &FLstMagneticosPropia)
-        DtmMgEngine->FLstMagneticos = nullptr;
     delete FListCode;
     FListCode = nullptr;
 }
@@ -150,6 +148,7 @@ void TFrmNmPemag::CrearControles()
             TPedidoCorrida periodo;
             periodo.FecInic = FDtFechaInicial;
             periodo.FecFina = FDtFechaFinal;
+            periodo.MascaraIdentificacion = FStCerosIdentificacion;
             auto* ventana = new TFrmDefMagneticos(*servidor, *DtmMgEngine,
                                                   short(CodigoEmpresaSeleccionada().toInt()), periodo, this);
             // The check list shows what the editor saved.
@@ -479,9 +478,6 @@ void TFrmNmPemag::FormCreate(QObject* Sender)
         b->setEnabled(false);
     LfAsignarRptPreview({DtmGnLibre});
     LblGuia->setVisible(cmbEmpresa->count() == 0);
-    DtmMgEngine->FStActUsua = gStCodiUsua;
-    if (!DtmMgEngine->FLstMagneticos)
-        DtmMgEngine->FLstMagneticos = &FLstMagneticosPropia;
 }
 
 bool TFrmNmPemag::CerrarEditores()
@@ -503,8 +499,6 @@ void TFrmNmPemag::FormClose(QObject* Sender, TCloseAction& Action)
         GuardarValoresSinFallar();
     delete FListCode;
     FListCode = nullptr;
-    if (DtmMgEngine && DtmMgEngine->FLstMagneticos == &FLstMagneticosPropia)
-        DtmMgEngine->FLstMagneticos = nullptr;
     TFrmFormaProcesos::FormClose(Sender, Action);
 }
 
@@ -522,7 +516,6 @@ void TFrmNmPemag::cmbEmpresaChange(QObject* Sender)
     FStNitEmpresa = empresa.Nit;
     FInIdeNdig = empresa.DigitosIdentificacion;
     FStCerosIdentificacion = empresa.MascaraIdentificacion;
-    DtmMgEngine->FStMascaraIdentificacion = FStCerosIdentificacion;
     LlenarGruposPrototipo();
 }
 

@@ -282,7 +282,6 @@ private:
     void showEvent(QShowEvent* event) override;
     bool FBoMostrando = false;        // controls being filled from the row: no write-back
     QHash<QString, QVariantList> FCacheLocalizacion; // "Localizacion" answers by place
-    QStringList FLstMagneticosPropia; // the engine's list when it has none of its own
 };
 
 // The module's main window while the module is loaded (set by CrearModulos).

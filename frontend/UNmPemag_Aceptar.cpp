@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTituloProgreso = QStringLiteral("Información del Proceso de Generación de Magnéticos");
@@ -49,8 +51,6 @@ void TFrmNmPemag::BitBtnAceptaClick(QObject*)
     }
     auto progreso = std::make_unique<TFrmInfoP50>(this, CrearModeloProgreso());
     FrmInfoP50 = progreso.get();
-    DtmMgEngine->FInContadorErrores = 0;
-    DtmMgEngine->FLstMagneticos->clear();
     // The run walks and filters the employees many times: the grid follows once, at the end.
     DtsEmpleados->SetEnabled(false);
     // Whatever happens, the progress window is finished and freed.
@@ -92,14 +92,6 @@ void TFrmNmPemag::BitBtnAceptaClick(QObject*)
 void TFrmNmPemag::AceptarSunat(TFrmInfoP50& pProgreso)
 {
     TSesionCorrida sesion = SesionDeLaVentana();
-    DtmMgEngine->gBoGenera011 = DtmMgEngine->gBoGenera012 = DtmMgEngine->gBoGenera022 = false;
-    for (int i : ItemsMarcados()) {
-        const int numero = ChckLstBxMagneticos->item(i)->text().section(QLatin1Char('.'), 0, 0).trimmed().toInt();
-        DtmMgEngine->FLstMagneticos->append(ChckLstBxMagneticos->item(i)->text());
-        DtmMgEngine->gBoGenera011 = DtmMgEngine->gBoGenera011 || numero == 11;
-        DtmMgEngine->gBoGenera012 = DtmMgEngine->gBoGenera012 || numero == 12;
-        DtmMgEngine->gBoGenera022 = DtmMgEngine->gBoGenera022 || numero == 22;
-    }
     sesion.ValidarItems();
     // An empty end is the session's to name; a text that is not a date, the window's.
     sesion.FecInic = sesion.FecFina = 0;
@@ -112,10 +104,14 @@ void TFrmNmPemag::AceptarSunat(TFrmInfoP50& pProgreso)
     sesion.ValidarPeriodo();
 
     if (sesion.HayParametrosSunat()) {
+        const auto elegida = [&sesion](int estructura) {
+            return std::any_of(sesion.Items.cbegin(), sesion.Items.cend(),
+                               [estructura](const QString& item) { return item.toInt() == estructura; });
+        };
         DtmMgSunat->AbrirCatalogo(sesion.Empresa);
         const TEleccionParametrosSunat eleccion = PedirParametrosSunat(
             *DtmMgSunat->SClntNmMdape, *DtmMgSunat->SClntNmPropa, sesion.Empresa,
-            {DtmMgEngine->gBoGenera011, DtmMgEngine->gBoGenera012, DtmMgEngine->gBoGenera022});
+            {elegida(11), elegida(12), elegida(22)});
         FStCodigoReporte11 = eleccion.CodigoReporte11;
         FInOpcionReporte12 = eleccion.OpcionReporte12;
         sesion.Provision = eleccion.Provision;
@@ -236,9 +232,7 @@ void TFrmNmPemag::TerminarGeneracion()
         vx::MessageDlg(FResultado.Mensaje, vx::MsgKind::Error, vx::mbOK);
         return;
     }
-    FBoErrorGeneracion = FBoErrorGeneracion || FResultado.HuboErrores() || DtmMgEngine->FInContadorErrores > 0
-                         || (DtmGnLibre && DtmGnLibre->gBoIndErro);
-    DtmMgEngine->FInContadorErrores = 0;
+    FBoErrorGeneracion = FBoErrorGeneracion || FResultado.HuboErrores();
     BtnErrores->setEnabled(FBoErrorGeneracion);
     concluir(!FBoErrorGeneracion);
     MostrarResumen();

@@ -45,18 +45,20 @@ QString TGnLibreLog::LimpiarMensaje(const QString& pStMensaje)
     return limpio;
 }
 
+QString TGnLibreLog::TextoClave(const QVariant& pVaCodigo)
+{
+    if (pVaCodigo.isNull())
+        return QString();
+    if (pVaCodigo.toString().isEmpty())
+        return QStringLiteral("0"); // an empty key converts to the number 0
+    if (TGnLibreUtilidades::EsNumero(pVaCodigo))
+        return vx::FormatFloat(QStringLiteral("0"), pVaCodigo.toString().trimmed().toDouble());
+    return pVaCodigo.toString();
+}
+
 QString TGnLibreLog::LineaConClave(const QVariant& pVaCodigo, const QString& pStMensaje)
 {
-    QString clave;
-    if (pVaCodigo.isNull())
-        clave.clear();
-    else if (pVaCodigo.toString().isEmpty())
-        clave = QStringLiteral("0"); // an empty key converts to the number 0
-    else if (TGnLibreUtilidades::EsNumero(pVaCodigo))
-        clave = vx::FormatFloat(QStringLiteral("0"), pVaCodigo.toString().trimmed().toDouble());
-    else
-        clave = pVaCodigo.toString();
-    return QStringLiteral("<b>") + clave + QStringLiteral(":</b>  ") + pStMensaje;
+    return QStringLiteral("<b>") + TextoClave(pVaCodigo) + QStringLiteral(":</b>  ") + pStMensaje;
 }
 
 // ---------------------------------------------------------------------------- local list

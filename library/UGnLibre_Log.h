@@ -1,12 +1,13 @@
 #pragma once
-// Part of TDtmGnLibre (see UGnLibre.h): the local error list, the error indicator the runs
-// read, the plain-text log file and the library's error report (which also shows the
-// GN_DLOGE rows other programs of the suite write for the session).
+// Part of TDtmGnLibre (see UGnLibre.h): the local error list, the error indicator, the
+// plain-text log file and the library's error report (which also shows the GN_DLOGE rows
+// other programs of the suite write for the session).
 //
-// The local list (InicLog_2, GrabarLogCli, GrabarLogQ2Cli, CopiarErrores) is what this
-// module's runs use. Every logging call first removes the driver tags ("[ODBC]",
-// "[Microsoft]", "dbo." ...) from the message, sets gBoIndErro, and cuts what it stores to
-// 1024 characters.
+// The local list (InicLog_2, GrabarLogCli, GrabarLogQ2Cli, CopiarErrores) is what the
+// library's own error report prints; this module's runs keep their errors in their results
+// (TextoClave and LimpiarMensaje give them the same key and text). Every logging call first
+// removes the driver tags ("[ODBC]", "[Microsoft]", "dbo." ...) from the message, sets
+// gBoIndErro, and cuts what it stores to 1024 characters.
 
 #include "host/runtime/VxRuntime.h"
 #include "server/VxAppServer.h"
@@ -71,6 +72,8 @@ public:
 
     // Removes the driver tags, everywhere and regardless of case.
     static QString LimpiarMensaje(const QString& pStMensaje);
+    // A key as the lines write it: a number as a whole number, an empty text "0", null empty.
+    static QString TextoClave(const QVariant& pVaCodigo);
     // The keyed line, not trimmed and not cut: "<b>" + key + ":</b>  " + message.
     static QString LineaConClave(const QVariant& pVaCodigo, const QString& pStMensaje);
 

@@ -28,9 +28,7 @@ void InformeErrores(const TResultadoCorrida& pResultado, int pInEmpresa, const Q
     errores.FStCodUsua = pStUsuario;
     errores.FStNomProg = pStPrograma;
     const short empresa = short(pInEmpresa);
-    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa),
-                            pResultado.Tipo.isEmpty() || pResultado.Tipo == QLatin1String("SUNAT") ? nullptr
-                                                                                                  : &pResultado);
+    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa), &pResultado);
 }
 
 void PrepararInformeListado(const TResultadoCorrida& pResultado, const TOpcionesListado& pOpciones, int pInEmpresa,

@@ -11,8 +11,8 @@
 
 class SClientDataSet;
 
-// The error report: a layout run's covers each of its definitions, a SUNAT run's is the
-// general library's list.
+// The error report: a layout run's covers each of its definitions, a SUNAT run's lists its
+// errors (the result's plain lines, the keys marked).
 void InformeErrores(const TResultadoCorrida& pResultado, int pInEmpresa, const QString& pStUsuario,
                     const QString& pStPrograma);
 // The run's listing loaded for the reports, with the options' message and the values the

@@ -10,7 +10,6 @@
 #include "host/runtime/VxPaths.h"
 #include "host/runtime/VxRunLock.h"
 #include "host/runtime/VxTextFile.h"
-#include "library/UGnLibre_Log.h"
 #include "server/VxAppServer.h"
 
 #include <cmath>
@@ -63,13 +62,6 @@ TDtmMgSunat::TDtmMgSunat(QObject* owner, TDtmMgEngine& pEngine)
     QryEmpleadosSunat = DatasetDeProveedor("QryEmpleadosSunat", "DtsPEmpleados");
 }
 
-QStringList& TDtmMgSunat::ListaMagneticos()
-{
-    if (FLstMagneticos)
-        return *FLstMagneticos;
-    return FEngine.FLstMagneticos ? *FEngine.FLstMagneticos : FLstPropia;
-}
-
 TDtmMgSunat::~TDtmMgSunat()
 {
     if (DtmMgSunat == this)
@@ -103,9 +95,12 @@ SClientDataSet& TDtmMgSunat::ParametrosTrabajador()
     return *SClntNmPesun;
 }
 
-TGnLibreLog& TDtmMgSunat::Log()
+void TDtmMgSunat::AnotarError(const QVariant& pVaClave, const QString& pStMensaje)
 {
-    return FEngine.LogGeneral();
+    const QString linea = LineaErrorCorrida(pVaClave, pStMensaje);
+    if (FArchivoActual)
+        FArchivoActual->Errores.append(linea);
+    FResultado.Errores.append(linea);
 }
 
 IProgreso& TDtmMgSunat::Progreso()
@@ -169,7 +164,7 @@ TResultadoCorrida TDtmMgSunat::Generar(const TPedidoCorrida& pPedido, IProgreso&
         vx::RemoveStaleTemporaries(CarpetaSunat());
 
         AbrirCatalogo(FInEmpresa);
-        LlenarListaItems(pPedido);
+        const QStringList nombres = NombresEstructuras(pPedido);
         AbrirEmpleados(pPedido);
         SClientDataSet& filas = *FEngine.CdsCorrida;
         if (!filas.Active())
@@ -177,14 +172,12 @@ TResultadoCorrida TDtmMgSunat::Generar(const TPedidoCorrida& pPedido, IProgreso&
         filas.EmptyDataSet();
         Historia.FecInic = FDtFechaInicial;
         Historia.FecFina = FDtFechaFinal;
-        Historia.ActUsua = FEngine.FStActUsua;
-        Historia.Log = &Log();
+        Historia.ActUsua = pPedido.Usuario;
+        Historia.AnotarError = [this](const QVariant& clave, const QString& mensaje) { AnotarError(clave, mensaje); };
         Historia.Progreso = &Progreso();
 
-        FEngine.Errores.IniciarArchivoDeErrores();
-        ProcesosSUNAT(short(ListaMagneticos().size()));
+        ProcesosSUNAT(pPedido.Salidas, nombres);
         FResultado.Detenida = !Progreso().ContinuarProceso();
-        FResultado.Errores = Log().LineasError();
         FResultado.Observaciones = ValidarCorridaSunat(FResultado, vx::MapPath(CarpetaSunat()));
     } catch (const std::exception& e) {
         FResultado.Archivos.clear();
@@ -204,20 +197,15 @@ void TDtmMgSunat::AbrirCatalogo(int pInEmpresa)
     AbrirConEmpresa(*SClntNmMdape, "P_COD_EMPR", pInEmpresa);
 }
 
-// The checked items as the window shows them, "<number>.<name>", in the request's order; and
-// the flags of the structures that need the parameters dialog.
-void TDtmMgSunat::LlenarListaItems(const TPedidoCorrida& pPedido)
+QStringList TDtmMgSunat::NombresEstructuras(const TPedidoCorrida& pPedido)
 {
-    ListaMagneticos().clear();
-    FEngine.gBoGenera011 = FEngine.gBoGenera012 = FEngine.gBoGenera022 = false;
+    QStringList nombres;
     for (const TSalidaCorrida& salida : pPedido.Salidas) {
         const bool hay = SClntNmMdape->Locate(QStringLiteral("COD_DAIM"), salida.Codigo);
         const QString nombre = hay ? SClntNmMdape->FieldByName(QStringLiteral("NOM_DAIM"))->AsString() : QString();
-        ListaMagneticos().append(QStringLiteral("%1.%2").arg(salida.Codigo).arg(nombre));
-        FEngine.gBoGenera011 = FEngine.gBoGenera011 || salida.Codigo == 11;
-        FEngine.gBoGenera012 = FEngine.gBoGenera012 || salida.Codigo == 12;
-        FEngine.gBoGenera022 = FEngine.gBoGenera022 || salida.Codigo == 22;
+        nombres.append(QStringLiteral("%1.%2").arg(salida.Codigo).arg(nombre));
     }
+    return nombres;
 }
 
 // The request's workers: the user's selection, or the SUNAT statement for the company and
@@ -241,23 +229,22 @@ void TDtmMgSunat::AbrirEmpleados(const TPedidoCorrida& pPedido)
     FEmpleados = &e;
 }
 
-void TDtmMgSunat::ProcesosSUNAT(short pSmCantidad)
+void TDtmMgSunat::ProcesosSUNAT(const QList<TSalidaCorrida>& pSalidas, const QStringList& pNombres)
 {
     vx::ForceDirectories(vx::MapPath(CarpetaSunat()));
     Progreso().MensajeDelProceso(QStringLiteral("Creando Archivos Magneticos del SUNAT..."));
-    int i = qMin<int>(pSmCantidad, int(ListaMagneticos().size()));
+    int i = int(pSalidas.size());
     for (; i > 0 && Progreso().ContinuarProceso(); --i) {
-        const QString item = ListaMagneticos().at(i - 1);
+        const QString& item = pNombres.at(i - 1);
+        const int numero = pSalidas.at(i - 1).Codigo;
         const qsizetype antes = FResultado.Archivos.size();
-        int numero = 0;
         try {
-            numero = vx::StrToInt(item.section(QLatin1Char('.'), 0, 0).trimmed());
             FStItemActual = item;
             MagneticosSUNAT(short(numero));
             Progreso().EmpleadoActual(item, numero);
         } catch (const std::exception& e) {
             const QString mensaje = QString::fromUtf8(e.what());
-            Log().GrabarLogCli(CodigoEmpleadoTexto(), mensaje);
+            AnotarError(CodigoEmpleadoTexto(), mensaje);
             Progreso().UltimoError(mensaje);
             if (FResultado.Archivos.size() == antes) {
                 TArchivoCorrida noHecho;
@@ -272,8 +259,8 @@ void TDtmMgSunat::ProcesosSUNAT(short pSmCantidad)
     // A stop takes effect between structures: the ones not reached are named, none written.
     for (; i > 0; --i) {
         TArchivoCorrida noHecho;
-        noHecho.Nombre = ListaMagneticos().at(i - 1);
-        noHecho.Codigo = noHecho.Nombre.section(QLatin1Char('.'), 0, 0).trimmed().toInt();
+        noHecho.Nombre = pNombres.at(i - 1);
+        noHecho.Codigo = pSalidas.at(i - 1).Codigo;
         noHecho.Motivo = QStringLiteral("La generación se detuvo antes de esta estructura; no se escribió.");
         FResultado.Archivos.append(noHecho);
     }
@@ -465,7 +452,7 @@ void TDtmMgSunat::EjecutarEstructura(const TEstructuraSunat& e)
                     QStringLiteral("El archivo %1 se escribió, pero su historial no se guardó (queda el anterior "
                                    "del periodo): %2")
                         .arg(nombre, QString::fromUtf8(ex.what()));
-                Log().GrabarLogCli(QStringLiteral("0"), PrefijoError(e.Numero) + mensaje);
+                AnotarError(QStringLiteral("0"), PrefijoError(e.Numero) + mensaje);
                 Progreso().UltimoError(mensaje);
                 resultado.Motivo = mensaje;
             }
@@ -550,7 +537,7 @@ void TDtmMgSunat::AnotarFallaTrabajador(const TEstructuraSunat& e, bool pBoEscri
                                         TArchivoCorrida& resultado)
 {
     {
-        Log().GrabarLogCli(CodigoEmpleadoTexto(), PrefijoError(e.Numero) + mensaje);
+        AnotarError(CodigoEmpleadoTexto(), PrefijoError(e.Numero) + mensaje);
         Progreso().UltimoError(mensaje);
         TEmpleadoCorrida t = EmpleadoActual();
         t.Motivo = PrefijoError(e.Numero) + mensaje;
@@ -564,7 +551,7 @@ void TDtmMgSunat::AnotarNoIncluido(const QString& pStMotivo)
     if (!FArchivoActual)
         return;
     const int numero = FArchivoActual->Codigo;
-    Log().GrabarLogCli(CodigoEmpleadoTexto(), PrefijoError(numero) + pStMotivo);
+    AnotarError(CodigoEmpleadoTexto(), PrefijoError(numero) + pStMotivo);
     Progreso().UltimoError(pStMotivo);
     TEmpleadoCorrida t = EmpleadoActual();
     t.Motivo = PrefijoError(numero) + pStMotivo;

@@ -33,7 +33,6 @@ class TArchivoTexto;
 class TDtmMgEngine;
 class TDtmMgSunat;
 class TField;
-class TGnLibreLog;
 
 // The three families of file names.
 enum class TFamiliaSunat
@@ -79,7 +78,7 @@ class TDtmMgSunat : public QObject
     Q_OBJECT
 public:
     // The owner is the application object; the module's instance is DtmMgSunat. The engine
-    // gives the log, the parameters module, the run rows and the audit user.
+    // gives the parameters module and the run rows.
     TDtmMgSunat(QObject* owner, TDtmMgEngine& pEngine);
     ~TDtmMgSunat() override;
 
@@ -89,9 +88,6 @@ public:
     // numbers, in the order the user checked them) run last first. Never throws.
     TResultadoCorrida Generar(const TPedidoCorrida& pPedido, IProgreso& pProgreso);
 
-    // Runs the last pSmCantidad items of FLstMagneticos ("<number>.<name>"), last first,
-    // while the progress window lets it; a failing item is logged and the next one runs.
-    void ProcesosSUNAT(short pSmCantidad);
     // The routine of one structure number; 8, 16 and numbers outside 1..30 select nothing.
     void MagneticosSUNAT(short pSmNumero);
     // Reopens the company's reference datasets and the history tables.
@@ -145,8 +141,8 @@ public:
     // The selected contracts of each worker under a structure's filter, in the order the
     // frame walks them: a person is declared once per file, at the first of them.
     QHash<qint64, QStringList> ContratosPorTrabajador(const QString& pStFiltro);
-    // The current worker among the file's people left out, with the reason (logged), while
-    // the rest of the worker's lines are written (a dependant not declared).
+    // The current worker among the file's people left out, with the reason (an error of the
+    // run), while the rest of the worker's lines are written (a dependant not declared).
     void AnotarNoIncluido(const QString& pStMotivo);
     bool CeseEnPeriodo();
     // "0.00" with "." whatever the desk's decimal separator: SUNAT reads only that.
@@ -166,15 +162,13 @@ public:
     int CodigoEmpresa() const { return FInEmpresa; }
     TParametrosSunat Parametros; // the parameters dialog's choices
     bool HistoriaActiva = false; // of the structure being written
-    // The checked items ("<number>.<name>"): this list when set, else the engine's (the main
-    // window's).
-    QStringList* FLstMagneticos = nullptr;
-    QStringList& ListaMagneticos();
 
     SClientDataSet& Empleados();             // the workers, filtered by the structure
     SClientDataSet& ParametrosTrabajador();  // SClntNmPesun on the current worker
     void AbrirParametrosTrabajador();          // SClntNmPesun opened for the company
-    TGnLibreLog& Log();
+    // An error line of the run (and of the structure's file while one is written): the key
+    // and the message (LineaErrorCorrida).
+    void AnotarError(const QVariant& pVaClave, const QString& pStMensaje);
     IProgreso& Progreso();
     TDtmMgEngine& Engine() { return FEngine; }
     const TResultadoCorrida& UltimoResultado() const { return FResultado; }
@@ -199,7 +193,11 @@ public:
 
 private:
     void AbrirEmpleados(const TPedidoCorrida& pPedido);
-    void LlenarListaItems(const TPedidoCorrida& pPedido);
+    // The request's structures as the window names them, "<number>.<name>", in its order.
+    QStringList NombresEstructuras(const TPedidoCorrida& pPedido);
+    // The structures, last first, while the progress lets it; a failing one is an error and
+    // the next one runs.
+    void ProcesosSUNAT(const QList<TSalidaCorrida>& pSalidas, const QStringList& pNombres);
     void Registrar(int pInRegistro, const QString& pStNombre);
     void ProcesarTrabajador(const TEstructuraSunat& e, TArchivoTexto& archivo, TArchivoCorrida& resultado);
     void AnotarFallaTrabajador(const TEstructuraSunat& e, bool pBoEscrito, const QString& mensaje,
@@ -213,7 +211,6 @@ private:
     IProgreso* FProgreso = nullptr;
     SClientDataSet* FEmpleados = nullptr;
     QHash<int, TRutinaEstructura> FRutinas;
-    QStringList FLstPropia;
     vx::TDateTime FDtFechaInicial = 0;
     vx::TDateTime FDtFechaFinal = 0;
     int FInEmpresa = 0;

@@ -3,7 +3,6 @@
 #include "engine/Progreso.h"
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDCOMConnection.h"
-#include "library/UGnLibre_Log.h"
 #include "server/VxAppServer.h"
 
 #include <QHash>
@@ -123,13 +122,13 @@ TMgHistoriaSunat::TMgHistoriaSunat()
     SClntNmDhass->OnNewRecord = [this](SDataSet* ds) { ValoresNuevos(static_cast<SClientDataSet*>(ds), false); };
     SClntNmDhsdn->OnNewRecord = [this](SDataSet* ds) { ValoresNuevos(static_cast<SClientDataSet*>(ds), false); };
 
-    // A refused summary row must not stop the run: it is dropped and left in the log under
-    // the employee, with the prefix of the structure being written.
+    // A refused summary row must not stop the run: it is dropped and is an error under the
+    // employee, with the prefix of the structure being written.
     SClntNmHiass->OnReconcileError = [this](SDataSet*, const EReconcileError& e, TUpdateKind,
                                             TReconcileAction& action) {
         action = raSkip;
-        if (Log)
-            Log->GrabarLogCli(Empleado.CodEmpl, Prefijo + e.message());
+        if (AnotarError)
+            AnotarError(Empleado.CodEmpl, Prefijo + e.message());
         if (Progreso)
             Progreso->UltimoError(e.message());
     };
@@ -273,15 +272,15 @@ void TMgHistoriaSunat::Agregar(TTabla& t, const QStringList& pColumnas, const QV
     InsertarFila(t, fila);
 }
 
-// A refused summary row must not stop the run: it is dropped and left in the log under the
+// A refused summary row must not stop the run: it is dropped and is an error under the
 // employee, with the prefix of the structure being written.
 void TMgHistoriaSunat::InsertarFila(TTabla& t, const QVariantList& pFila)
 {
     try {
         t.Servidor->InsertRow(*t.Forma, pFila);
     } catch (const vx::EDatabaseError& e) {
-        if (Log)
-            Log->GrabarLogCli(Empleado.CodEmpl, Prefijo + e.message());
+        if (AnotarError)
+            AnotarError(Empleado.CodEmpl, Prefijo + e.message());
         if (Progreso)
             Progreso->UltimoError(e.message());
     }
@@ -660,8 +659,8 @@ void TMgHistoriaSunat::InsertarJuntas(TTabla& t, const QList<QVariantList>& pFil
             t.Servidor->InsertRow(*t.Forma, fila);
         } catch (const std::exception& e) {
             const QString mensaje = QString::fromUtf8(e.what());
-            if (Log)
-                Log->GrabarLogCli(Empleado.CodEmpl, Prefijo + mensaje);
+            if (AnotarError)
+                AnotarError(Empleado.CodEmpl, Prefijo + mensaje);
             if (Progreso)
                 Progreso->UltimoError(mensaje);
         }

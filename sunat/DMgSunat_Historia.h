@@ -6,8 +6,8 @@
 //
 // - New rows get the audit columns, the current employee (company, code, contract; NM_HIASS
 //   also REL_EMPL) and the period from the run values below.
-// - A summary row that the server refuses is dropped, logged under the employee with the
-//   prefix of the structure being written, shown as the last error, and the run goes on.
+// - A summary row that the server refuses is dropped, an error of the run under the employee
+//   with the prefix of the structure being written, shown as the last error; the run goes on.
 //   A refused detail row, an unknown column or a bad value is an exception for the caller;
 //   the half-built row is cancelled first, so the next append does not post it.
 
@@ -16,13 +16,14 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class SClientDataSet;
 class SDCOMConnection;
-class TGnLibreLog;
 class IProgreso;
 
 // The worker the history rows are about (the current employee of the structure).
@@ -49,7 +50,8 @@ public:
     // Run values, set by the SUNAT run before a structure runs / per employee.
     vx::TDateTime FecInic = 0, FecFina = 0; // the period
     QString ActUsua;                        // audit user of new rows (ACT_USUA)
-    TGnLibreLog* Log = nullptr;             // where a refused row is logged
+    // Where a refused row's error goes: its key (the employee) and its message.
+    std::function<void(const QVariant&, const QString&)> AnotarError;
     IProgreso* Progreso = nullptr;          // its UltimoError shows the refusal
     QString Prefijo;                        // prefix of the structure being written
     TEmpleadoHistoria Empleado;             // the current employee

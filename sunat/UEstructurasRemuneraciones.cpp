@@ -24,7 +24,6 @@
 #include "engine/DMgEngin_Fuente.h"
 #include "engine/Progreso.h"
 #include "host/data/SClientDataSet.h"
-#include "library/UGnLibre_Log.h"
 
 #include <QSet>
 
@@ -554,7 +553,7 @@ void PorFila(TDtmMgSunat& s, int numero, const TContrato& c, F&& fila)
         fila();
     } catch (const std::exception& e) {
         const QString mensaje = QString::fromUtf8(e.what());
-        s.Log().GrabarLogCli(QString::number(c.Codigo), TDtmMgSunat::PrefijoError(numero) + mensaje);
+        s.AnotarError(QString::number(c.Codigo), TDtmMgSunat::PrefijoError(numero) + mensaje);
         s.Progreso().UltimoError(mensaje);
     }
 }

@@ -17,7 +17,6 @@
 #include "engine/Progreso.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxError.h"
-#include "library/UGnLibre_Log.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <QDate>
@@ -455,7 +454,7 @@ void Estructura13(TDtmMgSunat& s)
                     throw vx::EVxError(mensaje);
                 // The dependants already built stay in the file; the frame only keeps a
                 // worker out entirely, so this failure is logged here as it would log it.
-                s.Log().GrabarLogCli(QString::number(codigo), TDtmMgSunat::PrefijoError(13) + mensaje);
+                s.AnotarError(QString::number(codigo), TDtmMgSunat::PrefijoError(13) + mensaje);
                 s.Progreso().UltimoError(mensaje);
                 break;
             }

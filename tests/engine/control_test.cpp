@@ -279,22 +279,3 @@ TEST_P(ControlNoIncluidos, ObservacionDeCadaFilaDelProveedor)
 
 VX_INSTANTIATE_ENGINES(ControlNoIncluidos);
 
-TEST(Errores, IniciarArchivoDeErroresReiniciaElIndicadorYLaLista)
-{
-    TGnLibreLog log;
-    log.InicLog_2();
-    log.GrabarLogCli(15, QStringLiteral("falla anterior"));
-    ASSERT_TRUE(log.gBoIndErro);
-    ASSERT_EQ(log.LineasError().size(), 1);
-
-    TMgErrores errores(&log);
-    errores.IniciarArchivoDeErrores();
-    EXPECT_FALSE(log.gBoIndErro);
-    EXPECT_TRUE(log.LineasError().isEmpty());
-}
-
-TEST(Errores, SinLibreriaGeneralEsUnError)
-{
-    TMgErrores errores;
-    EXPECT_THROW(errores.IniciarArchivoDeErrores(), vx::EVxError);
-}

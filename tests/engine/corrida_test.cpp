@@ -36,10 +36,9 @@ TEST_P(Corrida, EmpleadosQueFallanVanAlLogYAlControlYLaCorridaSigue)
     corrida.Correr();
 
     EXPECT_EQ(corrida.Errores(),
-              QStringList({QStringLiteral("<b>44120358:</b>  Valor de Ingresos menos Egresos menor o igual a cero"),
-                           QStringLiteral("<b>45236781:</b>  Empleado no liquidado en esta fecha de acumulado")}));
-    EXPECT_TRUE(corrida.Libreria.gBoIndErro);
-    EXPECT_EQ(corrida.Engine.FInContadorErrores, 2);
+              QStringList({QStringLiteral("44120358:  Valor de Ingresos menos Egresos menor o igual a cero"),
+                           QStringLiteral("45236781:  Empleado no liquidado en esta fecha de acumulado")}));
+    EXPECT_EQ(corrida.Resultado.Archivo(1)->Errores, corrida.Errores());
 
     int incluidos = 0;
     for (const auto& fila : corrida.Control()) {
@@ -107,12 +106,11 @@ TEST_P(Corrida, GrupoDeDetalleSinCamposHaceFallarACadaEmpleado)
     ASSERT_EQ(errores.size(), 4);
     ASSERT_EQ(control.size(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(errores.at(i), QStringLiteral("<b>%1:</b>  La descripción del registro 2 no existe.")
+        EXPECT_EQ(errores.at(i), QStringLiteral("%1:  La descripción del registro 2 no existe.")
                                      .arg(control.at(i).CodEmpl));
         EXPECT_EQ(control.at(i).Estado, QStringLiteral("N"));
         EXPECT_EQ(control.at(i).Observacion, QStringLiteral("La descripción del registro 2 no existe."));
     }
-    EXPECT_TRUE(corrida.Libreria.gBoIndErro);
     // No employee record reached the file, so the header and totals count none.
     EXPECT_EQ(corrida.Archivo(7), QByteArray("CAB00000\r\nTOT00000000000000\r\n"));
 }
@@ -222,16 +220,15 @@ TEST_P(Corrida, DefinicionConMenosDeUnRegistroPorLineaSeRechazaSinArchivo)
         corrida.Correr();
         EXPECT_FALSE(QFile::exists(corrida.Ruta(1)));
         EXPECT_EQ(corrida.Errores(),
-                  QStringList(QStringLiteral("<b>1:</b>  La definición de magnético 1 (BANCO AURORA SOLES) tiene 0 "
+                  QStringList(QStringLiteral("1:  La definición de magnético 1 (BANCO AURORA SOLES) tiene 0 "
                                              "registros por línea; debe tener al menos 1. No se generó el archivo.")));
-        EXPECT_TRUE(corrida.Libreria.gBoIndErro);
     }
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
     corrida.Definiciones({1, 3});
     corrida.Correr();
     EXPECT_FALSE(QFile::exists(corrida.Ruta(1)));
     EXPECT_EQ(corrida.Archivo(3), Golden(QStringLiteral("banco_pacifico_doble.txt")));
-    EXPECT_TRUE(corrida.Libreria.gBoIndErro) << "the refused definition keeps the run in error";
+    EXPECT_EQ(corrida.Errores().size(), 1) << "the refused definition keeps its error in the run";
 }
 
 TEST_P(Corrida, FuenteDeDatosNoValidaTerminaLaDefinicion)
@@ -251,8 +248,21 @@ TEST_P(Corrida, DefinicionQueNoEstaEnLaListaSeRegistraConSuCodigo)
     corrida.Definiciones({99});
     corrida.Correr();
     EXPECT_EQ(corrida.Errores(),
-              QStringList(QStringLiteral("<b>99:</b>  No pudo ser localizada la definición de magnético")));
-    EXPECT_TRUE(corrida.Libreria.gBoIndErro);
+              QStringList(QStringLiteral("99:  No pudo ser localizada la definición de magnético")));
+}
+
+// Each file's error lines are its own: a definition that cannot be located after one that
+// had failing employees carries only its own line, and the run's list has each line once.
+TEST_P(Corrida, CadaArchivoLlevaSoloSusErrores)
+{
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1, 99});
+    corrida.Correr();
+    const QString noEsta = QStringLiteral("99:  No pudo ser localizada la definición de magnético");
+    ASSERT_EQ(corrida.Resultado.Archivos.size(), 2);
+    EXPECT_EQ(corrida.Resultado.Archivo(99)->Errores, QStringList(noEsta));
+    EXPECT_EQ(corrida.Errores(), corrida.Resultado.Archivo(1)->Errores + QStringList(noEsta));
+    EXPECT_EQ(corrida.Errores().size(), 3);
 }
 
 TEST_P(Corrida, CancelarLaUbicacionNoEscribeNada)
@@ -339,3 +349,34 @@ TEST_P(Corrida, DetenerTerminaElCicloDeEmpleadosYLaCorridaEscribeLoHecho)
 VX_INSTANTIATE_ENGINES(Corrida);
 
 } // namespace
+
+// The plain error line and its marked form: the key (what stands before ":  ", without a
+// blank) in bold; a line without a key stays as it is.
+TEST(LineaError, LlanaYMarcada)
+{
+    struct Caso
+    {
+        const char* nombre;
+        QVariant clave;
+        const char* mensaje;
+        const char* llana;
+        const char* marcada;
+    };
+    const Caso casos[] = {
+        {"clave numerica", 44120358.0, "  Sin cuenta ", "44120358:  Sin cuenta", "<b>44120358:</b>  Sin cuenta"},
+        {"clave de texto con ceros", QStringLiteral("0007"), "m", "7:  m", "<b>7:</b>  m"},
+        {"clave nula", QVariant(QMetaType::fromType<QString>()), "m", ":  m", "<b>:</b>  m"},
+        {"etiquetas del driver fuera", 3, "[ODBC][SQL Server]falla", "3:  falla", "<b>3:</b>  falla"},
+        {"dos puntos dentro del mensaje", 5, "Estructura 18: x:  y", "5:  Estructura 18: x:  y",
+         "<b>5:</b>  Estructura 18: x:  y"},
+    };
+    for (const Caso& c : casos) {
+        const QString llana = LineaErrorCorrida(c.clave, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(llana, QString::fromUtf8(c.llana)) << c.nombre;
+        EXPECT_EQ(LineaErrorMarcada(llana), QString::fromUtf8(c.marcada)) << c.nombre;
+    }
+    for (const char* sinClave : {"Fuente de Datos no válida", "Estructura 18: algo:  falla", "C:\\ruta sin:  clave"}) {
+        const QString llana = LineaErrorCorrida(QString::fromUtf8(sinClave));
+        EXPECT_EQ(LineaErrorMarcada(llana), llana) << sinClave;
+    }
+}

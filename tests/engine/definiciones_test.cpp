@@ -596,11 +596,10 @@ TEST_P(Definiciones, UnaCorridaConAvisosLosDiceAntesYEscribeLosMismosBytes)
     ASSERT_NE(archivo, nullptr);
     EXPECT_TRUE(archivo->Producido);
     EXPECT_EQ(archivo->AvisosDefinicion, QStringList(aviso));
-    // Heading the local error list; not an error of the run, whose outcome stays.
+    // A warning of the file, not an error of the run, whose outcome stays.
     EXPECT_EQ(corrida.Errores(),
-              QStringList({QStringLiteral("<b>1:</b>  Aviso: ") + aviso,
-                           QStringLiteral("<b>44120358:</b>  Valor de Ingresos menos Egresos menor o igual a cero"),
-                           QStringLiteral("<b>45236781:</b>  Empleado no liquidado en esta fecha de acumulado")}));
+              QStringList({QStringLiteral("44120358:  Valor de Ingresos menos Egresos menor o igual a cero"),
+                           QStringLiteral("45236781:  Empleado no liquidado en esta fecha de acumulado")}));
     EXPECT_EQ(archivo->Errores.size(), 2);
     EXPECT_EQ(corrida.Resultado.Errores.size(), 2);
     EXPECT_EQ(corrida.Resultado.Desenlace, TDesenlaceCorrida::ConErroresDeEmpleados);
@@ -622,7 +621,7 @@ TEST_P(Definiciones, UnAvisoSoloNoHaceErrorLaCorrida)
     corrida.Definiciones({1});
     corrida.Correr();
     EXPECT_EQ(corrida.Resultado.Desenlace, TDesenlaceCorrida::Limpia);
-    EXPECT_FALSE(corrida.Libreria.gBoIndErro);
+    EXPECT_TRUE(corrida.Resultado.Errores.isEmpty());
     ASSERT_NE(corrida.Resultado.Archivo(1), nullptr);
     EXPECT_EQ(corrida.Resultado.Archivo(1)->AvisosDefinicion.size(), 1);
     EXPECT_FALSE(corrida.Archivo(1).isEmpty());

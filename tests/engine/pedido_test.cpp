@@ -41,6 +41,36 @@ QStringList ArchivosBajo(const QString& carpeta)
     return archivos;
 }
 
+// The identification mask is the request's: one engine writes NI through each request's
+// mask and keeps none of it for the next run.
+TEST_P(Pedido, LaMascaraDeIdentificacionEsLaDelPedido)
+{
+    // NI of the detail record (columns 32 to 43) filled with blanks, so the mask shows.
+    Server().Execute(QStringLiteral("UPDATE NM_DEBAN SET CAR_RELL = ' ' WHERE COD_EMPR = 1 AND COD_MAGN = 1 "
+                                    "AND ORD_REGI = 2 AND ORD_CAMP = 6"));
+    TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
+    corrida.Definiciones({1});
+    const auto identificaciones = [&corrida](const QString& mascara) {
+        corrida.Pedido.MascaraIdentificacion = mascara;
+        corrida.Correr();
+        const QList<QByteArray> lineas = Lineas(corrida.Archivo(1));
+        QList<QByteArray> campos;
+        for (const QByteArray& l : lineas.mid(1, lineas.size() - 2))
+            campos << l.mid(31, 12);
+        return campos;
+    };
+    const QList<QByteArray> conDiez = identificaciones(QStringLiteral("0000000000"));
+    const QList<QByteArray> sinMascara = identificaciones(QString());
+    ASSERT_FALSE(conDiez.isEmpty());
+    ASSERT_EQ(sinMascara.size(), conDiez.size());
+    for (int i = 0; i < conDiez.size(); ++i) {
+        EXPECT_EQ(conDiez.at(i).trimmed().size(), 10) << conDiez.at(i).constData();
+        EXPECT_LT(sinMascara.at(i).trimmed().size(), 10) << sinMascara.at(i).constData();
+        EXPECT_EQ(conDiez.at(i).trimmed().toLongLong(), sinMascara.at(i).trimmed().toLongLong());
+    }
+    EXPECT_EQ(identificaciones(QStringLiteral("0000000000")), conDiez);
+}
+
 TEST_P(Pedido, LasCifrasDelResultadoSonLasDelArchivoEscrito)
 {
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
@@ -51,7 +81,7 @@ TEST_P(Pedido, LasCifrasDelResultadoSonLasDelArchivoEscrito)
     ASSERT_EQ(r.Archivos.size(), 1);
     const TArchivoCorrida& a = r.Archivos.first();
     EXPECT_TRUE(a.Producido);
-    EXPECT_EQ(a.Ruta, corrida.Ruta(1));
+    EXPECT_EQ(a.Ruta, corrida.RutaDeLaDefinicion(1));
     const QList<QByteArray> lineas = Lineas(corrida.Archivo(1));
     EXPECT_EQ(a.Lineas, lineas.size());
     // One header, one totals record, one detail record per included employee.

@@ -193,16 +193,15 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
                                     " VALUES ('ADMIN', :H, 'A', 1, 777, 'ADMIN', 'OTRO', 0, :H, :T)"),
                      {{QStringLiteral("H"), {}, QDateTime(QDate(2026, 11, 28), QTime(9, 0))},
                       {QStringLiteral("T"), {}, largo}});
-    corrida->Libreria.GrabarLogCli(41520367, QStringLiteral("Sin cuenta"));
-
-    // Without a run's result, the library's list as it stands.
-    const auto p = errores.PrepararRptError(1, 777, Empresa());
+    // A SUNAT run's lines: no group heading, the key in bold.
+    TResultadoCorrida sunat;
+    sunat.Errores = {QStringLiteral("41520367:  Sin cuenta")};
+    const auto p = errores.PrepararRptError(1, 777, Empresa(), &sunat);
     const QStringList textos = p->Textos(TTipoBanda::Datos);
-    ASSERT_GE(textos.size(), 3);
+    ASSERT_GE(textos.size(), 2);
     EXPECT_TRUE(p->Textos(TTipoBanda::EncabezadoGrupo).isEmpty());
-    // The run's own error lines and what was logged after it (markup shown as text).
-    EXPECT_EQ(textos.at(0), QStringLiteral("44120358: Valor de Ingresos menos Egresos menor o igual a cero"));
-    EXPECT_TRUE(textos.contains(QStringLiteral("41520367: Sin cuenta")));
+    // The markup shows as bold, not as text.
+    EXPECT_EQ(textos.at(0), QStringLiteral("41520367: Sin cuenta"));
     // The long text is split across pages and nothing of it is lost.
     EXPECT_GE(p->CuentaPaginas(), 2);
     const QString todo = textos.join(QLatin1Char(' ')).simplified();
@@ -219,8 +218,31 @@ TEST_P(Reportes, ElReporteDeErroresLlevaLasCuentasYLosErroresYParteLosLargos)
     EXPECT_TRUE(encabezado.contains(QStringLiteral("Reporte errores proceso")));
 
     // Another session's rows are not this report's.
-    const auto otra = errores.PrepararRptError(1, 778, Empresa());
+    const auto otra = errores.PrepararRptError(1, 778, Empresa(), &sunat);
     EXPECT_FALSE(otra->Textos(TTipoBanda::Datos).join(' ').contains(QStringLiteral("Del otro programa")));
+}
+
+// The run keeps its errors as plain text; the report marks each key in bold when it prints
+// them, and the printed text is the line itself.
+TEST_P(Reportes, LosErroresDeLaCorridaSonTextoLlanoYElReporteLosMarca)
+{
+    const QStringList llanas = {QStringLiteral("44120358:  Valor de Ingresos menos Egresos menor o igual a cero"),
+                                QStringLiteral("45236781:  Empleado no liquidado en esta fecha de acumulado")};
+    EXPECT_EQ(corrida->Resultado.Errores, llanas);
+    EXPECT_EQ(corrida->Resultado.Archivos.value(0).Errores, llanas);
+    const auto p = corrida->Engine.Errores.PrepararRptError(1, 0, Empresa(), &corrida->Resultado);
+    QStringList marcadas, impresas;
+    for (const vx::rpt::TPaginaPreparada& pagina : p->Paginas)
+        for (const vx::rpt::TElemento& e : pagina.Elementos)
+            if (e.Banda == TTipoBanda::Datos && e.NombreMemo == QLatin1String("TXT_ERRO") && e.Html &&
+                e.Texto.contains(QStringLiteral("<b>"))) {
+                marcadas << e.Texto;
+                impresas << e.TextoPlano();
+            }
+    EXPECT_EQ(marcadas, QStringList({QStringLiteral("<b>44120358:</b>  Valor de Ingresos menos Egresos menor o igual a cero"),
+                                     QStringLiteral("<b>45236781:</b>  Empleado no liquidado en esta fecha de acumulado")}));
+    // Printed as HTML text: the blanks after the key are one.
+    EXPECT_EQ(impresas, QStringList({llanas.at(0).simplified(), llanas.at(1).simplified()}));
 }
 
 // A bank run of every bank definition of company 1: the error and not-included reports

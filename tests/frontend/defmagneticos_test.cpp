@@ -326,6 +326,7 @@ TEST_P(DefMagneticos, ImportarDelCatalogoYCorrer)
     periodo.FecInic = vx::EncodeDate(2026, 11, 1);
     periodo.FecFina = vx::EncodeDate(2026, 11, 30);
     periodo.FecApli = vx::EncodeDate(2026, 11, 28);
+    periodo.MascaraIdentificacion = QStringLiteral("00000000");   // company 5's country: IDE_NDIG 8
     TFrmDefMagneticos e(Server(), *DtmMgEngine, 5, periodo);
     struct TCaso { const char* nombre; short codigo; const char* cargo; const char* archivo; const char* golden; };
     const TCaso casos[] = {{"bcp-haberes", 1, "1911000152155", "BCP_HABERES.TXT", "bcp_haberes.txt"},

@@ -42,7 +42,6 @@ TEST_P(Ventanas, LaCreacionDejaProgramaUsuarioYBotonesDeResultadoApagados)
     EXPECT_EQ(v.CodProg(), QStringLiteral("VNmPemag"));
     EXPECT_EQ(gStNombProg, QStringLiteral("VNmPemag"));
     EXPECT_EQ(v.CodUsua(), QStringLiteral("PRUEBA"));
-    EXPECT_EQ(DtmMgEngine->FStActUsua, QStringLiteral("PRUEBA"));
     // The company change during creation ran the kind handler; creation turns them off last.
     for (QPushButton* b : {v.BtnErrores, v.BtnMagnetico, v.BtnListado, v.BtnNoIncluidos, v.BtnRegistro})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
@@ -317,7 +316,7 @@ TEST_P(Ventanas, UnaGeneracionLimpiaDeshabilitaErroresYHabilitaLoDemas)
     Ui().asked.clear();
     Ventana().BitBtnAceptaClick();
     EXPECT_EQ(Ui().messageTexts().last(), QStringLiteral("La generación del magnético ha terminado exitosamente."))
-        << DtmGnLibre->LineasError().join('\n').toStdString();
+        << Ventana().UltimoResultado().Errores.join('\n').toStdString();
     EXPECT_EQ(Ui().asked.last().msgKind, vx::MsgKind::Information);
     EXPECT_FALSE(Ventana().BtnErrores->isEnabled());
     for (QPushButton* b : {Ventana().BtnMagnetico, Ventana().BtnListado, Ventana().BtnRegistro, Ventana().BtnNoIncluidos})
@@ -595,7 +594,45 @@ TEST_P(Ventanas, AceptarSunatPreguntaLosParametrosYCorreLasEstructuras)
     EXPECT_EQ(corridas, QList<int>({12}));
     EXPECT_EQ(opcion12, 1);
     EXPECT_EQ(Ui().messageTexts().last(), QStringLiteral("La generación del magnético ha terminado exitosamente."))
-        << DtmGnLibre->LineasError().join('\n').toStdString();
+        << Ventana().UltimoResultado().Errores.join('\n').toStdString();
+}
+
+// The parameters dialog is asked for the structures of the request that need it, and only
+// for them: the window reads them from the request's structures.
+TEST_P(Ventanas, LosParametrosSunatSonLosDeLasEstructurasDelPedido)
+{
+    struct Caso
+    {
+        int proceso;
+        const char* estructura;
+        bool pregunta, genera012;
+    };
+    for (const Caso& c : {Caso{0, "4", false, false}, Caso{1, "12", true, true}}) {
+        SCOPED_TRACE(c.estructura);
+        QList<int> corridas;
+        const int numero = QString::fromLatin1(c.estructura).toInt();
+        DtmMgSunat->AsignarRutina(numero, [&corridas, numero](TDtmMgSunat&) { corridas << numero; });
+        ElegirTipo(3);
+        Ventana().RdGrpProcesoSunat->SetItemIndex(c.proceso);
+        Ventana().RdGrpProcesoSunatClick();
+        Marcar({c.estructura});
+        Periodo("01/11/2026", "30/11/2026", "30/11/2026");
+        Ventana().SpdBtnVerSeleccionClick();
+        Ventana().VXDBQbe1->Ejecutar();
+        Ui().asked.clear();
+        Ventana().BitBtnAceptaClick();
+        QList<vx::UiRequest> dialogos;
+        for (const vx::UiRequest& r : Ui().asked)
+            if (r.kind == QLatin1String("TFrmParametrosSunat"))
+                dialogos << r;
+        ASSERT_EQ(dialogos.size(), c.pregunta ? 1 : 0);
+        if (c.pregunta) {
+            EXPECT_FALSE(dialogos.first().data.value(QStringLiteral("genera011")).toBool());
+            EXPECT_EQ(dialogos.first().data.value(QStringLiteral("genera012")).toBool(), c.genera012);
+            EXPECT_FALSE(dialogos.first().data.value(QStringLiteral("genera022")).toBool());
+        }
+        EXPECT_EQ(corridas, QList<int>({numero}));
+    }
 }
 
 // A selection belongs to the kind (and SUNAT process) it was made for: changing them

@@ -125,7 +125,7 @@ TEST_P(Resumen, ElProgresoQuedaAbiertoConTodoContadoYSuColor)
         EXPECT_EQ(p.BarraPosicion, p.BarraMaximo);
         if (c.tipo == 3)
             EXPECT_EQ(p.FItemsAProcesar, codigos.size());
-        const bool exito = !Ventana().UltimoResultado().HuboErrores() && !DtmGnLibre->gBoIndErro
+        const bool exito = !Ventana().UltimoResultado().HuboErrores()
                            && !Ventana().BtnErrores->isEnabled();
         EXPECT_EQ(p.ColorBarra, exito ? (TColorBarra{0, 255, 0}) : (TColorBarra{255, 0, 0}));
         EXPECT_EQ(Ventana().BtnErrores->isEnabled(), !exito);

@@ -73,7 +73,6 @@ struct TSesion
         Genmg.AsignarConexion(&Conexion);
         Genmg.FStTipoMagnetico = QStringLiteral("SUNAT");
         Engine.Conectar(&Conexion);
-        Engine.FStActUsua = QStringLiteral("PRUEBA");
         Sunat.Conectar(&Conexion);
         Numeros = RutinasEstructurasSunat().keys();
         std::sort(Numeros.begin(), Numeros.end());

@@ -3,10 +3,10 @@
 
 #include "sunat/DMgSunat_Historia.h"
 
+#include "engine/DMgEngin_Corrida.h"
 #include "engine/Progreso.h"
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDCOMConnection.h"
-#include "library/UGnLibre_Log.h"
 #include "support/VxTestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ protected:
         H.FecFina = EncodeDate(2014, 5, 31);
         H.ActUsua = QStringLiteral("SUNAT01");
         H.Empleado = kEmpleadoA;
-        Log.InicLog_2();
+        Errores.clear();
     }
     void TearDown() override
     {
@@ -76,7 +76,7 @@ protected:
 
     SDCOMConnection Conexion;
     TMgHistoriaSunat H;
-    TGnLibreLog Log;
+    QStringList Errores;   // the error lines the history gave
     TProgresoGrabado Progreso;
 };
 
@@ -222,13 +222,15 @@ TEST_P(Historia, LasFilasDeConceptosJuntasTodasONinguna)
         {"distintas columnas con valor", {fila(308, 1.0), fila(309, QVariant())}},
         {"de otro largo", {fila(310, 1.0), QVariantList{311}}},
     };
-    H.Log = &Log;
+    H.AnotarError = [this](const QVariant& clave, const QString& mensaje) {
+        Errores << LineaErrorCorrida(clave, mensaje);
+    };
     H.Progreso = &Progreso;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         EXPECT_FALSE(H.AgregarNmDhassJuntas(columnas, c.filas));
         EXPECT_EQ(Total(QStringLiteral("NM_DHASS")), 4);
-        EXPECT_TRUE(Log.LineasError().isEmpty());
+        EXPECT_TRUE(Errores.isEmpty());
         EXPECT_TRUE(Progreso.Errores.isEmpty());
     }
 }
@@ -349,14 +351,16 @@ TEST_P(Historia, FilaRechazadaSeRegistraConElPrefijoYLaCorridaSigue)
         {"clave repetida", {"TIP_REGI", "TIP_PLAN"}, {25, "N"}},
         {"columna obligatoria nula", {"TIP_REGI", "TIP_PLAN"}, {26, QVariant()}},
     };
-    H.Log = &Log;
+    H.AnotarError = [this](const QVariant& clave, const QString& mensaje) {
+        Errores << LineaErrorCorrida(clave, mensaje);
+    };
     H.Progreso = &Progreso;
     H.Prefijo = QStringLiteral("Estructura 7: ");
     H.AgregarNmHiassBase(25); // the row the repeated key collides with
     int esperadas = 1;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Log.InicLog_2();
+        Errores.clear();
         Progreso.Errores.clear();
         ASSERT_NO_THROW(H.AgregarNmHiass(c.columnas, c.valores));
         EXPECT_EQ(H.SClntNmHiass->State(), dsBrowse);
@@ -364,13 +368,13 @@ TEST_P(Historia, FilaRechazadaSeRegistraConElPrefijoYLaCorridaSigue)
         const QString mensaje = Progreso.Errores[0];
         EXPECT_FALSE(mensaje.isEmpty());
         EXPECT_FALSE(mensaje.startsWith(QStringLiteral("Estructura")));
-        EXPECT_EQ(Log.LineasError(), QStringList(QStringLiteral("<b>44120358:</b>  Estructura 7: ") + mensaje));
+        EXPECT_EQ(Errores, QStringList(QStringLiteral("44120358:  Estructura 7: ") + mensaje));
         EXPECT_EQ(Total(QStringLiteral("NM_HIASS")), esperadas);
 
         H.AgregarNmHiassBase(14); // the next row goes in
         ++esperadas;
         EXPECT_EQ(Filas(QStringLiteral("NM_HIASS"), kEmpleadoA, H.FecInic, 14), 1);
-        EXPECT_EQ(Log.LineasError().size(), 1);
+        EXPECT_EQ(Errores.size(), 1);
         ASSERT_TRUE(H.BorrarNmHiass(14));
         --esperadas;
     }
@@ -479,7 +483,7 @@ void CorridaDeMuchos(TMgHistoriaSunat& h, int corrida)
                 try {
                     h.AgregarNmDhass(columnas, fila);
                 } catch (const std::exception& e) {
-                    h.Log->GrabarLogCli(h.Empleado.CodEmpl, h.Prefijo + QString::fromUtf8(e.what()));
+                    h.AnotarError(h.Empleado.CodEmpl, h.Prefijo + QString::fromUtf8(e.what()));
                     h.Progreso->UltimoError(QString::fromUtf8(e.what()));
                 }
         if (i % 97 == 5) {
@@ -511,7 +515,9 @@ QStringList Contenido(vx::TAppServer& servidor)
 
 TEST_P(Historia, EnLotesLasMismasFilasYLosMismosRechazosQueUnaAUna)
 {
-    H.Log = &Log;
+    H.AnotarError = [this](const QVariant& clave, const QString& mensaje) {
+        Errores << LineaErrorCorrida(clave, mensaje);
+    };
     H.Progreso = &Progreso;
     struct Resultado
     {
@@ -523,7 +529,7 @@ TEST_P(Historia, EnLotesLasMismasFilasYLosMismosRechazosQueUnaAUna)
         H.Abrir();
         H.Prefijo = QStringLiteral("Estructura 18: ");
         CorridaDeMuchos(H, 1); // the period's earlier history
-        Log.InicLog_2();
+        Errores.clear();
         Progreso.Errores.clear();
         {
             vx::UnitOfWork transaccion(Server());
@@ -534,7 +540,7 @@ TEST_P(Historia, EnLotesLasMismasFilasYLosMismosRechazosQueUnaAUna)
             H.TerminarLote();
             transaccion.Commit();
         }
-        resultados[enLote] = {Contenido(Server()), Log.LineasError(), Progreso.Errores};
+        resultados[enLote] = {Contenido(Server()), Errores, Progreso.Errores};
     }
     const auto texto = [](const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); };
     EXPECT_EQ(texto(resultados[1].filas), texto(resultados[0].filas));

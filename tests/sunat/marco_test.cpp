@@ -80,12 +80,12 @@ TEST_P(MarcoSunat, LosItemsCorrenDelUltimoAlPrimero)
     const QString dos = QStringLiteral("Ya está declarado en el archivo (contrato 1): el SUNAT no admite dos líneas de "
                                        "la misma persona y clave.");
     EXPECT_EQ(corrida.Resultado.Errores,
-              QStringList({QStringLiteral("<b>42390187:</b>  Estructura 18: Funcionario NO existe en Parametros SUNAT"),
-                           QStringLiteral("<b>42567893:</b>  Estructura 18: ") + dos,
-                           QStringLiteral("<b>42390187:</b>  Estructura 05: Funcionario NO existe en Parametros SUNAT"),
-                           QStringLiteral("<b>42567893:</b>  Estructura 05: ") + dos,
-                           QStringLiteral("<b>42390187:</b>  Estructura 04: Funcionario NO existe en Parametros SUNAT"),
-                           QStringLiteral("<b>42567893:</b>  Estructura 04: ") + dos}));
+              QStringList({QStringLiteral("42390187:  Estructura 18: Funcionario NO existe en Parametros SUNAT"),
+                           QStringLiteral("42567893:  Estructura 18: ") + dos,
+                           QStringLiteral("42390187:  Estructura 05: Funcionario NO existe en Parametros SUNAT"),
+                           QStringLiteral("42567893:  Estructura 05: ") + dos,
+                           QStringLiteral("42390187:  Estructura 04: Funcionario NO existe en Parametros SUNAT"),
+                           QStringLiteral("42567893:  Estructura 04: ") + dos}));
     EXPECT_EQ(corrida.Resultado.CodigoSalida(), 1);
     // Each file is registered as a run row, in the SUNAT folder.
     SClientDataSet& filas = *corrida.Engine.CdsCorrida;
@@ -160,20 +160,6 @@ TEST_P(MarcoSunat, OchoDieciseisYFueraDeRangoNoEscribenNada)
     EXPECT_TRUE(QDir(corrida.CarpetaSunat()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_P(MarcoSunat, UnItemSinNumeroSeRegistraYSigueElSiguiente)
-{
-    TCorridaSunat corrida(Server());
-    int llamadas = 0;
-    corrida.Sunat.AsignarRutina(5, [&](TDtmMgSunat&) { ++llamadas; });
-    QStringList items{QStringLiteral("5.Datos laborales"), QStringLiteral("X.Sin número")};
-    corrida.Sunat.FLstMagneticos = &items;
-    corrida.Sunat.ProcesosSUNAT(2);
-    EXPECT_EQ(llamadas, 1);
-    const QStringList errores = corrida.Libreria.LineasError();
-    ASSERT_EQ(errores.size(), 1);
-    EXPECT_TRUE(errores.first().contains(QStringLiteral("'X' no es un valor entero válido"))) << errores.first().toStdString();
-}
-
 // An available number without a routine in this version is reported, not faked: no file.
 TEST_P(MarcoSunat, UnaEstructuraSinRutinaSeInformaSinArchivo)
 {
@@ -215,10 +201,12 @@ TEST_P(MarcoSunat, UnTrabajadorSinParametrosSunatNoDejaLinea)
     const auto it = std::find_if(a.NoIncluidos.begin(), a.NoIncluidos.end(), quitadoEs);
     ASSERT_NE(it, a.NoIncluidos.end());
     EXPECT_EQ(it->Motivo, QStringLiteral("Estructura 7: Funcionario NO existe en Parametros SUNAT"));
-    EXPECT_TRUE(otra.Libreria.LineasError().contains(
-        QStringLiteral("<b>%1:</b>  Estructura 7: Funcionario NO existe en Parametros SUNAT").arg(quitado)));
+    EXPECT_TRUE(otra.Resultado.Errores.contains(
+        QStringLiteral("%1:  Estructura 7: Funcionario NO existe en Parametros SUNAT").arg(quitado)));
     EXPECT_FALSE(otra.Archivo(QFileInfo(a.Ruta).fileName()).contains("|" + QByteArray::number(quitado) + "|"));
     EXPECT_EQ(otra.Resultado.CodigoSalida(), 1);
+    // The structure's file carries its errors too, plain as the run's.
+    EXPECT_EQ(a.Errores, otra.Resultado.Errores);
 }
 
 // A worker without a document type SUNAT knows is an error for that worker: never "00|".
@@ -277,7 +265,7 @@ TEST_P(MarcoSunat, UnaRelacionQueCortariaLaLineaDejaFueraAlTrabajador)
         corrida.Correr();
         for (const char* prefijo : {"Estructura 05: ", "Estructura 19: "})
             EXPECT_TRUE(corrida.Resultado.Errores.contains(
-                QStringLiteral("<b>%1:</b>  %2El campo REL_EMPL contiene un salto de línea, un carácter de control o el "
+                QStringLiteral("%1:  %2El campo REL_EMPL contiene un salto de línea, un carácter de control o el "
                                "separador \"|\"; no puede escribirse en el archivo tal como está guardado.")
                     .arg(codigo)
                     .arg(QLatin1String(prefijo))))

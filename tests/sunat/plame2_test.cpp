@@ -100,7 +100,7 @@ QByteArray LineaDe(const QByteArray& archivo, qint64 empleado)
 
 QString Falta(int estructura)
 {
-    return QStringLiteral("<b>42390187:</b>  Estructura %1: Funcionario NO existe en Parametros SUNAT").arg(estructura);
+    return QStringLiteral("42390187:  Estructura %1: Funcionario NO existe en Parametros SUNAT").arg(estructura);
 }
 
 struct TEstructuraDemo
@@ -425,7 +425,7 @@ TEST_P(Plame2, FilaDeHistoriaRechazadaConElPrefijoDeSuEstructura)
         corrida.Pedido.Sunat.Provision = 2;
         corrida.Estructuras({c.numero});
         corrida.Correr();
-        const QString prefijo = QStringLiteral("<b>%1:</b>  Estructura %2: ").arg(c.rechazado).arg(c.numero);
+        const QString prefijo = QStringLiteral("%1:  Estructura %2: ").arg(c.rechazado).arg(c.numero);
         const QStringList rechazos = corrida.Resultado.Errores.filter(QStringLiteral("fila rechazada por la prueba"));
         ASSERT_EQ(rechazos.size(), 1) << corrida.Resultado.Errores.join('\n').toStdString();
         EXPECT_TRUE(rechazos.first().startsWith(prefijo)) << rechazos.first().toStdString();
@@ -456,7 +456,7 @@ TEST_P(Plame2, DosContratosUnaLineaPorPersona)
         {26, ".toc", "APO_VSEA", "1", QStringLiteral("IND_AVSA"), false},
         {21, ".for", "PER_FORM", "S", QStringLiteral("MON_PAGA"), true},
     };
-    const QString fuera = QStringLiteral("<b>42567893:</b>  Estructura %1: Ya está declarado en el archivo (contrato 1): "
+    const QString fuera = QStringLiteral("42567893:  Estructura %1: Ya está declarado en el archivo (contrato 1): "
                                          "el SUNAT no admite dos líneas de la misma persona y clave.");
     Server().Execute(QStringLiteral("UPDATE NM_PESUN SET CAR_DESE = '6' WHERE COD_EMPR = 1 AND COD_EMPL = :E"),
                      {SqlParam{"E", QMetaType::LongLong, kDos}});

@@ -147,7 +147,7 @@ TEST_P(PlameTrabajador, ElTrabajadorSinParametrosSunatSeInformaConElPrefijo)
 {
     // Structure 15 reads no worker parameters: the worker missing from them is declared.
     const auto corrida = Correr({14, 15});
-    const QString falta = QStringLiteral("<b>42390187:</b>  Estructura 14: Funcionario NO existe en Parametros SUNAT");
+    const QString falta = QStringLiteral("42390187:  Estructura 14: Funcionario NO existe en Parametros SUNAT");
     EXPECT_EQ(corrida->Resultado.Errores, QStringList{falta});
     EXPECT_TRUE(LineaDe(*corrida, ".jor", "42390187").isEmpty());
     EXPECT_EQ(Historia("NM_HIASS", 15, {"TIP_SURL"}).filter(QStringLiteral("42390187|")).size(), 1);

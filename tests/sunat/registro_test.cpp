@@ -102,7 +102,7 @@ QList<QByteArray> LineasDe(const QByteArray& archivo, qint64 empleado)
 
 QString Error(qint64 empleado, const char* prefijo, const QString& mensaje)
 {
-    return QStringLiteral("<b>%1:</b>  %2%3").arg(empleado).arg(QString::fromLatin1(prefijo), mensaje);
+    return QStringLiteral("%1:  %2%3").arg(empleado).arg(QString::fromLatin1(prefijo), mensaje);
 }
 
 const QString kFalta = QStringLiteral("Funcionario NO existe en Parametros SUNAT");

@@ -640,8 +640,8 @@ TEST_P(Remuneraciones, FilaDeConceptoRechazadaYLaSiguienteSigue)
     ASSERT_EQ(rechazos.size(), 2) << corrida.Resultado.Errores.join('\n').toStdString();
     EXPECT_EQ(corrida.Resultado.Errores.size(), 2);
     // 19 runs first.
-    EXPECT_TRUE(rechazos.at(0).startsWith(QStringLiteral("<b>41520367:</b>  Estructura 19: "))) << rechazos.at(0).toStdString();
-    EXPECT_TRUE(rechazos.at(1).startsWith(QStringLiteral("<b>41520367:</b>  Estructura 18: "))) << rechazos.at(1).toStdString();
+    EXPECT_TRUE(rechazos.at(0).startsWith(QStringLiteral("41520367:  Estructura 19: "))) << rechazos.at(0).toStdString();
+    EXPECT_TRUE(rechazos.at(1).startsWith(QStringLiteral("41520367:  Estructura 18: "))) << rechazos.at(1).toStdString();
     const QStringList sinAsignacion = {"41520367|1|1|2500|2500", "41520367|1|6|1267.08|1267.08",
                                        "41520367|1|10|260.25|260.25", "41520367|1|12|44.24|44.24"};
     EXPECT_EQ(Conceptos(18, kVidaLey), sinAsignacion);
@@ -674,7 +674,7 @@ TEST_P(Remuneraciones, TrabajadorSinDocumentoQuedaFueraYSinHistoria)
     const QStringList errores = corrida.Resultado.Errores;
     ASSERT_EQ(errores.size(), 2) << errores.join('\n').toStdString();
     for (int i = 0; i < errores.size(); ++i) {
-        const QString prefijo = QStringLiteral("<b>41520367:</b>  Estructura %1: ").arg(i < 1 ? 19 : 18);
+        const QString prefijo = QStringLiteral("41520367:  Estructura %1: ").arg(i < 1 ? 19 : 18);
         EXPECT_TRUE(errores.at(i).startsWith(prefijo)) << errores.at(i).toStdString();
         EXPECT_TRUE(errores.at(i).contains(QStringLiteral("TIP_DOCU"))) << errores.at(i).toStdString();
     }
@@ -710,7 +710,7 @@ TEST_P(Remuneraciones, ResumenRechazadoConElPrefijo)
     Correr(corrida, {18});
     const QStringList rechazos = corrida.Resultado.Errores.filter(QStringLiteral("resumen rechazado"));
     ASSERT_EQ(rechazos.size(), 1) << corrida.Resultado.Errores.join('\n').toStdString();
-    EXPECT_TRUE(rechazos.first().startsWith(QStringLiteral("<b>47123409:</b>  Estructura 18: ")));
+    EXPECT_TRUE(rechazos.first().startsWith(QStringLiteral("47123409:  Estructura 18: ")));
     EXPECT_EQ(LineasDe(corrida.Archivo(Nombre(".rem")), kCas).size(), 2);
     EXPECT_EQ(Conceptos(18, kCas), QStringList({"47123409|1|1|1500|0"}));
     EXPECT_TRUE(Resumen(18).filter(QStringLiteral("47123409|")).isEmpty());

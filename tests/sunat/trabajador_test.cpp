@@ -59,7 +59,7 @@ QByteArray Campo(const QByteArray& linea, int n)
 
 QString Error(qint64 empleado, int estructura, const QString& mensaje)
 {
-    return QStringLiteral("<b>%1:</b>  %2%3").arg(empleado).arg(TDtmMgSunat::PrefijoError(estructura), mensaje);
+    return QStringLiteral("%1:  %2%3").arg(empleado).arg(TDtmMgSunat::PrefijoError(estructura), mensaje);
 }
 
 const QString kFalta = QStringLiteral("Funcionario NO existe en Parametros SUNAT");

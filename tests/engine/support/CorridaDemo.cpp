@@ -32,7 +32,6 @@ TCorridaDemo::TCorridaDemo(TAppServer& servidor, const QString& pStTipo,
     Genmg.AsignarConexion(&Conexion);
     Genmg.FStTipoMagnetico = FStTipo;
     Engine.Conectar(&Conexion);
-    Engine.FStMascaraIdentificacion = QStringLiteral("00000000");
     Pedido.Empresa = 1;
     Pedido.Tipo = FStTipo;
     Pedido.FecInic = FParametros.FecInic;
@@ -41,6 +40,7 @@ TCorridaDemo::TCorridaDemo(TAppServer& servidor, const QString& pStTipo,
     Pedido.FntData = FParametros.FntData;
     Pedido.Nominas = FParametros.Nominas;
     Pedido.Usuario = QStringLiteral("PRUEBA");
+    Pedido.MascaraIdentificacion = QStringLiteral("00000000");
 }
 
 TCorridaDemo::~TCorridaDemo()
@@ -65,10 +65,18 @@ void TCorridaDemo::Correr()
 
 QString TCorridaDemo::Ruta(short codMagn) const
 {
-    SClientDataSet& filas = *const_cast<TDtmMgEngine&>(Engine).CdsCorrida;
-    if (!filas.Active() || !filas.Locate(QStringLiteral("cod_magn"), codMagn))
+    if (const TArchivoCorrida* archivo = Resultado.Archivo(codMagn))
+        return archivo->Ruta;
+    return RutaDeLaDefinicion(codMagn);
+}
+
+QString TCorridaDemo::RutaDeLaDefinicion(short codMagn) const
+{
+    SClientDataSet& definiciones = *const_cast<TDtmMgEngine&>(Engine).QryNmCaban;
+    if (!definiciones.Active() || !definiciones.Locate(QStringLiteral("COD_MAGN"), codMagn))
         return QString();
-    return MapPath(filas.FieldByName(QStringLiteral("dir_fisi"))->AsString());
+    return MapPath(TDtmNmGenmg::kCarpetaTrabajo +
+                   definiciones.FieldByName(QStringLiteral("NOM_FISI"))->AsString().trimmed());
 }
 
 QByteArray TCorridaDemo::Archivo(short codMagn) const
@@ -83,7 +91,7 @@ QByteArray TCorridaDemo::Listado() const
 
 QStringList TCorridaDemo::Errores() const
 {
-    return Libreria.LineasError();
+    return Resultado.Errores;
 }
 
 QList<TFilaControl> TCorridaDemo::Control() const

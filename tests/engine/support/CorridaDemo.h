@@ -51,10 +51,14 @@ public:
     // Generar over Pedido; the result stays in Resultado.
     void Correr();
 
-    QString Ruta(short codMagn) const;            // dir_fisi of the row, mapped
-    QByteArray Archivo(short codMagn) const;      // bytes of the row's file ("" when missing)
+    // Where the run put the definition's file (the result's path), or where the definition
+    // writes it when the run did not get to it.
+    QString Ruta(short codMagn) const;
+    // The work folder and the definition's NOM_FISI, mapped.
+    QString RutaDeLaDefinicion(short codMagn) const;
+    QByteArray Archivo(short codMagn) const;      // bytes of its file ("" when missing)
     QByteArray Listado() const;
-    QStringList Errores() const;                  // the local error list
+    QStringList Errores() const;                  // the run's error lines (plain text)
     QList<TFilaControl> Control() const;          // the control table, in order
     QString CarpetaRaiz() const { return FCarpeta.path(); }
 

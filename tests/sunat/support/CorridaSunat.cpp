@@ -19,7 +19,6 @@ TCorridaSunat::TCorridaSunat(TAppServer& servidor)
     Genmg.AsignarConexion(&Conexion);
     Genmg.FStTipoMagnetico = QStringLiteral("SUNAT");
     Engine.Conectar(&Conexion);
-    Engine.FStActUsua = QStringLiteral("PRUEBA");
     Sunat.Conectar(&Conexion);
     Pedido.Empresa = 1;
     Pedido.Tipo = QStringLiteral("SUNAT");
