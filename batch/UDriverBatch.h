@@ -6,7 +6,7 @@
 
 #include "engine/DMgEngin_Corrida.h"
 #include "engine/DMgEngin_Listado.h"
-#include "host/VxUi.h"
+#include "session/VxUi.h"
 #include "run/USesionCorrida.h"
 
 #include <QMap>

@@ -5,7 +5,7 @@
 #include "engine/DMgEngin_Catalogo.h"
 #include "engine/DMgEngin_Chequeo.h"
 #include "engine/DMgEngin_Definiciones.h"
-#include "host/runtime/VxPaths.h"
+#include "runtime/VxPaths.h"
 #include "server/VxAppServer.h"
 
 #include <QDir>

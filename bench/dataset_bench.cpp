@@ -8,8 +8,8 @@
 //                                 N times (default 5) and prints each opening's seconds and
 //                                 their median: the cost of reading a selection alone.
 
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "server/VxAppServer.h"
 
 #include <QCoreApplication>

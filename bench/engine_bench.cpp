@@ -10,11 +10,11 @@
 
 #include "engine/DMgEngin.h"
 #include "engine/Progreso.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "frontend/UNmPemag.h"
-#include "host/Ugnproce.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "parameters/DNmGenmg.h"
+#include "windows/UNmPemag.h"
+#include "session/Ugnproce.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "library/UGnLibre.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 // FILE.db comes from base_sintetica_bench. The statements are the window's selection of
 // the bank kind and the engine's net-pay query, over the period the synthetic company has.
 
-#include "frontend/genmg/DNmGenmg.h"
+#include "parameters/DNmGenmg.h"
 
 #include <QString>
 

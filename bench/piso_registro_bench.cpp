@@ -12,7 +12,7 @@
 //
 // FILE.db comes from "sunat_registro_bench --base FILE.db N" and is opened read-only.
 
-#include "frontend/genmg/DNmGenmg.h"
+#include "parameters/DNmGenmg.h"
 
 #include <QString>
 

@@ -18,7 +18,7 @@
 // FILE.db comes from "sunat_rem_bench --base FILE.db N" and is left as it is: the first
 // pass opens it read-only, the second a copy next to OUT (VX_BENCH_CONSERVAR=1 keeps it).
 
-#include "frontend/genmg/DNmGenmg.h"
+#include "parameters/DNmGenmg.h"
 
 #include <QString>
 

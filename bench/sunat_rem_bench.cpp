@@ -25,9 +25,9 @@
 
 #include "engine/DMgEngin.h"
 #include "engine/Progreso.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/Ugnproce.h"
-#include "host/data/SDCOMConnection.h"
+#include "parameters/DNmGenmg.h"
+#include "session/Ugnproce.h"
+#include "data/SDCOMConnection.h"
 #include "library/UGnLibre.h"
 #include "sunat/DMgSunat.h"
 

@@ -9,13 +9,13 @@
 #include "support/EmpresaSintetica.h"
 
 #include "engine/DMgEngin.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "frontend/UNmPemag.h"
-#include "host/Ugnproce.h"
-#include "host/VxUi.h"
-#include "host/data/SClientDataSet.h"
-#include "host/ui/VxControles.h"
-#include "host/ui/VxDBQbe.h"
+#include "parameters/DNmGenmg.h"
+#include "windows/UNmPemag.h"
+#include "session/Ugnproce.h"
+#include "session/VxUi.h"
+#include "data/SClientDataSet.h"
+#include "ui/VxControles.h"
+#include "ui/VxDBQbe.h"
 #include "library/UGnLibre.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 #include "engine/DMgEngin_Chequeo.h"
 #include "engine/Progreso.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/Ugnproce.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "parameters/DNmGenmg.h"
+#include "session/Ugnproce.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "library/UGnLibre.h"
 
 TDtmMgEngine* DtmMgEngine = nullptr;

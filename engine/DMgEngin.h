@@ -30,7 +30,7 @@
 #include "engine/DMgEngin_Archivos.h"
 #include "engine/DMgEngin_Listado.h"
 #include "engine/DMgEngin_Registro.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 #include "library/UGnLibre_Datasets.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 // The file-location dialog through the UI seam and the text files of a run.
 #include "engine/DMgEngin_Archivos.h"
 
-#include "host/VxUi.h"
-#include "host/runtime/VxRuntime.h"
+#include "session/VxUi.h"
+#include "runtime/VxRuntime.h"
 
 #include <QVariantList>
 

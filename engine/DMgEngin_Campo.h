@@ -2,7 +2,7 @@
 // A field asked for by name for every employee, found once and kept while its dataset keeps
 // it: a reopened dataset gives its fields new places and retires the old ones (index -1).
 
-#include "host/data/SDataSet.h"
+#include "data/SDataSet.h"
 
 #include <QPointer>
 #include <QString>

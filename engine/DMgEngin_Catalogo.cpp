@@ -1,7 +1,7 @@
 #include "engine/DMgEngin_Catalogo.h"
 
 #include "engine/DMgEngin_Definiciones.h"
-#include "host/runtime/VxError.h"
+#include "runtime/VxError.h"
 
 #include <QCoreApplication>
 #include <QDir>

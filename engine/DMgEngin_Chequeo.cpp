@@ -1,7 +1,7 @@
 #include "engine/DMgEngin_Chequeo.h"
 
 #include "engine/DMgEngin_Registro.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 namespace {
 

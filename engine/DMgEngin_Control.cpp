@@ -2,8 +2,8 @@
 
 #include "engine/DMgEngin_Campo.h"
 
-#include "host/VxUi.h"
-#include "host/data/SClientDataSet.h"
+#include "session/VxUi.h"
+#include "data/SClientDataSet.h"
 
 #include <QVariantList>
 

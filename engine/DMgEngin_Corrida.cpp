@@ -2,12 +2,12 @@
 #include "engine/DMgEngin.h"
 
 #include "engine/Progreso.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/Ugnproce.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
-#include "host/runtime/VxPaths.h"
-#include "host/runtime/VxRunLock.h"
+#include "parameters/DNmGenmg.h"
+#include "session/Ugnproce.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
+#include "runtime/VxPaths.h"
+#include "runtime/VxRunLock.h"
 #include "library/UGnLibre_Log.h"
 #include "server/VxAppServer.h"
 

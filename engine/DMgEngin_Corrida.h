@@ -3,7 +3,7 @@
 // test) builds, and the result the engine gives back. Nothing downstream of the engine reads
 // widgets or matches message texts: what a run wrote and left out is here.
 
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <QList>
 #include <QString>

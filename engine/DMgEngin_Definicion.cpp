@@ -1,7 +1,7 @@
 #include "engine/DMgEngin_Definicion.h"
 
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxError.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxError.h"
 
 #include <QHash>
 #include <QMap>

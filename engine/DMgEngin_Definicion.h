@@ -3,7 +3,7 @@
 // ORD_REGI. The run reads a definition once (LeerDefinicion) and the formatter works from this
 // value only; it never goes back to the database per field.
 
-#include "host/runtime/VxDateTime.h"
+#include "runtime/VxDateTime.h"
 
 #include <QList>
 #include <QString>

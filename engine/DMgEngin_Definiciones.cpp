@@ -1,6 +1,6 @@
 #include "engine/DMgEngin_Definiciones.h"
 
-#include "host/runtime/VxTextFile.h"
+#include "runtime/VxTextFile.h"
 #include "server/VxAppServer.h"
 
 #include <QJsonArray>

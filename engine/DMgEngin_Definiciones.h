@@ -8,7 +8,7 @@
 
 #include "engine/DMgEngin_Chequeo.h"
 #include "engine/DMgEngin_Definicion.h"
-#include "host/runtime/VxError.h"
+#include "runtime/VxError.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "engine/DMgEngin_Errores.h"
 
 #include "engine/DMgEngin_Corrida.h"
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxRuntime.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxRuntime.h"
 
 TMgErrores::TMgErrores()
 {

@@ -3,7 +3,7 @@
 // the net amount from grouped payroll rows and the account control sum. The engine's
 // CalcularNeto, CargarDatosEmpleado and CalcularArchivoTemporal (DMgEngin_Pagos.cpp) use them.
 
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <QHash>
 #include <QList>

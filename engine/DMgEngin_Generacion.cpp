@@ -2,8 +2,8 @@
 // file and the magnetic file itself.
 #include "engine/DMgEngin.h"
 #include "engine/Progreso.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/data/SClientDataSet.h"
+#include "parameters/DNmGenmg.h"
+#include "data/SClientDataSet.h"
 
 #include <QFile>
 #include <QScopeGuard>

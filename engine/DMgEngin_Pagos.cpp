@@ -4,8 +4,8 @@
 
 #include "engine/DMgEngin_Fuente.h"
 #include "engine/Progreso.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/data/SClientDataSet.h"
+#include "parameters/DNmGenmg.h"
+#include "data/SClientDataSet.h"
 
 #include <QHash>
 #include <QPointer>

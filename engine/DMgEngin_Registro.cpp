@@ -1,7 +1,7 @@
 #include "engine/DMgEngin_Registro.h"
 
 #include "engine/DMgEngin_Apellidos.h"
-#include "host/runtime/VxTextFile.h"
+#include "runtime/VxTextFile.h"
 
 #include <cmath>
 

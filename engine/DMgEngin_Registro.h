@@ -42,7 +42,7 @@
 //   either built whole, with its notices, or not at all.
 
 #include "engine/DMgEngin_Definicion.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <QString>
 #include <QStringList>

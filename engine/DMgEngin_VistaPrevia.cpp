@@ -1,10 +1,10 @@
 // The definition editor's preview: one generation of the engine into memory.
 #include "engine/DMgEngin_VistaPrevia.h"
 
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/VxProgreso.h"
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxTextFile.h"
+#include "parameters/DNmGenmg.h"
+#include "session/VxProgreso.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxTextFile.h"
 
 #include <algorithm>
 #include <utility>

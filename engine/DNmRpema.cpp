@@ -1,7 +1,7 @@
 #include "engine/DNmRpema.h"
 
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxRuntime.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxRuntime.h"
 
 #include <QHash>
 

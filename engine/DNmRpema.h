@@ -5,7 +5,7 @@
 // the tests read) and then shown in the preview or written as a PDF.
 
 #include "engine/DMgEngin_Listado.h"
-#include "engine/UFiltLis.h"
+#include "engine/UFiltLis_Reglas.h"
 #include "library/UGnLibre_Reportes.h"
 #include "report/VxLibroExcel.h"
 #include "report/VxReporte.h"
@@ -74,7 +74,7 @@ public:
     // clock of [DATE] and [TIME] when set.
     vx::rpt::TReportePreparado PrepararListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                                const TEmpresaReporte& pEmpresa) const;
-    // The rows of a not-included table (CrearTablaNoIncluidos, engine/UNoInclud.h), one
+    // The rows of a not-included table (CrearTablaNoIncluidos, engine/UNoInclud_Reglas.h), one
     // group per definition under its heading; the employees numbered and every second one
     // shaded within their group.
     vx::rpt::TReportePreparado PrepararNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa) const;

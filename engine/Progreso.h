@@ -2,7 +2,7 @@
 // Progress of a long operation: what the engine, the SUNAT run and the payment register
 // report while they work, and the stop request they poll between items.
 //
-// IProgreso (host/VxProgreso.h) is what the running operation sees. TProgreso is the model
+// IProgreso (session/VxProgreso.h) is what the running operation sees. TProgreso is the model
 // behind the progress window TFrmInfoP50: the window only shows its state (it listens to
 // Cambio) and its "Detener Proceso" button calls DetenerProceso. TProgresoConsola is the headless form
 // for the batch runner: the same model, printing one line per event.
@@ -12,8 +12,8 @@
 // window and the terminal hear of them by time, a few times a second (Cambio, and with it
 // the pending window messages and the stop button), never once per employee.
 
-#include "host/VxProgreso.h"
-#include "host/runtime/VxRuntime.h"
+#include "session/VxProgreso.h"
+#include "runtime/VxRuntime.h"
 
 #include <QElapsedTimer>
 #include <QObject>

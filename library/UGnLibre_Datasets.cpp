@@ -1,10 +1,10 @@
 #include "library/UGnLibre_Datasets.h"
 
-#include "host/Ugnproce.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDatabase.h"
-#include "host/data/SFilter.h"
-#include "host/data/SGridColumns.h"
+#include "session/Ugnproce.h"
+#include "data/SClientDataSet.h"
+#include "data/SDatabase.h"
+#include "data/SFilter.h"
+#include "data/SGridColumns.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "library/UGnLibre_Log.h"
 
-#include "host/data/SClientDataSet.h"
+#include "data/SClientDataSet.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <QJsonArray>

@@ -9,7 +9,7 @@
 // removes the driver tags ("[ODBC]", "[Microsoft]", "dbo." ...) from the message, sets
 // gBoIndErro, and cuts what it stores to 1024 characters.
 
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 #include "server/VxAppServer.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "library/UGnLibre_Reportes.h"
 
-#include "host/data/SClientDataSet.h"
+#include "data/SClientDataSet.h"
 
 using namespace vx::rpt;
 

@@ -1,6 +1,6 @@
 #include "library/UGnLibre_Secuencias.h"
 
-#include "host/data/SDatabase.h"
+#include "data/SDatabase.h"
 #include "library/UGnLibre_Log.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 // row (BEGIN IMMEDIATE on SQLite, SELECT ... FOR UPDATE on PostgreSQL), so two processes
 // never hand out the same number. Database and file errors reach the caller unchanged.
 
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 #include "server/VxAppServer.h"
 
 #include <QString>

@@ -22,7 +22,7 @@
 // Commercial calendar (DiasEntre with "C"): months of 30 days, a month's last day counts
 // as its 30th; results are 16-bit and wrap past 32767 days, as the callers' files expect.
 
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <QChar>
 #include <QString>

@@ -3,10 +3,10 @@
 // in VxLastError().
 #include "module/DEzOzore.h"
 
-#include "frontend/UNmPemag.h"
-#include "host/Ugnproce.h"
-#include "host/VxBstr.h"
-#include "host/runtime/VxRuntime.h"
+#include "windows/UNmPemag.h"
+#include "session/Ugnproce.h"
+#include "session/VxBstr.h"
+#include "runtime/VxRuntime.h"
 #include "module/VxIdentidadServidor.h"
 #include "module/VxModulos.h"
 

@@ -3,7 +3,7 @@
 // no module file: it links the floors below the windows itself.
 #include "module/DEzOzore.h"
 
-#include "host/ui/VxUiGui.h"
+#include "ui/VxUiGui.h"
 
 VX_EXPORT void VxSinVentanas(void)
 {

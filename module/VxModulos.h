@@ -1,7 +1,7 @@
 #pragma once
 // Creation and release of the module's objects, and the session hand-over of the load.
 
-#include "host/Ugnproce.h"
+#include "session/Ugnproce.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "report/VxLibroExcel.h"
 
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxTextFile.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxError.h"
+#include "runtime/VxTextFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "report/VxReporte.h"
 
-#include "host/VxUi.h"
-#include "host/runtime/VxError.h"
+#include "session/VxUi.h"
+#include "runtime/VxError.h"
 #include "report/VxReporte_p.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -2,8 +2,8 @@
 
 #include "report/VxReporte.h"
 
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxTextFile.h"
+#include "runtime/VxError.h"
+#include "runtime/VxTextFile.h"
 #include "report/VxReporte_p.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -2,9 +2,9 @@
 
 #include "report/VxReporte.h"
 
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxFormat.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxError.h"
+#include "runtime/VxFormat.h"
 #include "report/VxReporte_p.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -2,10 +2,10 @@
 
 #include "engine/DMgEngin.h"
 #include "engine/DNmRpema.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/Ugnproce.h"
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxPaths.h"
+#include "parameters/DNmGenmg.h"
+#include "session/Ugnproce.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxPaths.h"
 #include "report/VxLibroExcel.h"
 
 #include <QScopeGuard>

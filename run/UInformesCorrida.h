@@ -4,8 +4,8 @@
 
 #include "engine/DMgEngin_Corrida.h"
 #include "engine/DMgEngin_Listado.h"
-#include "engine/UFiltLis.h"
-#include "engine/UNoInclud.h"
+#include "engine/UFiltLis_Reglas.h"
+#include "engine/UNoInclud_Reglas.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "run/USesionCorrida.h"
 
 #include "engine/DMgEngin.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "parameters/DNmGenmg.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "server/VxAppServer.h"
 
 namespace {

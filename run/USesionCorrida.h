@@ -5,7 +5,7 @@
 // shows the messages, the runner reads its options and prints them.
 
 #include "engine/DMgEngin_Corrida.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <QList>
 #include <QMap>

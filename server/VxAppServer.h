@@ -5,7 +5,7 @@
 // answers the late-bound methods EjecutarSQL, BuscarFechaServidor, ExecRemoteFunction and
 // DiviPol. Values always travel as bound parameters.
 
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 #include "server/ProviderDef.h"
 #include "server/VxDatabaseError.h"
 #include "server/VxSqlDialect.h"

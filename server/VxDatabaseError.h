@@ -2,7 +2,7 @@
 // The data floors' failure, on its own so that code that only throws or catches it does not
 // pull in the whole server.
 
-#include "host/runtime/VxError.h"
+#include "runtime/VxError.h"
 
 namespace vx {
 

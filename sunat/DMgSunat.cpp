@@ -4,12 +4,12 @@
 
 #include "engine/DMgEngin.h"
 #include "engine/Progreso.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
-#include "host/runtime/VxPaths.h"
-#include "host/runtime/VxRunLock.h"
-#include "host/runtime/VxTextFile.h"
+#include "parameters/DNmGenmg.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
+#include "runtime/VxPaths.h"
+#include "runtime/VxRunLock.h"
+#include "runtime/VxTextFile.h"
 #include "server/VxAppServer.h"
 
 #include <cmath>

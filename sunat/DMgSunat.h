@@ -14,7 +14,7 @@
 // request, the progress through IProgreso.
 
 #include "engine/DMgEngin_Corrida.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 #include "sunat/DMgSunat_Historia.h"
 
 #include <QHash>

@@ -2,8 +2,8 @@
 // and issuing country, the period tests, and SUNAT's forms of amounts and dates.
 #include "sunat/DMgSunat.h"
 
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxError.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxError.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "sunat/DMgSunat_Historia.h"
 
 #include "engine/Progreso.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "server/VxAppServer.h"
 
 #include <QHash>

@@ -11,7 +11,7 @@
 //   A refused detail row, an unknown column or a bad value is an exception for the caller;
 //   the half-built row is cancelled first, so the next append does not post it.
 
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <QDateTime>
 #include <QString>

@@ -9,8 +9,8 @@
 #include "sunat/UEstructurasSunat.h"
 
 #include "engine/DMgEngin_Apellidos.h"
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxFormat.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxFormat.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <QSet>

@@ -6,7 +6,7 @@
 // line stays.
 #include "sunat/UEstructurasSunat.h"
 
-#include "host/data/SClientDataSet.h"
+#include "data/SClientDataSet.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <functional>

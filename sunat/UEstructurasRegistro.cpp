@@ -19,8 +19,8 @@
 #include "sunat/UEstructurasSunat.h"
 
 #include "engine/DMgEngin_Apellidos.h"
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxError.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxError.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <QSet>

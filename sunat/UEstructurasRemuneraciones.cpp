@@ -23,7 +23,7 @@
 
 #include "engine/DMgEngin_Fuente.h"
 #include "engine/Progreso.h"
-#include "host/data/SClientDataSet.h"
+#include "data/SClientDataSet.h"
 
 #include <QSet>
 

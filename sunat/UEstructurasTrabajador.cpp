@@ -15,8 +15,8 @@
 
 #include "engine/DMgEngin.h"
 #include "engine/Progreso.h"
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxError.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxError.h"
 #include "library/UGnLibre_Utilidades.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 // vexora-batch: the headless runner (see `vexora-batch --help`). It links the floors below the
 // windows and needs no desk: Qt GUI, on its offscreen platform, only for a report that draws.
 #include "batch/UDriverBatch.h"
-#include "host/runtime/VxTraducciones.h"
+#include "runtime/VxTraducciones.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "apps/vexora/VxHostModulo.h"
 
-#include "host/runtime/VxIniFile.h"
-#include "host/runtime/VxPaths.h"
-#include "host/ui/VxVentanas.h"
+#include "runtime/VxIniFile.h"
+#include "runtime/VxPaths.h"
+#include "ui/VxVentanas.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

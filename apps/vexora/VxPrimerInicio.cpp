@@ -2,9 +2,9 @@
 
 #include "apps/vexora/VxHostModulo.h"
 
-#include "host/VxUi.h"
-#include "host/runtime/VxIniFile.h"
-#include "host/ui/VxUiGui.h"
+#include "session/VxUi.h"
+#include "runtime/VxIniFile.h"
+#include "ui/VxUiGui.h"
 #include "server/VxAppServer.h"
 
 #include <QAbstractButton>

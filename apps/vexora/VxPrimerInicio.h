@@ -3,7 +3,7 @@
 // settings lack it; the question that a missing database raises (asked through the UI
 // seam); its creation behind a progress window; the look of every window.
 
-#include "host/runtime/VxPaths.h"
+#include "runtime/VxPaths.h"
 
 #include <QString>
 

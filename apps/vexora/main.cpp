@@ -5,10 +5,10 @@
 #include "apps/vexora/VxHostModulo.h"
 #include "apps/vexora/VxPrimerInicio.h"
 
-#include "host/VxUi.h"
-#include "host/runtime/VxRuntime.h"
-#include "host/runtime/VxTraducciones.h"
-#include "host/ui/VxUiGui.h"
+#include "session/VxUi.h"
+#include "runtime/VxRuntime.h"
+#include "runtime/VxTraducciones.h"
+#include "ui/VxUiGui.h"
 #include "server/VxAppServer.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/runtime/VxRunLock.h"
+#include "runtime/VxRunLock.h"
 
 #include <QDir>
 #include <QFile>

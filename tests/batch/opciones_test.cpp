@@ -2,7 +2,7 @@
 // user when an option is left out.
 #include "batch/UDriverBatch.h"
 
-#include "host/runtime/VxDateTime.h"
+#include "runtime/VxDateTime.h"
 
 #include <gtest/gtest.h>
 

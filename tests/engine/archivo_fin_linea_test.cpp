@@ -2,7 +2,7 @@
 // also when a line is written in pieces (records side by side).
 
 #include "engine/DMgEngin_Archivos.h"
-#include "host/runtime/VxPaths.h"
+#include "runtime/VxPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>

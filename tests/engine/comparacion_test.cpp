@@ -1,5 +1,5 @@
-#include "engine/UFiltLis.h"
-#include "engine/UNoInclud.h"
+#include "engine/UFiltLis_Reglas.h"
+#include "engine/UNoInclud_Reglas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/DMgEngin_Control.h"
 #include "engine/DMgEngin_Errores.h"
-#include "host/VxUi.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "session/VxUi.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "library/UGnLibre_Log.h"
 #include "support/VxTestDatabase.h"
 

@@ -2,7 +2,7 @@
 // is refused: every line of its file would break.
 #include "engine/DMgEngin_Definicion.h"
 #include "engine/DMgEngin_Registro.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <gtest/gtest.h>
 

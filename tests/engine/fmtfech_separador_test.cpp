@@ -1,6 +1,6 @@
 // A separator typed with a line end in it (pasted text) is saved and read back without it.
-#include "engine/UFmtFech.h"
-#include "host/runtime/VxRuntime.h"
+#include "engine/UFmtFech_Reglas.h"
+#include "runtime/VxRuntime.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // The server-date format: how the parts and separators build the picture, and how the
 // fields survive the settings file.
 
-#include "engine/UFmtFech.h"
-#include "host/runtime/VxRuntime.h"
+#include "engine/UFmtFech_Reglas.h"
+#include "runtime/VxRuntime.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "engine/DMgEngin_Fuente.h"
 #include "engine/support/ImprimirQt.h"
 
-#include "host/runtime/VxFormat.h"
+#include "runtime/VxFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "engine/support/CorridaDemo.h"
 #include "engine/support/ImprimirQt.h"
 
-#include "host/runtime/VxPaths.h"
-#include "host/runtime/VxRunLock.h"
+#include "runtime/VxPaths.h"
+#include "runtime/VxRunLock.h"
 #include "support/VxTestDatabase.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The fill character of a fixed-width field reaches the file as values do: in its CP1252
 // form, a control character as a blank, so the line keeps its width and stays one line.
 #include "engine/DMgEngin_Registro.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <gtest/gtest.h>
 

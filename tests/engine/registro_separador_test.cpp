@@ -1,7 +1,7 @@
 // A delimited line is refused when a value, as written, would read as one field more: a control
 // character blanked in a blank-delimited file, a value whose end runs into the separator.
 #include "engine/DMgEngin_Registro.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "engine/support/ImprimirQt.h"
 
 #include "engine/DNmRpema.h"
-#include "engine/UNoInclud.h"
-#include "host/data/SClientDataSet.h"
+#include "engine/UNoInclud_Reglas.h"
+#include "data/SClientDataSet.h"
 #include "library/UGnLibre.h"
 #include "support/EntornoGrafico.h"
 #include "support/VxTestDatabase.h"

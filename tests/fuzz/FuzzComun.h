@@ -23,8 +23,8 @@ inline void VxFuzzMostrar(const char* nombre, const QString& texto)
 
 #include <QDir>
 
-#include "host/runtime/VxDateTime.h"
-#include "host/runtime/VxTextFile.h"
+#include "runtime/VxDateTime.h"
+#include "runtime/VxTextFile.h"
 
 #include <unistd.h>
 

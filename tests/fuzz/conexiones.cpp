@@ -2,9 +2,9 @@
 // is Conexiones.ini. An alias gives an address on one line or a Spanish refusal, and the
 // address it gives opens what the stored one names (mapping it once more changes nothing;
 // a lone CR the file keeps in a value is the parser's to refuse).
-#include "host/runtime/VxRuntime.h"
-#include "host/runtime/VxIniFile.h"
-#include "host/ui/Ugnproce_Forma.h"
+#include "runtime/VxRuntime.h"
+#include "runtime/VxIniFile.h"
+#include "ui/Ugnproce_Forma.h"
 #include "server/VxAppServer.h"
 
 #include "FuzzComun.h"

@@ -2,7 +2,7 @@
 // an address that holds a password is always refused and never shown. An input that starts
 // with "#" builds an address around a password instead, whose mask must cover exactly it.
 #include "server/VxAppServer.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include "FuzzComun.h"
 

@@ -2,7 +2,7 @@
 // the module filters on. A text either parses or is an EDatabaseError naming it; a parsed
 // filter selects rows consistently: a row it selects satisfies its equality terms (the
 // index relies on them), and its NOT never selects the same row.
-#include "host/data/SFilter.h"
+#include "data/SFilter.h"
 #include "server/VxDatabaseError.h"
 
 #include "FuzzComun.h"

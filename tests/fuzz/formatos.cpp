@@ -1,8 +1,8 @@
 // The picture formats and the strict conversions of the run-time floor, and the date format
 // the settings dialog builds. The first byte picks what is tried and with which desk
 // settings (a Peruvian desk, or one with a decimal comma); the rest feeds it.
-#include "engine/UFmtFech.h"
-#include "host/runtime/VxRuntime.h"
+#include "engine/UFmtFech_Reglas.h"
+#include "runtime/VxRuntime.h"
 
 #include "FuzzComun.h"
 

@@ -1,7 +1,7 @@
 // The settings files: a fuzzed file is read (sections, keys, values), what was read is
 // written into a new file and over the same file, and both read back the same.
-#include "host/runtime/VxIniFile.h"
-#include "host/runtime/VxError.h"
+#include "runtime/VxIniFile.h"
+#include "runtime/VxError.h"
 
 #include "FuzzComun.h"
 

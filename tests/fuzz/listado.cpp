@@ -1,8 +1,8 @@
 // The listing file: its line reader over any text, a written line read back, and CargarDTS
 // over a fuzzed listing file. The first byte picks which.
 #include "engine/DMgEngin_Listado.h"
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxRuntime.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxRuntime.h"
 
 #include "FuzzComun.h"
 

@@ -2,8 +2,8 @@
 // hands them over: split by SepararParametros and SepararVersionFecha, through the host
 // texts of the C boundary. The input is UTF-8; a 0 byte separates the parameters from
 // argument 9.
-#include "host/Ugnproce.h"
-#include "host/VxBstr.h"
+#include "session/Ugnproce.h"
+#include "session/VxBstr.h"
 
 #include "FuzzComun.h"
 

@@ -2,9 +2,9 @@
 // either refused (unknown or excluded field, unknown operator) or becomes a term of the
 // statement that names a column of the dataset, an operator of the list and bound
 // parameters only: no typed text reaches the SQL.
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxRuntime.h"
-#include "host/ui/VxDBQbe.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxRuntime.h"
+#include "ui/VxDBQbe.h"
 
 #include "FuzzComun.h"
 

@@ -1,6 +1,6 @@
 // The desk's regional settings file: any bytes are applied or refused as a whole, and what is
 // applied writes amounts and dates that read back as the same values with those settings.
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include "FuzzComun.h"
 

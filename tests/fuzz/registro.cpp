@@ -5,7 +5,7 @@
 // line is in CP1252 form, holds no control character, has its fixed width exactly, carries
 // every amount uncut, and as many separators as fields when delimited.
 #include "engine/DMgEngin_Registro.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include "FuzzComun.h"
 

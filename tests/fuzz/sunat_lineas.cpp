@@ -6,11 +6,11 @@
 // The run registers itself with the database server's own clock, which no test can fix: two
 // replays may differ by the few branches that its seconds take.
 #include "engine/DMgEngin.h"
-#include "host/VxProgreso.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/Ugnproce.h"
-#include "host/VxUi.h"
-#include "host/data/SDCOMConnection.h"
+#include "session/VxProgreso.h"
+#include "parameters/DNmGenmg.h"
+#include "session/Ugnproce.h"
+#include "session/VxUi.h"
+#include "data/SDCOMConnection.h"
 #include "library/UGnLibre.h"
 #include "server/VxAppServer.h"
 #include "sunat/DMgSunat.h"

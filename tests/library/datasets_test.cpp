@@ -2,11 +2,11 @@
 
 #include "library/UGnLibre_Datasets.h"
 
-#include "host/Ugnproce.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
-#include "host/data/SDatabase.h"
-#include "host/data/SGridColumns.h"
+#include "session/Ugnproce.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
+#include "data/SDatabase.h"
+#include "data/SGridColumns.h"
 #include "support/VxTestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "library/UGnLibre.h"
 #include "library/UGnLibre_Reportes.h"
 
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "support/EntornoGrafico.h"
 #include "support/VxTestDatabase.h"
 

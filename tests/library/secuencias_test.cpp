@@ -1,5 +1,5 @@
 // Row counters of GN_CORMT, numbered and random file names, and the process flags.
-#include "host/data/SDatabase.h"
+#include "data/SDatabase.h"
 #include "library/UGnLibre.h"
 
 #include "support/VxTestDatabase.h"

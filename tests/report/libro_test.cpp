@@ -2,8 +2,8 @@
 // nothing behind.
 #include "report/VxLibroExcel.h"
 
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxRuntime.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxRuntime.h"
 #include "support/LectorLibro.h"
 
 #include <QDir>

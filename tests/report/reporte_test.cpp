@@ -3,9 +3,9 @@
 // PNG files made from them and the preview asked through the UI seam.
 #include "report/VxReporte.h"
 
-#include "host/VxUi.h"
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxError.h"
+#include "session/VxUi.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxError.h"
 
 #include <QDir>
 #include <QFile>

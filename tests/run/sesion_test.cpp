@@ -1,9 +1,9 @@
 // The run session: user choices to the engine's request, and the message of each bad choice.
 #include "run/USesionCorrida.h"
 
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxDateTime.h"
-#include "host/runtime/VxError.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxDateTime.h"
+#include "runtime/VxError.h"
 
 #include <gtest/gtest.h>
 

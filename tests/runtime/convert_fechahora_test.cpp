@@ -1,6 +1,6 @@
 // StrToDateTime takes every date StrToDate takes, blanks around its parts included, with or
 // without a time after it.
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 #include <gtest/gtest.h>
 

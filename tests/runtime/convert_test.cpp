@@ -1,5 +1,5 @@
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxFormat.h"
+#include "runtime/VxError.h"
+#include "runtime/VxFormat.h"
 
 #include <gtest/gtest.h>
 

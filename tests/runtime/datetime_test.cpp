@@ -1,5 +1,5 @@
-#include "host/runtime/VxDateTime.h"
-#include "host/runtime/VxError.h"
+#include "runtime/VxDateTime.h"
+#include "runtime/VxError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The platform's failures keep their whole message.
-#include "host/runtime/VxError.h"
+#include "runtime/VxError.h"
 
 #include <gtest/gtest.h>
 

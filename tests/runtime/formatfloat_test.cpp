@@ -1,4 +1,4 @@
-#include "host/runtime/VxFormat.h"
+#include "runtime/VxFormat.h"
 
 #include <gtest/gtest.h>
 

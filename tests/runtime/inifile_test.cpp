@@ -1,6 +1,6 @@
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxIniFile.h"
-#include "host/runtime/VxPaths.h"
+#include "runtime/VxError.h"
+#include "runtime/VxIniFile.h"
+#include "runtime/VxPaths.h"
 
 #include <QFile>
 #include <QFileInfo>

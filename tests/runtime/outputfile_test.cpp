@@ -1,9 +1,9 @@
 // The output writer's guarantee, on the real file system: a file is complete under its final
 // name, or the earlier one stays.
 
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxPaths.h"
-#include "host/runtime/VxTextFile.h"
+#include "runtime/VxError.h"
+#include "runtime/VxPaths.h"
+#include "runtime/VxTextFile.h"
 
 #include <QDir>
 #include <QFile>

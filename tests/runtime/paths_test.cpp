@@ -1,5 +1,5 @@
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxPaths.h"
+#include "runtime/VxError.h"
+#include "runtime/VxPaths.h"
 
 #include <QDir>
 #include <QFile>

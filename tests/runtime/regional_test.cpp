@@ -1,8 +1,8 @@
 // The desk's regional settings file: what each content gives, what is refused and with
 // which message, and that the settings read are the ones the formats and conversions use.
 
-#include "host/runtime/VxFormat.h"
-#include "host/runtime/VxPaths.h"
+#include "runtime/VxFormat.h"
+#include "runtime/VxPaths.h"
 
 #include <QDir>
 #include <QFile>

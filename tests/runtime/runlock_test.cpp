@@ -1,9 +1,9 @@
 // One run at a time per work folder, between processes and within one.
 
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxPaths.h"
-#include "host/runtime/VxRunLock.h"
-#include "host/runtime/VxTextFile.h"
+#include "runtime/VxError.h"
+#include "runtime/VxPaths.h"
+#include "runtime/VxRunLock.h"
+#include "runtime/VxTextFile.h"
 
 #include <QDir>
 #include <QFile>

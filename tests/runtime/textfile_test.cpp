@@ -1,6 +1,6 @@
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxPaths.h"
-#include "host/runtime/VxTextFile.h"
+#include "runtime/VxError.h"
+#include "runtime/VxPaths.h"
+#include "runtime/VxTextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 
 #include "support/VxTestDatabase.h"
 
-#include "host/runtime/VxPaths.h"
+#include "runtime/VxPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 
 #include "engine/DMgEngin_Corrida.h"
 #include "engine/Progreso.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "support/VxTestDatabase.h"
 
 #include <gtest/gtest.h>

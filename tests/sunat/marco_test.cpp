@@ -6,7 +6,7 @@
 
 #include "engine/Progreso.h"
 #include "sunat/DMgSunat_Validacion.h"
-#include "host/data/SClientDataSet.h"
+#include "data/SClientDataSet.h"
 #include "support/VxTestDatabase.h"
 
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "sunat/DMgSunat_Validacion.h"
 #include "sunat/DMgSunat_Cuenta.h"
 
-#include "host/runtime/VxDateTime.h"
-#include "host/runtime/VxTextFile.h"
+#include "runtime/VxDateTime.h"
+#include "runtime/VxTextFile.h"
 
 #include <QMap>
 #include <QSet>

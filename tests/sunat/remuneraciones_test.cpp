@@ -4,7 +4,7 @@
 
 #include "sunat/support/CorridaSunat.h"
 
-#include "host/data/SClientDataSet.h"
+#include "data/SClientDataSet.h"
 #include "support/VxTestDatabase.h"
 
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "sunat/DMgSunat_Validacion.h"
 
 #include "engine/DMgEngin_Corrida.h"
-#include "host/runtime/VxDateTime.h"
-#include "host/runtime/VxTextFile.h"
+#include "runtime/VxDateTime.h"
+#include "runtime/VxTextFile.h"
 
 #include <QFile>
 #include <QRegularExpression>

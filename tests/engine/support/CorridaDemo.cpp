@@ -1,7 +1,7 @@
 #include "engine/support/CorridaDemo.h"
 
 #include "engine/Progreso.h"
-#include "host/Ugnproce.h"
+#include "session/Ugnproce.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,10 +6,10 @@
 // Files are read back as bytes.
 
 #include "engine/DMgEngin.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/VxUi.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "parameters/DNmGenmg.h"
+#include "session/VxUi.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "library/UGnLibre.h"
 #include "server/VxAppServer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The machine's settings with a decimal comma and a thousands point, as on many desks.
 
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxRuntime.h"
 
 inline vx::TFormatSettings ConComaDecimal()
 {

@@ -1,7 +1,7 @@
 #include "sunat/support/CorridaSunat.h"
 
 #include "engine/Progreso.h"
-#include "host/Ugnproce.h"
+#include "session/Ugnproce.h"
 
 #include <QFile>
 

@@ -5,9 +5,9 @@
 // The product has no structure routine yet for some numbers: tests give their own.
 
 #include "engine/DMgEngin.h"
-#include "frontend/genmg/DNmGenmg.h"
-#include "host/VxUi.h"
-#include "host/data/SDCOMConnection.h"
+#include "parameters/DNmGenmg.h"
+#include "session/VxUi.h"
+#include "data/SDCOMConnection.h"
 #include "library/UGnLibre.h"
 #include "server/VxAppServer.h"
 #include "sunat/DMgSunat.h"
