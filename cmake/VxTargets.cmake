@@ -27,22 +27,16 @@ function(vx_add_test name)
   endif()
 endfunction()
 
-# vx_glob_library(name DIRS ... [EXCLUDE regex] LIBS ...)
-# Floors are built from the .cpp files of their folders, so several people can add units
-# to one floor without touching its build file.
+# vx_glob_library(name DIRS ... LIBS ...)
+# A library from the .cpp files of its folders. The floors use vx_floor() (VxFloors.cmake),
+# which takes the target and its links from floors.txt.
 function(vx_glob_library name)
-  cmake_parse_arguments(ARG "" "EXCLUDE;INCLUDE" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
   set(sources "")
   foreach(dir ${ARG_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
-  if(ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
-  endif()
-  if(ARG_INCLUDE)
-    list(FILTER sources INCLUDE REGEX "${ARG_INCLUDE}")
-  endif()
   if(NOT sources)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
