@@ -685,6 +685,39 @@ bool LeeCruces(const TReglasEstructura& r)
                        [&](const TReglaCruceSunat& c) { return c.Origen == r.Numero || c.Destino == r.Numero; });
 }
 
+// The fields of a structure's rows that the rules between files read (true at position - 1),
+// up to the last of them: the person, the conditions, the dates and the field a finding names.
+std::vector<bool> CamposDeCruce(int estructura)
+{
+    std::vector<bool> usados;
+    const auto usar = [&usados](int campo) {
+        if (campo < 1)
+            return;
+        if (usados.size() < size_t(campo))
+            usados.resize(size_t(campo), false);
+        usados[size_t(campo - 1)] = true;
+    };
+    const auto condiciones = [&usar](const QList<TCondicionSunat>& lista) {
+        for (const TCondicionSunat& k : lista) {
+            usar(k.Campo);
+            for (int campo : k.Campos)
+                usar(campo);
+        }
+    };
+    for (const TReglaCruceSunat& c : CrucesSunat()) {
+        if (c.Origen == estructura) {
+            usar(1), usar(2), usar(c.Campo), usar(c.CampoFecha);
+            condiciones(c.Cuando);
+            condiciones(c.Salvo);
+        }
+        if (c.Destino == estructura) {
+            usar(1), usar(2), usar(c.CampoNacimiento);
+            condiciones(c.CuandoDestino);
+        }
+    }
+    return usados;
+}
+
 QString RucDeNombre(const QString& nombre, const TReglasEstructura& r)
 {
     return nombre.mid(r.Prefijo.size(), nombre.size() - r.Prefijo.size() - r.Terminacion.size());
@@ -840,9 +873,16 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
     if (cargas && LeeCruces(reglas)) {
         QList<TFilaLeida>& filas =
             (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)][reglas.Numero];
-        alLeer = [&filas, archivo](int linea, const QStringList& campos) {
-            if (filas.size() < kMaximoFilasCruce)
-                filas << TFilaLeida{archivo, linea, campos};
+        // A row keeps only what those rules read: the others' texts go with the line.
+        alLeer = [&filas, archivo, usados = CamposDeCruce(reglas.Numero)](int linea, const QStringList& campos) {
+            if (filas.size() >= kMaximoFilasCruce)
+                return;
+            QStringList propios;
+            const qsizetype n = std::min<qsizetype>(qsizetype(usados.size()), campos.size());
+            propios.reserve(n);
+            for (qsizetype i = 0; i < n; ++i)
+                propios << (usados[size_t(i)] ? campos.at(i) : QString());
+            filas << TFilaLeida{archivo, linea, std::move(propios)};
         };
     }
     TRevisor revisor(reglas, archivo, propios, alLeer);
