@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -685,17 +687,21 @@ bool LeeCruces(const TReglasEstructura& r)
                        [&](const TReglaCruceSunat& c) { return c.Origen == r.Numero || c.Destino == r.Numero; });
 }
 
-// The fields of a structure's rows that the rules between files read (true at position - 1),
-// up to the last of them: the person, the conditions, the dates and the field a finding names.
-std::vector<bool> CamposDeCruce(int estructura)
+// The fields of a structure's rows that the rules between files read, by position: the
+// person (1 and 2, always first), the conditions, the dates and the field a finding names. A
+// kept row holds these alone, in this order; the rules read each at its place there.
+struct TCamposCruce
 {
-    std::vector<bool> usados;
+    std::vector<int> Posiciones;   // ascending
+    QHash<int, int> Lugar;         // position -> place in a kept row (1-based)
+};
+
+TCamposCruce CamposDeEstructura(int estructura)
+{
+    std::set<int> usados{1, 2};
     const auto usar = [&usados](int campo) {
-        if (campo < 1)
-            return;
-        if (usados.size() < size_t(campo))
-            usados.resize(size_t(campo), false);
-        usados[size_t(campo - 1)] = true;
+        if (campo >= 1)
+            usados.insert(campo);
     };
     const auto condiciones = [&usar](const QList<TCondicionSunat>& lista) {
         for (const TCondicionSunat& k : lista) {
@@ -706,16 +712,60 @@ std::vector<bool> CamposDeCruce(int estructura)
     };
     for (const TReglaCruceSunat& c : CrucesSunat()) {
         if (c.Origen == estructura) {
-            usar(1), usar(2), usar(c.Campo), usar(c.CampoFecha);
+            usar(c.Campo), usar(c.CampoFecha);
             condiciones(c.Cuando);
             condiciones(c.Salvo);
         }
         if (c.Destino == estructura) {
-            usar(1), usar(2), usar(c.CampoNacimiento);
+            usar(c.CampoNacimiento);
             condiciones(c.CuandoDestino);
         }
     }
-    return usados;
+    TCamposCruce m;
+    for (int campo : usados) {
+        m.Posiciones.push_back(campo);
+        m.Lugar.insert(campo, int(m.Posiciones.size()));
+    }
+    return m;
+}
+
+// Worked out once for every structure the rules name; the rules never change.
+const TCamposCruce& CamposDeCruce(int estructura)
+{
+    static const std::map<int, TCamposCruce> todos = [] {
+        std::map<int, TCamposCruce> m;
+        for (const TReglaCruceSunat& c : CrucesSunat())
+            for (int e : {c.Origen, c.Destino})
+                if (!m.count(e))
+                    m.emplace(e, CamposDeEstructura(e));
+        return m;
+    }();
+    static const TCamposCruce ninguno = CamposDeEstructura(0);
+    const auto it = todos.find(estructura);
+    return it != todos.end() ? it->second : ninguno;
+}
+
+// A rule as it reads a kept row: its fields at their places there (origin's and destination's).
+TReglaCruceSunat ReglaSobreFilasGuardadas(const TReglaCruceSunat& c)
+{
+    const auto lugar = [](const TCamposCruce& m, int campo) { return campo < 1 ? campo : m.Lugar.value(campo); };
+    const auto condiciones = [&lugar](const TCamposCruce& m, QList<TCondicionSunat>& lista) {
+        for (TCondicionSunat& k : lista) {
+            k.Campo = lugar(m, k.Campo);
+            for (int& campo : k.Campos)
+                campo = lugar(m, campo);
+        }
+    };
+    TReglaCruceSunat r = c;
+    const TCamposCruce& origen = CamposDeCruce(c.Origen);
+    const TCamposCruce& destino = CamposDeCruce(c.Destino);
+    r.Campo = lugar(origen, c.Campo);
+    r.CampoFecha = lugar(origen, c.CampoFecha);
+    condiciones(origen, r.Cuando);
+    condiciones(origen, r.Salvo);
+    r.CampoNacimiento = lugar(destino, c.CampoNacimiento);
+    condiciones(destino, r.CuandoDestino);
+    return r;
 }
 
 QString RucDeNombre(const QString& nombre, const TReglasEstructura& r)
@@ -745,7 +795,8 @@ QString NombreDeCampo(int estructura, int campo)
     return QString();
 }
 
-THallazgoSunat HallazgoDeCruce(const TReglaCruceSunat& c, const TFilaLeida& f)
+// c names the finding; leida reads the kept row.
+THallazgoSunat HallazgoDeCruce(const TReglaCruceSunat& c, const TReglaCruceSunat& leida, const TFilaLeida& f)
 {
     THallazgoSunat h;
     h.Archivo = f.Archivo;
@@ -754,13 +805,15 @@ THallazgoSunat HallazgoDeCruce(const TReglaCruceSunat& c, const TFilaLeida& f)
     h.NombreCampo = NombreDeCampo(c.Origen, c.Campo);
     h.Regla = c.Regla;
     h.Seccion = c.Seccion;
-    h.Valor = c.Campo > 0 ? f.Campos.value(c.Campo - 1) : Persona(f.Campos);
+    h.Valor = leida.Campo > 0 ? f.Campos.value(leida.Campo - 1) : Persona(f.Campos);
     h.Aviso = c.Aviso;
     return h;
 }
 
-// A rule of age: the origin's date against the birth date its person has in the destination.
-QList<THallazgoSunat> HallazgosDeEdad(const TReglaCruceSunat& c, const QHash<int, QList<TFilaLeida>>& carga)
+// A rule of age: the origin's date against the birth date its person has in the destination
+// (c reads the kept rows, original names the findings).
+QList<THallazgoSunat> HallazgosDeEdad(const TReglaCruceSunat& original, const TReglaCruceSunat& c,
+                                      const QHash<int, QList<TFilaLeida>>& carga)
 {
     QHash<QString, QDate> nacimientos;
     for (const TFilaLeida& f : carga.value(c.Destino)) {
@@ -784,7 +837,7 @@ QList<THallazgoSunat> HallazgosDeEdad(const TReglaCruceSunat& c, const QHash<int
             !EsFechaSunat(f.Campos.value(c.CampoFecha - 1), fecha) ||
             nacimientos.value(persona).addYears(c.EdadMinima) <= fecha)
             continue;
-        hallazgos << HallazgoDeCruce(c, f);
+        hallazgos << HallazgoDeCruce(original, c, f);
     }
     return hallazgos;
 }
@@ -792,6 +845,12 @@ QList<THallazgoSunat> HallazgosDeEdad(const TReglaCruceSunat& c, const QHash<int
 void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
 {
     const QList<TReglaCruceSunat>& cruces = CrucesSunat();
+    static const QList<TReglaCruceSunat> leidas = [&cruces] {
+        QList<TReglaCruceSunat> r;
+        for (const TReglaCruceSunat& c : cruces)
+            r << ReglaSobreFilasGuardadas(c);
+        return r;
+    }();
     for (const QHash<int, QList<TFilaLeida>>& carga : cargas) {
         QList<QList<THallazgoSunat>> porRegla(cruces.size());
         // Several rules look for the same rows (a worker type's, say): each set once.
@@ -799,11 +858,11 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
         std::vector<const QSet<QPair<QString, QString>>*> destinoDe(size_t(cruces.size()), nullptr);
         QMap<int, QList<int>> porOrigen; // the rules of each structure, in their order
         for (int r = 0; r < cruces.size(); ++r) {
-            const TReglaCruceSunat& c = cruces[r];
+            const TReglaCruceSunat& c = leidas[r];
             if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
                 continue;
             if (c.EdadMinima > 0) {
-                porRegla[r] = HallazgosDeEdad(c, carga);
+                porRegla[r] = HallazgosDeEdad(cruces[r], c, carga);
                 continue;
             }
             QString cual = QString::number(c.Destino);
@@ -831,10 +890,10 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
             for (const TFilaLeida& f : carga.value(o.key())) {
                 const QPair<QString, QString> persona = ClavePersona(f.Campos);
                 for (int r : o.value()) {
-                    const TReglaCruceSunat& c = cruces[r];
+                    const TReglaCruceSunat& c = leidas[r];
                     if (!CumpleTodas(c.Cuando, f.Campos) || destinoDe[size_t(r)]->contains(persona) == c.Presente)
                         continue;
-                    porRegla[r] << HallazgoDeCruce(c, f);
+                    porRegla[r] << HallazgoDeCruce(cruces[r], c, f);
                 }
             }
         for (const QList<THallazgoSunat>& propios : std::as_const(porRegla))
@@ -874,14 +933,18 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
         QList<TFilaLeida>& filas =
             (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)][reglas.Numero];
         // A row keeps only what those rules read: the others' texts go with the line.
-        alLeer = [&filas, archivo, usados = CamposDeCruce(reglas.Numero)](int linea, const QStringList& campos) {
+        alLeer = [&filas, archivo, &usados = CamposDeCruce(reglas.Numero)](int linea, const QStringList& campos) {
             if (filas.size() >= kMaximoFilasCruce)
                 return;
+            // A position past the line's last field ends the row: the rules find it missing,
+            // as in the whole line.
             QStringList propios;
-            const qsizetype n = std::min<qsizetype>(qsizetype(usados.size()), campos.size());
-            propios.reserve(n);
-            for (qsizetype i = 0; i < n; ++i)
-                propios << (usados[size_t(i)] ? campos.at(i) : QString());
+            propios.reserve(qsizetype(usados.Posiciones.size()));
+            for (int campo : usados.Posiciones) {
+                if (campo > campos.size())
+                    break;
+                propios << campos.at(campo - 1);
+            }
             filas << TFilaLeida{archivo, linea, std::move(propios)};
         };
     }
@@ -982,12 +1045,21 @@ QStringList ValidarCorridaSunat(const TResultadoCorrida& pResultado, const QStri
         textos << h.Texto();
     for (const QString& e : std::as_const(errores))
         textos << EscaparControles(e);
-    // The list of the last run replaces the earlier one, also when it is clean.
-    QStringList archivo = textos;
-    if (archivo.isEmpty())
-        archivo << QStringLiteral("Sin observaciones en %1 archivos del SUNAT.").arg(revisados);
-    if (revisados > 0)
-        vx::WriteFileAtomically(QDir(pStCarpeta).filePath(QString::fromLatin1(kArchivoValidacionSunat)),
-                                (archivo.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    // The list of the last run replaces the earlier one, also when it is clean. Its bytes are
+    // put together line by line: no second copy of every finding in between.
+    if (revisados > 0) {
+        QByteArray bytes;
+        if (textos.isEmpty())
+            bytes = QStringLiteral("Sin observaciones en %1 archivos del SUNAT.\r\n").arg(revisados).toUtf8();
+        qsizetype largo = 0;
+        for (const QString& t : std::as_const(textos))
+            largo += t.size() + 2;
+        bytes.reserve(largo + largo / 8);
+        for (const QString& t : std::as_const(textos)) {
+            bytes += t.toUtf8();
+            bytes += "\r\n";
+        }
+        vx::WriteFileAtomically(QDir(pStCarpeta).filePath(QString::fromLatin1(kArchivoValidacionSunat)), bytes);
+    }
     return textos;
 }
