@@ -920,6 +920,40 @@ TEST(ReglasSunat, ReglasEntreArchivos)
         EXPECT_TRUE(hechos.contains(c)) << c.toStdString();
 }
 
+// A finding between files shows its own line's field: the fields far along the line too.
+TEST(ReglasSunat, ElValorDeUnHallazgoEntreArchivosEsElDeSuLinea)
+{
+    const QString tra = Base(QStringLiteral(RP("tra")));
+    const QStringList campos = tra.split(QLatin1Char('|'));
+    const struct
+    {
+        const char* archivo;
+        QString linea;
+        int campo;
+    } casos[] = {
+        // No account for the worker paid into one: field 20.
+        {RP("cta"), QStringLiteral("01|40315982||002|1910245702510"), 20},
+        // A worker type that leaves the category out: field 21.
+        {RP("per"), QStringLiteral("01|46501278||1|2|03/11/2026||21|"), 21},
+    };
+    for (const auto& c : casos) {
+        QTemporaryDir carpeta;
+        ASSERT_TRUE(carpeta.isValid());
+        vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("ide"))), {Base(QStringLiteral(RP("ide"))) + QLatin1Char('|')});
+        vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("tra"))), {tra + QLatin1Char('|')});
+        vx::WriteTextLines(carpeta.filePath(QString::fromLatin1(c.archivo)), {c.linea + QLatin1Char('|')});
+        QList<THallazgoSunat> hallazgos;
+        QStringList errores;
+        ValidarRutasSunat({carpeta.path()}, hallazgos, errores);
+        const auto h = std::find_if(hallazgos.cbegin(), hallazgos.cend(), [&](const THallazgoSunat& x) {
+            return x.Archivo == QLatin1String(RP("tra")) && x.Campo == c.campo;
+        });
+        ASSERT_NE(h, hallazgos.cend()) << c.campo;
+        EXPECT_FALSE(campos.value(c.campo - 1).isEmpty());
+        EXPECT_EQ(h->Valor.toStdString(), campos.value(c.campo - 1).toStdString()) << c.campo;
+    }
+}
+
 // Every rule of the tables met by some case of the groups, run here.
 TEST(ReglasSunat, TodasLasReglasTienenSuCaso)
 {
