@@ -229,8 +229,9 @@ public:
             FDia = QDate::fromString(dh.captured(1), QStringLiteral("ddMMyyyy"));
     }
 
-    // False once the file's findings reached their limit: the rest are not looked for.
-    bool Abierto() const { return !FLleno; }
+    // False once the file's findings reached their limit and no rule between files reads its
+    // rows: the rest is not looked at.
+    bool Abierto() const { return !FLleno || AlLeer; }
 
     void Hallazgo(int linea, int campo, const QString& regla, const QString& seccion, const QString& valor,
                   bool aviso = false)
@@ -285,6 +286,13 @@ public:
         QStringList campos = linea.split(QLatin1Char('|'));
         if (cierra)
             campos.removeLast();
+        // Past the file's limit of findings its lines are only read for the rules between
+        // files: a row left out there would be a partner missing in another file.
+        if (FLleno) {
+            if (AlLeer)
+                AlLeer(n, campos);
+            return;
+        }
         for (int i = 0; i < campos.size(); ++i)
             Campo(n, i + 1, campos.at(i));
         for (const TDocumentoSunat& d : FReglas.Documentos)

@@ -954,6 +954,36 @@ TEST(ReglasSunat, ElValorDeUnHallazgoEntreArchivosEsElDeSuLinea)
     }
 }
 
+// A file whose own findings reach their limit still brings all its rows to the rules between
+// files: the workers past that point are not missing from it.
+TEST(ReglasSunat, UnArchivoConMuchasObservacionesSigueEnLasReglasEntreArchivos)
+{
+    const QString tra = Base(QStringLiteral(RP("tra")));
+    const QString numero = tra.section(QLatin1Char('|'), 1, 1);
+    ASSERT_EQ(tra.section(QLatin1Char('|'), 19, 19), QStringLiteral("2")); // paid into an account
+    QStringList lineasTra, lineasCta;
+    for (int i = 0; i < 2 * kMaximoHallazgosArchivoSunat; ++i) {
+        const QString otro = QString::number(40000000 + i);
+        lineasTra << QString(tra).replace(numero, otro) + QLatin1Char('|');
+        // A bank code outside Tabla 36: one finding per line.
+        lineasCta << QStringLiteral("01|%1||999|1910245702510|").arg(otro);
+    }
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("tra"))), lineasTra);
+    vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("cta"))), lineasCta);
+    QList<THallazgoSunat> hallazgos;
+    QStringList errores;
+    ValidarRutasSunat({carpeta.path()}, hallazgos, errores);
+    int enCta = 0, sinCuenta = 0;
+    for (const THallazgoSunat& h : hallazgos) {
+        enCta += h.Archivo == QLatin1String(RP("cta")) ? 1 : 0;
+        sinCuenta += h.Regla == QLatin1String("tipo de pago 2: la cuenta va en la estructura 30") ? 1 : 0;
+    }
+    EXPECT_EQ(enCta, kMaximoHallazgosArchivoSunat);
+    EXPECT_EQ(sinCuenta, 0);
+}
+
 // Every rule of the tables met by some case of the groups, run here.
 TEST(ReglasSunat, TodasLasReglasTienenSuCaso)
 {
