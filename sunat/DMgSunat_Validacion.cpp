@@ -684,7 +684,14 @@ struct TFilaLeida
     int Linea = 0;
     QStringList Campos;
 };
-using TCargas = QMap<QString, QHash<int, QList<TFilaLeida>>>;
+struct TCarga
+{
+    QHash<int, QList<TFilaLeida>> Filas;
+    // The structures with more rows than are kept, and their file: the rules between files
+    // that read them cannot tell a missing partner from one left out, and are not applied.
+    QMap<int, QString> Cortadas;
+};
+using TCargas = QMap<QString, TCarga>;
 constexpr qsizetype kMaximoFilasCruce = 200000;
 
 bool LeeCruces(const TReglasEstructura& r)
@@ -859,7 +866,16 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
             r << ReglaSobreFilasGuardadas(c);
         return r;
     }();
-    for (const QHash<int, QList<TFilaLeida>>& carga : cargas) {
+    for (const TCarga& cargaCompleta : cargas) {
+        const QHash<int, QList<TFilaLeida>>& carga = cargaCompleta.Filas;
+        for (auto cortada = cargaCompleta.Cortadas.cbegin(); cortada != cargaCompleta.Cortadas.cend(); ++cortada) {
+            THallazgoSunat h;
+            h.Archivo = cortada.value();
+            h.Linea = int(kMaximoFilasCruce) + 1;
+            h.Regla = QStringLiteral("más de %1 líneas: no se le aplican las reglas entre archivos").arg(kMaximoFilasCruce);
+            h.Seccion = QStringLiteral("revisión previa");
+            hallazgos << h;
+        }
         QList<QList<THallazgoSunat>> porRegla(cruces.size());
         // Several rules look for the same rows (a worker type's, say): each set once.
         QHash<QString, QSet<QPair<QString, QString>>> destinos;
@@ -867,7 +883,8 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
         QMap<int, QList<int>> porOrigen; // the rules of each structure, in their order
         for (int r = 0; r < cruces.size(); ++r) {
             const TReglaCruceSunat& c = leidas[r];
-            if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
+            if (!carga.contains(c.Origen) || !carga.contains(c.Destino) ||
+                cargaCompleta.Cortadas.contains(c.Origen) || cargaCompleta.Cortadas.contains(c.Destino))
                 continue;
             if (c.EdadMinima > 0) {
                 porRegla[r] = HallazgosDeEdad(cruces[r], c, carga);
@@ -938,12 +955,15 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
     QList<THallazgoSunat> propios = ValidarNombreSunat(reglas, archivo);
     std::function<void(int, const QStringList&)> alLeer;
     if (cargas && LeeCruces(reglas)) {
-        QList<TFilaLeida>& filas =
-            (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)][reglas.Numero];
+        TCarga& carga = (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)];
+        QList<TFilaLeida>& filas = carga.Filas[reglas.Numero];
         // A row keeps only what those rules read: the others' texts go with the line.
-        alLeer = [&filas, archivo, &usados = CamposDeCruce(reglas.Numero)](int linea, const QStringList& campos) {
-            if (filas.size() >= kMaximoFilasCruce)
+        alLeer = [&filas, &carga, numero = reglas.Numero, archivo,
+                  &usados = CamposDeCruce(reglas.Numero)](int linea, const QStringList& campos) {
+            if (filas.size() >= kMaximoFilasCruce) {
+                carga.Cortadas.insert(numero, archivo);
                 return;
+            }
             // A position past the line's last field ends the row: the rules find it missing,
             // as in the whole line.
             QStringList propios;

@@ -984,6 +984,37 @@ TEST(ReglasSunat, UnArchivoConMuchasObservacionesSigueEnLasReglasEntreArchivos)
     EXPECT_EQ(sinCuenta, 0);
 }
 
+// A structure with more rows than the rules between files keep is left out of those rules,
+// and says so: a worker past that point is not reported missing from it.
+TEST(ReglasSunat, UnArchivoDemasiadoLargoNoEntraEnLasReglasEntreArchivos)
+{
+    constexpr int kFilas = 200000; // the rows kept per structure
+    const QString tra = Base(QStringLiteral(RP("tra")));
+    const QString numero = tra.section(QLatin1Char('|'), 1, 1);
+    QStringList lineasCta;
+    lineasCta.reserve(kFilas + 1);
+    for (int i = 0; i <= kFilas; ++i)
+        lineasCta << QStringLiteral("01|%1||002|1910245702510|").arg(40000000 + i);
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    // The worker of the last account, past the rows kept.
+    vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("tra"))),
+                       {QString(tra).replace(numero, QString::number(40000000 + kFilas)) + QLatin1Char('|')});
+    vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("cta"))), lineasCta);
+    QList<THallazgoSunat> hallazgos;
+    QStringList errores;
+    ValidarRutasSunat({carpeta.path()}, hallazgos, errores);
+    QStringList cortes;
+    int sinCuenta = 0;
+    for (const THallazgoSunat& h : hallazgos) {
+        if (h.Regla.contains(QLatin1String("reglas entre archivos")))
+            cortes << QStringLiteral("%1:%2").arg(h.Archivo).arg(h.Linea);
+        sinCuenta += h.Regla == QLatin1String("tipo de pago 2: la cuenta va en la estructura 30") ? 1 : 0;
+    }
+    EXPECT_EQ(sinCuenta, 0);
+    EXPECT_EQ(cortes.join(' ').toStdString(), RP("cta") ":200001");
+}
+
 // Every rule of the tables met by some case of the groups, run here.
 TEST(ReglasSunat, TodasLasReglasTienenSuCaso)
 {
