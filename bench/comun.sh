@@ -29,3 +29,27 @@ medir() {
   tail -1 "$f"
   rm -f "$f"
 }
+
+# How the time per employee grows with the company: each run's microseconds per employee
+# noted by its name ("esta batch") and size, then per name the largest size's over the
+# smallest's (1.00: the time grows as the company does; the goal is at most 1.10).
+declare -A porEmpleadoMenor=() porEmpleadoMayor=() tamanoMenor=() tamanoMayor=()
+anotar_por_empleado() {
+  local quien=$1 n=$2 segundos=$3 us
+  us=$(awk -v s="$segundos" -v n="$n" 'BEGIN { printf "%.3f", 1e6 * s / n }')
+  if [ -z "${tamanoMenor[$quien]:-}" ] || [ "$n" -lt "${tamanoMenor[$quien]}" ]; then
+    tamanoMenor[$quien]=$n porEmpleadoMenor[$quien]=$us
+  fi
+  if [ -z "${tamanoMayor[$quien]:-}" ] || [ "$n" -gt "${tamanoMayor[$quien]}" ]; then
+    tamanoMayor[$quien]=$n porEmpleadoMayor[$quien]=$us
+  fi
+}
+informar_por_empleado() {
+  local quien
+  for quien in $(printf "%s\n" "${!tamanoMenor[@]}" | sort); do
+    [ "${tamanoMenor[$quien]}" != "${tamanoMayor[$quien]}" ] || continue
+    awk -v q="${quien//_/ }" -v a="${tamanoMenor[$quien]}" -v b="${tamanoMayor[$quien]}" \
+      -v ua="${porEmpleadoMenor[$quien]}" -v ub="${porEmpleadoMayor[$quien]}" 'BEGIN {
+      printf "us/empleado %-14s %d: %.1f  %d: %.1f  crecimiento %.2fx\n", q, a, ua, b, ub, ub / ua }'
+  done
+}

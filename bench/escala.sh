@@ -3,9 +3,10 @@
 # (piso_bench: the same rows read once with SQLite's C interface, the same bytes written):
 # the engine alone (engine_bench over the same database) and the whole batch runner
 # (vexora-batch run --kind BANCOS). Runs alternate and the median is printed; the peak
-# memory is the largest resident size of the process.
+# memory is the largest resident size of the process. Last, per program, the time per
+# employee at the largest size over the smallest's.
 #
-#   bench/escala.sh [BUILD_DIR] [SIZES...]     default build-k-rel, 2000 20000 100000
+#   bench/escala.sh [BUILD_DIR] [SIZES...]     default build-k-rel, 20000 100000 500000
 #   REPETICIONES=5 bench/escala.sh ...          runs per size and program (default 3)
 #   ESCALA_ANTES=OTHER_BUILD bench/escala.sh ... the same runs of another build, alternated
 #                                                with this one's (a line each, "antes" first)
@@ -19,7 +20,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$raiz/build-k-rel}
 shift || true
 tamanos=("$@")
-[ ${#tamanos[@]} -gt 0 ] || tamanos=(2000 20000 100000)
+[ ${#tamanos[@]} -gt 0 ] || tamanos=(20000 100000 500000)
 repeticiones=${REPETICIONES:-3}
 datos=${ESCALA_DATOS:-/tmp/vx-escala}
 mkdir -p "$datos"
@@ -60,6 +61,9 @@ for n in "${tamanos[@]}"; do
     bk=$(tr ' ' '\n' <<<"${batchKb[$k]}" | grep . | sort -g | tail -1)
     awk -v c="$nombre" -v n="$n" -v p="$p" -v m="$m" -v mk="$mk" -v b="$bs" -v bk="$bk" 'BEGIN {
       printf "%-7s %9d %9.3f %9.3f %7.2f %9.0f %9.2f %7.2f %9.0f %12.1f\n", c, n, p, m, m / p, mk / 1024, b, b / p, bk / 1024, 1e6 * b / n }'
+    anotar_por_empleado "${nombre}_motor" "$n" "$m"
+    anotar_por_empleado "${nombre}_batch" "$n" "$bs"
   done
   unset motor motorKb batch batchKb
 done
+informar_por_empleado

@@ -59,6 +59,8 @@ for n in "${tamanos[@]}"; do
     bk=$(tr ' ' '\n' <<<"${batchKb[$k]}" | grep . | sort -g | tail -1)
     awk -v c="$nombre" -v n="$n" -v p="$p" -v b="$bs" -v bk="$bk" 'BEGIN {
       printf "%-7s %9d %9.3f %9.2f %7.2f %9.0f %12.1f\n", c, n, p, b, b / p, bk / 1024, 1e6 * b / n }'
+    anotar_por_empleado "${nombre}_batch" "$n" "$bs"
   done
   unset batch batchKb
 done
+informar_por_empleado

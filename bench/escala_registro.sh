@@ -3,10 +3,11 @@
 # sizes as a ratio to its floor (piso_registro_bench: the rows the structures read, read once
 # with SQLite's C interface, and the same files written). At every size the floor's files are
 # compared with the run's, byte for byte. Floor and runs alternate and the median is printed;
-# the peak memory is the largest resident size of the batch runner. Each run works on a copy
+# the peak memory is the largest resident size of the batch runner. Last, the time per
+# employee at the largest size over the smallest's. Each run works on a copy
 # of the database (the copy is not timed).
 #
-#   bench/escala_registro.sh [BUILD_DIR] [SIZES...]   default build-k-rel, 2000 20000 100000
+#   bench/escala_registro.sh [BUILD_DIR] [SIZES...]   default build-k-rel, 20000 100000 500000
 #   REPETICIONES=5 ...                                 runs per size and program (default 3)
 #   ESCALA_ANTES=OTHER_BUILD ...                       the same runs of another build,
 #                                                      alternated with this one's
@@ -18,7 +19,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$raiz/build-k-rel}
 shift || true
 tamanos=("$@")
-[ ${#tamanos[@]} -gt 0 ] || tamanos=(2000 20000 100000)
+[ ${#tamanos[@]} -gt 0 ] || tamanos=(20000 100000 500000)
 repeticiones=${REPETICIONES:-3}
 datos=${ESCALA_DATOS:-/tmp/vx-escala-registro}
 mkdir -p "$datos"
@@ -60,6 +61,8 @@ for n in "${tamanos[@]}"; do
     kb=$(tr ' ' '\n' <<<"${corridaKb[$k]}" | grep . | sort -g | tail -1)
     awk -v c="$nombre" -v n="$n" -v p="$p" -v s="$s" -v kb="$kb" -v l="$lineas" 'BEGIN {
       printf "%-7s %9d %9.3f %9.2f %7.2f %9.0f %12.1f %9d\n", c, n, p, s, s / p, kb / 1024, 1e6 * s / n, l }'
+    anotar_por_empleado "${nombre}_run" "$n" "$s"
   done
   unset corrida corridaKb
 done
+informar_por_empleado

@@ -4,10 +4,11 @@
 # SQLite's C interface and the same lines written; xpiso_compl, to all the run does that
 # way — its reads, the same file and the same history rows in one transaction (their
 # counts are checked against the run's). Floors and run alternate, the median of the runs
-# is printed; the peak memory is the largest resident size of the run's process. The time of the run is the
+# is printed; the peak memory is the largest resident size of the run's process. Last, the
+# time per employee at the largest size over the smallest's. The time of the run is the
 # run alone (sunat_rem_bench times the SUNAT run over a copy of the database).
 #
-#   bench/escala_rem.sh [BUILD_DIR] [SIZES...]    default build-rem-rel, 2000 20000 100000
+#   bench/escala_rem.sh [BUILD_DIR] [SIZES...]    default build-rem-rel, 20000 100000 500000
 #   REPETICIONES=5 bench/escala_rem.sh ...         runs per size and program (default 3)
 #   ESCALA_ANTES=OTHER_BUILD bench/escala_rem.sh   the same runs of another build, alternated
 #                                                  with this one's (a line each, "antes" first)
@@ -19,7 +20,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$raiz/build-rem-rel}
 shift || true
 tamanos=("$@")
-[ ${#tamanos[@]} -gt 0 ] || tamanos=(2000 20000 100000)
+[ ${#tamanos[@]} -gt 0 ] || tamanos=(20000 100000 500000)
 repeticiones=${REPETICIONES:-3}
 datos=${ESCALA_DATOS:-/tmp/vx-escala-rem}
 mkdir -p "$datos"
@@ -65,6 +66,8 @@ for n in "${tamanos[@]}"; do
     awk -v c="$nombre" -v n="$n" -v p="$p" -v pc="$pc" -v r="$r" -v rk="$rk" -v l="${remLineas[$k]}" 'BEGIN {
       printf "%-7s %9d %9.3f %9.3f %9.3f %11.2f %11.2f %9.0f %11.1f %9d\n", c, n, p, pc, r, r / p, r / pc, rk / 1024,
         1e6 * r / n, l }'
+    anotar_por_empleado "${nombre}_rem" "$n" "$r"
   done
   unset rem remKb remLineas remFilas
 done
+informar_por_empleado

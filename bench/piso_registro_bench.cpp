@@ -22,7 +22,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -178,6 +180,15 @@ int main(int argc, char** argv)
         sqlite3_finalize(st);
     }
 
+    // SUNAT's code of each country (Tabla 26), for the documents that carry one.
+    std::map<std::string, std::string> paises;
+    {
+        sqlite3_stmt* st = Preparar(db, "SELECT COD_PAIS, IND_PAIS FROM GN_PAISE");
+        while (sqlite3_step(st) == SQLITE_ROW)
+            paises.emplace(Texto(st, 0), Ajustar(3, Texto(st, 1)));
+        sqlite3_finalize(st);
+    }
+
     // The risk centre of the work centre holding an establishment code.
     std::map<std::string, std::string> riesgoCentro;
     {
@@ -194,7 +205,13 @@ int main(int argc, char** argv)
     };
     archivos.reserve(16);
     const std::string rp = "RP_" + ruc;
-    const std::string rd = "RD_" + ruc + "_31032024";
+    // The dependants' files are named by the day of the run.
+    char hoy[16];
+    {
+        const std::time_t ahora = std::time(nullptr);
+        std::strftime(hoy, sizeof hoy, "%d%m%Y", std::localtime(&ahora));
+    }
+    const std::string rd = "RD_" + ruc + "_" + hoy;
     TArchivo& esp = archivo(rp + ".esp", true);
     TArchivo& ide = archivo(rp + ".ide", false);
     TArchivo& tra = archivo(rp + ".tra", false);
@@ -203,8 +220,8 @@ int main(int argc, char** argv)
     TArchivo& cta = archivo(rp + ".cta", false);
     for (const char* vacio : {".edd", ".ldd", ".med", ".pen", ".pfl", ".ter", ".lug", ".edu"})
         archivo(rp + vacio, false);
-    archivo(rd + ".txt", false);
-    archivo(rd + "_BAJA.txt", false);
+    archivo(rd + "_ALTA.TXT", false);
+    archivo(rd + "_BAJA.TXT", false);
 
     // The selection in the run's order, each contract with its parameters and its bank account.
     const std::string sql =
@@ -257,9 +274,10 @@ int main(int argc, char** argv)
         const std::string documento = tiposDocumento[std::string(Texto(st, cDocu), 0, 1)];
         const std::string identificacion =
             documento + '|' + (sqlite3_column_type(st, cRel) != SQLITE_NULL ? Texto(st, cRel) : std::to_string(empleado)) + '|';
-        // The document's issuing country: the stored one, "000" for a document that needs it.
-        const char* pais = Texto(st, cPaiExpe);
-        const std::string personaTrabajador = identificacion + (*pais ? Ajustar(3, pais) : std::string("000")) + '|';
+        // The document's issuing country: only a passport (07) and a foreign identity document
+        // (24) carry one, SUNAT's code of the stored country.
+        const std::string personaTrabajador =
+            identificacion + (documento == "07" || documento == "24" ? paises[Texto(st, cPaiExpe)] : std::string()) + '|';
         const std::string persona = identificacion + '|';
         const bool ingreso = std::strcmp(Texto(st, cActi), "A") == 0 && std::strcmp(Texto(st, cIngr), desde) >= 0 &&
                              std::strcmp(Texto(st, cIngr), hasta) <= 0;
@@ -304,19 +322,34 @@ int main(int argc, char** argv)
             linea += std::string(p("DIR_RSUN")) + '|';
             ide.Agregar(linea);
             // 5 ".tra"
-            linea = personaTrabajador + p("REG_LABO") + '|' + Ajustar(2, p("NIV_EDUC")) + '|' +
-                    Ajustar(6, p("OCU_PACI")) + '|' + SiNo(Texto(st, cDisc)) + '|' + p("NUM_CUSS") + '|';
-            linea += std::string(!*p("SCT_PENS") || std::strcmp(p("SCT_PENS"), "N") == 0 ? "0" : "1") + '|';
-            linea += std::string(p("TIP_CONT")) + '|' + SiNo(p("REG_ALTE")) + '|' + SiNo(p("JOR_MAXI")) + '|' +
-                     SiNo(p("HOR_NOCT")) + '|' + SiNo(p("SIN_DICA")) + '|' + p("PER_REMU") + '|';
+            std::vector<std::string> f{p("REG_LABO"), Ajustar(2, p("NIV_EDUC")), Ajustar(6, p("OCU_PACI")),
+                                       SiNo(Texto(st, cDisc)), p("NUM_CUSS")};
+            f.push_back(!*p("SCT_PENS") || std::strcmp(p("SCT_PENS"), "N") == 0 ? "0" : "1");
+            f.insert(f.end(), {p("TIP_CONT"), SiNo(p("REG_ALTE")), SiNo(p("JOR_MAXI")), SiNo(p("HOR_NOCT")),
+                               SiNo(p("SIN_DICA")), p("PER_REMU")});
             char sueldo[32];
-            const double basico = sqlite3_column_double(st, cSueldo);
-            std::snprintf(sueldo, sizeof sueldo, "%.2f", basico);
-            linea += (basico == 0 ? std::string(".00") : std::string(sueldo)) + '|';
+            std::snprintf(sueldo, sizeof sueldo, "%.2f", sqlite3_column_double(st, cSueldo));
+            f.push_back(sueldo);
             const char* activo = Texto(st, cActi);
-            linea += std::string(*activo == 'A' ? "1" : *activo == 'I' ? "0" : *activo == 'R' ? "3" : p("EPS_SITU")) + '|';
-            linea += SiNo(p("QUI_EXON")) + '|' + p("SIT_ESPT") + '|' + Ajustar(1, p("TIP_PAGO"), ' ') + '|' +
-                     Ajustar(2, p("CAT_OCEM")) + '|' + p("CON_DOTR") + '|' + p("RUC_TIPO") + '|';
+            f.push_back(*activo == 'A' || *activo == 'R' ? "1" : *activo == 'I' ? "0" : p("EPS_SITU"));
+            f.insert(f.end(), {SiNo(p("QUI_EXON")), p("SIT_ESPT"), Ajustar(1, p("TIP_PAGO"), ' '),
+                               Ajustar(2, p("CAT_OCEM")), p("CON_DOTR"), p("RUC_TIPO")});
+            // What SUNAT leaves out for the worker's type goes empty (fields counted from 4).
+            const int t = tipo.empty() ? -1 : std::atoi(tipo.c_str());
+            const auto de = [t](std::initializer_list<int> tipos) {
+                return std::find(tipos.begin(), tipos.end(), t) != tipos.end();
+            };
+            const std::pair<std::vector<int>, bool> noVan[] = {
+                {{4, 10, 14, 15, 20}, de({23, 66, 71, 73})}, {{5}, de({23, 66, 71, 73, 77})},
+                {{6}, de({23, 66, 71})}, {{7}, de({66})}, {{9}, de({88, 98})},
+                {{21}, de({19, 20, 21, 23, 66, 71, 88, 89, 90, 91, 98})}};
+            for (const auto& [numeros, van] : noVan)
+                if (van)
+                    for (int n : numeros)
+                        f[std::size_t(n - 4)].clear();
+            linea = personaTrabajador;
+            for (const std::string& campo : f)
+                linea += campo + '|';
             tra.Agregar(linea);
             // 30 ".cta"
             const bool conCuenta = sqlite3_column_type(st, c["B_NRO_CUEN"]) != SQLITE_NULL;

@@ -262,6 +262,7 @@ private:
     QList<QString> FLineasEmpleado;               // the employee's lines, buffers kept between employees
     QString FImporteNE;                           // the employee's NE as the file and totals carry it
     QString FNombreProgreso;                      // the name the progress shows, buffer kept
+    QString FLineaListado;                        // a listing line as it is built, buffer kept
     // The selection's row the run is on, read once for all that asks for these fields while
     // the run stays on it (Leida); outside the run's loop every read goes to the fields.
     struct TFilaSeleccion

@@ -518,8 +518,11 @@ void TDtmMgEngine::GrabarListadoEmpleado()
     l.CodCcos = d.cod_ccos;
     l.TipMone = d.tip_mone;
     // In a run the line waits with its file: only a file that is produced lists its employees.
-    if (FArchivoActual)
-        FArchivoActual->Listado.append(TextoLineaListado(l));
-    else
+    // It is built in the kept buffer and kept at its own length, not with the room its
+    // growth left: a run holds one per employee.
+    if (FArchivoActual) {
+        TextoLineaListado(l, FLineaListado);
+        FArchivoActual->Listado.append(QString(FLineaListado.constData(), FLineaListado.size()));
+    } else
         Listado.GrabarArchivoListado(l);
 }

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -227,8 +229,9 @@ public:
             FDia = QDate::fromString(dh.captured(1), QStringLiteral("ddMMyyyy"));
     }
 
-    // False once the file's findings reached their limit: the rest are not looked for.
-    bool Abierto() const { return !FLleno; }
+    // False once the file's findings reached their limit and no rule between files reads its
+    // rows: the rest is not looked at.
+    bool Abierto() const { return !FLleno || AlLeer; }
 
     void Hallazgo(int linea, int campo, const QString& regla, const QString& seccion, const QString& valor,
                   bool aviso = false)
@@ -283,6 +286,13 @@ public:
         QStringList campos = linea.split(QLatin1Char('|'));
         if (cierra)
             campos.removeLast();
+        // Past the file's limit of findings its lines are only read for the rules between
+        // files: a row left out there would be a partner missing in another file.
+        if (FLleno) {
+            if (AlLeer)
+                AlLeer(n, campos);
+            return;
+        }
         for (int i = 0; i < campos.size(); ++i)
             Campo(n, i + 1, campos.at(i));
         for (const TDocumentoSunat& d : FReglas.Documentos)
@@ -674,7 +684,14 @@ struct TFilaLeida
     int Linea = 0;
     QStringList Campos;
 };
-using TCargas = QMap<QString, QHash<int, QList<TFilaLeida>>>;
+struct TCarga
+{
+    QHash<int, QList<TFilaLeida>> Filas;
+    // The structures with more rows than are kept, and their file: the rules between files
+    // that read them cannot tell a missing partner from one left out, and are not applied.
+    QMap<int, QString> Cortadas;
+};
+using TCargas = QMap<QString, TCarga>;
 constexpr qsizetype kMaximoFilasCruce = 200000;
 
 bool LeeCruces(const TReglasEstructura& r)
@@ -683,6 +700,87 @@ bool LeeCruces(const TReglasEstructura& r)
         return false;
     return std::any_of(CrucesSunat().cbegin(), CrucesSunat().cend(),
                        [&](const TReglaCruceSunat& c) { return c.Origen == r.Numero || c.Destino == r.Numero; });
+}
+
+// The fields of a structure's rows that the rules between files read, by position: the
+// person (1 and 2, always first), the conditions, the dates and the field a finding names. A
+// kept row holds these alone, in this order; the rules read each at its place there.
+struct TCamposCruce
+{
+    std::vector<int> Posiciones;   // ascending
+    QHash<int, int> Lugar;         // position -> place in a kept row (1-based)
+};
+
+TCamposCruce CamposDeEstructura(int estructura)
+{
+    std::set<int> usados{1, 2};
+    const auto usar = [&usados](int campo) {
+        if (campo >= 1)
+            usados.insert(campo);
+    };
+    const auto condiciones = [&usar](const QList<TCondicionSunat>& lista) {
+        for (const TCondicionSunat& k : lista) {
+            usar(k.Campo);
+            for (int campo : k.Campos)
+                usar(campo);
+        }
+    };
+    for (const TReglaCruceSunat& c : CrucesSunat()) {
+        if (c.Origen == estructura) {
+            usar(c.Campo), usar(c.CampoFecha);
+            condiciones(c.Cuando);
+            condiciones(c.Salvo);
+        }
+        if (c.Destino == estructura) {
+            usar(c.CampoNacimiento);
+            condiciones(c.CuandoDestino);
+        }
+    }
+    TCamposCruce m;
+    for (int campo : usados) {
+        m.Posiciones.push_back(campo);
+        m.Lugar.insert(campo, int(m.Posiciones.size()));
+    }
+    return m;
+}
+
+// Worked out once for every structure the rules name; the rules never change.
+const TCamposCruce& CamposDeCruce(int estructura)
+{
+    static const std::map<int, TCamposCruce> todos = [] {
+        std::map<int, TCamposCruce> m;
+        for (const TReglaCruceSunat& c : CrucesSunat())
+            for (int e : {c.Origen, c.Destino})
+                if (!m.count(e))
+                    m.emplace(e, CamposDeEstructura(e));
+        return m;
+    }();
+    static const TCamposCruce ninguno = CamposDeEstructura(0);
+    const auto it = todos.find(estructura);
+    return it != todos.end() ? it->second : ninguno;
+}
+
+// A rule as it reads a kept row: its fields at their places there (origin's and destination's).
+TReglaCruceSunat ReglaSobreFilasGuardadas(const TReglaCruceSunat& c)
+{
+    const auto lugar = [](const TCamposCruce& m, int campo) { return campo < 1 ? campo : m.Lugar.value(campo); };
+    const auto condiciones = [&lugar](const TCamposCruce& m, QList<TCondicionSunat>& lista) {
+        for (TCondicionSunat& k : lista) {
+            k.Campo = lugar(m, k.Campo);
+            for (int& campo : k.Campos)
+                campo = lugar(m, campo);
+        }
+    };
+    TReglaCruceSunat r = c;
+    const TCamposCruce& origen = CamposDeCruce(c.Origen);
+    const TCamposCruce& destino = CamposDeCruce(c.Destino);
+    r.Campo = lugar(origen, c.Campo);
+    r.CampoFecha = lugar(origen, c.CampoFecha);
+    condiciones(origen, r.Cuando);
+    condiciones(origen, r.Salvo);
+    r.CampoNacimiento = lugar(destino, c.CampoNacimiento);
+    condiciones(destino, r.CuandoDestino);
+    return r;
 }
 
 QString RucDeNombre(const QString& nombre, const TReglasEstructura& r)
@@ -712,7 +810,8 @@ QString NombreDeCampo(int estructura, int campo)
     return QString();
 }
 
-THallazgoSunat HallazgoDeCruce(const TReglaCruceSunat& c, const TFilaLeida& f)
+// c names the finding; leida reads the kept row.
+THallazgoSunat HallazgoDeCruce(const TReglaCruceSunat& c, const TReglaCruceSunat& leida, const TFilaLeida& f)
 {
     THallazgoSunat h;
     h.Archivo = f.Archivo;
@@ -721,13 +820,15 @@ THallazgoSunat HallazgoDeCruce(const TReglaCruceSunat& c, const TFilaLeida& f)
     h.NombreCampo = NombreDeCampo(c.Origen, c.Campo);
     h.Regla = c.Regla;
     h.Seccion = c.Seccion;
-    h.Valor = c.Campo > 0 ? f.Campos.value(c.Campo - 1) : Persona(f.Campos);
+    h.Valor = leida.Campo > 0 ? f.Campos.value(leida.Campo - 1) : Persona(f.Campos);
     h.Aviso = c.Aviso;
     return h;
 }
 
-// A rule of age: the origin's date against the birth date its person has in the destination.
-QList<THallazgoSunat> HallazgosDeEdad(const TReglaCruceSunat& c, const QHash<int, QList<TFilaLeida>>& carga)
+// A rule of age: the origin's date against the birth date its person has in the destination
+// (c reads the kept rows, original names the findings).
+QList<THallazgoSunat> HallazgosDeEdad(const TReglaCruceSunat& original, const TReglaCruceSunat& c,
+                                      const QHash<int, QList<TFilaLeida>>& carga)
 {
     QHash<QString, QDate> nacimientos;
     for (const TFilaLeida& f : carga.value(c.Destino)) {
@@ -751,7 +852,7 @@ QList<THallazgoSunat> HallazgosDeEdad(const TReglaCruceSunat& c, const QHash<int
             !EsFechaSunat(f.Campos.value(c.CampoFecha - 1), fecha) ||
             nacimientos.value(persona).addYears(c.EdadMinima) <= fecha)
             continue;
-        hallazgos << HallazgoDeCruce(c, f);
+        hallazgos << HallazgoDeCruce(original, c, f);
     }
     return hallazgos;
 }
@@ -759,18 +860,34 @@ QList<THallazgoSunat> HallazgosDeEdad(const TReglaCruceSunat& c, const QHash<int
 void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
 {
     const QList<TReglaCruceSunat>& cruces = CrucesSunat();
-    for (const QHash<int, QList<TFilaLeida>>& carga : cargas) {
+    static const QList<TReglaCruceSunat> leidas = [&cruces] {
+        QList<TReglaCruceSunat> r;
+        for (const TReglaCruceSunat& c : cruces)
+            r << ReglaSobreFilasGuardadas(c);
+        return r;
+    }();
+    for (const TCarga& cargaCompleta : cargas) {
+        const QHash<int, QList<TFilaLeida>>& carga = cargaCompleta.Filas;
+        for (auto cortada = cargaCompleta.Cortadas.cbegin(); cortada != cargaCompleta.Cortadas.cend(); ++cortada) {
+            THallazgoSunat h;
+            h.Archivo = cortada.value();
+            h.Linea = int(kMaximoFilasCruce) + 1;
+            h.Regla = QStringLiteral("más de %1 líneas: no se le aplican las reglas entre archivos").arg(kMaximoFilasCruce);
+            h.Seccion = QStringLiteral("revisión previa");
+            hallazgos << h;
+        }
         QList<QList<THallazgoSunat>> porRegla(cruces.size());
         // Several rules look for the same rows (a worker type's, say): each set once.
         QHash<QString, QSet<QPair<QString, QString>>> destinos;
         std::vector<const QSet<QPair<QString, QString>>*> destinoDe(size_t(cruces.size()), nullptr);
         QMap<int, QList<int>> porOrigen; // the rules of each structure, in their order
         for (int r = 0; r < cruces.size(); ++r) {
-            const TReglaCruceSunat& c = cruces[r];
-            if (!carga.contains(c.Origen) || !carga.contains(c.Destino))
+            const TReglaCruceSunat& c = leidas[r];
+            if (!carga.contains(c.Origen) || !carga.contains(c.Destino) ||
+                cargaCompleta.Cortadas.contains(c.Origen) || cargaCompleta.Cortadas.contains(c.Destino))
                 continue;
             if (c.EdadMinima > 0) {
-                porRegla[r] = HallazgosDeEdad(c, carga);
+                porRegla[r] = HallazgosDeEdad(cruces[r], c, carga);
                 continue;
             }
             QString cual = QString::number(c.Destino);
@@ -798,10 +915,10 @@ void ValidarCruces(const TCargas& cargas, QList<THallazgoSunat>& hallazgos)
             for (const TFilaLeida& f : carga.value(o.key())) {
                 const QPair<QString, QString> persona = ClavePersona(f.Campos);
                 for (int r : o.value()) {
-                    const TReglaCruceSunat& c = cruces[r];
+                    const TReglaCruceSunat& c = leidas[r];
                     if (!CumpleTodas(c.Cuando, f.Campos) || destinoDe[size_t(r)]->contains(persona) == c.Presente)
                         continue;
-                    porRegla[r] << HallazgoDeCruce(c, f);
+                    porRegla[r] << HallazgoDeCruce(cruces[r], c, f);
                 }
             }
         for (const QList<THallazgoSunat>& propios : std::as_const(porRegla))
@@ -838,11 +955,25 @@ void ValidarArchivo(const QString& ruta, const TReglasEstructura& reglas, QList<
     QList<THallazgoSunat> propios = ValidarNombreSunat(reglas, archivo);
     std::function<void(int, const QStringList&)> alLeer;
     if (cargas && LeeCruces(reglas)) {
-        QList<TFilaLeida>& filas =
-            (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)][reglas.Numero];
-        alLeer = [&filas, archivo](int linea, const QStringList& campos) {
-            if (filas.size() < kMaximoFilasCruce)
-                filas << TFilaLeida{archivo, linea, campos};
+        TCarga& carga = (*cargas)[QFileInfo(ruta).absolutePath() + QLatin1Char('/') + RucDeNombre(archivo, reglas)];
+        QList<TFilaLeida>& filas = carga.Filas[reglas.Numero];
+        // A row keeps only what those rules read: the others' texts go with the line.
+        alLeer = [&filas, &carga, numero = reglas.Numero, archivo,
+                  &usados = CamposDeCruce(reglas.Numero)](int linea, const QStringList& campos) {
+            if (filas.size() >= kMaximoFilasCruce) {
+                carga.Cortadas.insert(numero, archivo);
+                return;
+            }
+            // A position past the line's last field ends the row: the rules find it missing,
+            // as in the whole line.
+            QStringList propios;
+            propios.reserve(qsizetype(usados.Posiciones.size()));
+            for (int campo : usados.Posiciones) {
+                if (campo > campos.size())
+                    break;
+                propios << campos.at(campo - 1);
+            }
+            filas << TFilaLeida{archivo, linea, std::move(propios)};
         };
     }
     TRevisor revisor(reglas, archivo, propios, alLeer);
@@ -942,12 +1073,21 @@ QStringList ValidarCorridaSunat(const TResultadoCorrida& pResultado, const QStri
         textos << h.Texto();
     for (const QString& e : std::as_const(errores))
         textos << EscaparControles(e);
-    // The list of the last run replaces the earlier one, also when it is clean.
-    QStringList archivo = textos;
-    if (archivo.isEmpty())
-        archivo << QStringLiteral("Sin observaciones en %1 archivos del SUNAT.").arg(revisados);
-    if (revisados > 0)
-        vx::WriteFileAtomically(QDir(pStCarpeta).filePath(QString::fromLatin1(kArchivoValidacionSunat)),
-                                (archivo.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    // The list of the last run replaces the earlier one, also when it is clean. Its bytes are
+    // put together line by line: no second copy of every finding in between.
+    if (revisados > 0) {
+        QByteArray bytes;
+        if (textos.isEmpty())
+            bytes = QStringLiteral("Sin observaciones en %1 archivos del SUNAT.\r\n").arg(revisados).toUtf8();
+        qsizetype largo = 0;
+        for (const QString& t : std::as_const(textos))
+            largo += t.size() + 2;
+        bytes.reserve(largo + largo / 8);
+        for (const QString& t : std::as_const(textos)) {
+            bytes += t.toUtf8();
+            bytes += "\r\n";
+        }
+        vx::WriteFileAtomically(QDir(pStCarpeta).filePath(QString::fromLatin1(kArchivoValidacionSunat)), bytes);
+    }
     return textos;
 }

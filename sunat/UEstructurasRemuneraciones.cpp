@@ -210,6 +210,10 @@ public:
                 const qint64 empleado = Empleado(v[c[0]]);
                 const QString contrato = v[c[1]].toString();
                 if (!actual || empleado != empleadoActual || contrato != contratoActual) {
+                    // A contract's list is complete when the next one begins: it keeps its
+                    // rows alone, not the room its growth left.
+                    if (actual)
+                        actual->squeeze();
                     empleadoActual = empleado;
                     contratoActual = contrato;
                     actual = &FConceptos[ClaveContrato(empleado, contrato)];
@@ -226,6 +230,8 @@ public:
             TFilas filas({"COD_EMPL", "COD_CHOM", "VAL_ACUM"}, [&](const QVariantList& v, const int* c) {
                 const qint64 empleado = Empleado(v[c[0]]);
                 if (!actual || empleado != empleadoActual) {
+                    if (actual)
+                        actual->squeeze();
                     empleadoActual = empleado;
                     actual = &FSumas[empleado];
                 }

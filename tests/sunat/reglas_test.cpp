@@ -920,6 +920,101 @@ TEST(ReglasSunat, ReglasEntreArchivos)
         EXPECT_TRUE(hechos.contains(c)) << c.toStdString();
 }
 
+// A finding between files shows its own line's field: the fields far along the line too.
+TEST(ReglasSunat, ElValorDeUnHallazgoEntreArchivosEsElDeSuLinea)
+{
+    const QString tra = Base(QStringLiteral(RP("tra")));
+    const QStringList campos = tra.split(QLatin1Char('|'));
+    const struct
+    {
+        const char* archivo;
+        QString linea;
+        int campo;
+    } casos[] = {
+        // No account for the worker paid into one: field 20.
+        {RP("cta"), QStringLiteral("01|40315982||002|1910245702510"), 20},
+        // A worker type that leaves the category out: field 21.
+        {RP("per"), QStringLiteral("01|46501278||1|2|03/11/2026||21|"), 21},
+    };
+    for (const auto& c : casos) {
+        QTemporaryDir carpeta;
+        ASSERT_TRUE(carpeta.isValid());
+        vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("ide"))), {Base(QStringLiteral(RP("ide"))) + QLatin1Char('|')});
+        vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("tra"))), {tra + QLatin1Char('|')});
+        vx::WriteTextLines(carpeta.filePath(QString::fromLatin1(c.archivo)), {c.linea + QLatin1Char('|')});
+        QList<THallazgoSunat> hallazgos;
+        QStringList errores;
+        ValidarRutasSunat({carpeta.path()}, hallazgos, errores);
+        const auto h = std::find_if(hallazgos.cbegin(), hallazgos.cend(), [&](const THallazgoSunat& x) {
+            return x.Archivo == QLatin1String(RP("tra")) && x.Campo == c.campo;
+        });
+        ASSERT_NE(h, hallazgos.cend()) << c.campo;
+        EXPECT_FALSE(campos.value(c.campo - 1).isEmpty());
+        EXPECT_EQ(h->Valor.toStdString(), campos.value(c.campo - 1).toStdString()) << c.campo;
+    }
+}
+
+// A file whose own findings reach their limit still brings all its rows to the rules between
+// files: the workers past that point are not missing from it.
+TEST(ReglasSunat, UnArchivoConMuchasObservacionesSigueEnLasReglasEntreArchivos)
+{
+    const QString tra = Base(QStringLiteral(RP("tra")));
+    const QString numero = tra.section(QLatin1Char('|'), 1, 1);
+    ASSERT_EQ(tra.section(QLatin1Char('|'), 19, 19), QStringLiteral("2")); // paid into an account
+    QStringList lineasTra, lineasCta;
+    for (int i = 0; i < 2 * kMaximoHallazgosArchivoSunat; ++i) {
+        const QString otro = QString::number(40000000 + i);
+        lineasTra << QString(tra).replace(numero, otro) + QLatin1Char('|');
+        // A bank code outside Tabla 36: one finding per line.
+        lineasCta << QStringLiteral("01|%1||999|1910245702510|").arg(otro);
+    }
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("tra"))), lineasTra);
+    vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("cta"))), lineasCta);
+    QList<THallazgoSunat> hallazgos;
+    QStringList errores;
+    ValidarRutasSunat({carpeta.path()}, hallazgos, errores);
+    int enCta = 0, sinCuenta = 0;
+    for (const THallazgoSunat& h : hallazgos) {
+        enCta += h.Archivo == QLatin1String(RP("cta")) ? 1 : 0;
+        sinCuenta += h.Regla == QLatin1String("tipo de pago 2: la cuenta va en la estructura 30") ? 1 : 0;
+    }
+    EXPECT_EQ(enCta, kMaximoHallazgosArchivoSunat);
+    EXPECT_EQ(sinCuenta, 0);
+}
+
+// A structure with more rows than the rules between files keep is left out of those rules,
+// and says so: a worker past that point is not reported missing from it.
+TEST(ReglasSunat, UnArchivoDemasiadoLargoNoEntraEnLasReglasEntreArchivos)
+{
+    constexpr int kFilas = 200000; // the rows kept per structure
+    const QString tra = Base(QStringLiteral(RP("tra")));
+    const QString numero = tra.section(QLatin1Char('|'), 1, 1);
+    QStringList lineasCta;
+    lineasCta.reserve(kFilas + 1);
+    for (int i = 0; i <= kFilas; ++i)
+        lineasCta << QStringLiteral("01|%1||002|1910245702510|").arg(40000000 + i);
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    // The worker of the last account, past the rows kept.
+    vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("tra"))),
+                       {QString(tra).replace(numero, QString::number(40000000 + kFilas)) + QLatin1Char('|')});
+    vx::WriteTextLines(carpeta.filePath(QStringLiteral(RP("cta"))), lineasCta);
+    QList<THallazgoSunat> hallazgos;
+    QStringList errores;
+    ValidarRutasSunat({carpeta.path()}, hallazgos, errores);
+    QStringList cortes;
+    int sinCuenta = 0;
+    for (const THallazgoSunat& h : hallazgos) {
+        if (h.Regla.contains(QLatin1String("reglas entre archivos")))
+            cortes << QStringLiteral("%1:%2").arg(h.Archivo).arg(h.Linea);
+        sinCuenta += h.Regla == QLatin1String("tipo de pago 2: la cuenta va en la estructura 30") ? 1 : 0;
+    }
+    EXPECT_EQ(sinCuenta, 0);
+    EXPECT_EQ(cortes.join(' ').toStdString(), RP("cta") ":200001");
+}
+
 // Every rule of the tables met by some case of the groups, run here.
 TEST(ReglasSunat, TodasLasReglasTienenSuCaso)
 {
