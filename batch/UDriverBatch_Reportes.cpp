@@ -42,8 +42,8 @@ void TDriverBatch::VerificarRutasReportes(const QList<QPair<QString, QString>>& 
     };
     vx::TOutputClaims rutas;
     rutas.ProtectDatabase(FServidor ? vx::ParseAddress(FServidor->Address()).file : QString());
-    rutas.ProtectWorkFile(TMgListado::RutaArchivoListado());
-    rutas.ProtectWorkFiles(TDtmNmGenmg::kCarpetaTrabajo, QStringLiteral("VNmPemag."));
+    rutas.ProtectWorkFile(vx::suite::ListingFile());
+    rutas.ProtectWorkFiles(vx::suite::WorkFolder(), QStringLiteral("VNmPemag."));
     for (const auto& [salida, quien] : pSalidas)
         if (!salida.isEmpty())
             rutas.Claim(salida, quien); // a faulty one is the run's to refuse

@@ -158,7 +158,6 @@ public:
     bool FArchivoMagneticoAbierto = false;
     QString FPathArchivoMagnetico;
     std::unique_ptr<TArchivoTexto> FArchivoPreCalculoEmpleados;
-    static inline const QString kArchivoTemporal = vx::suite::TemporaryEmployeesFile();
 
 private:
     class TConsultas;

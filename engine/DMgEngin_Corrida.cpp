@@ -150,7 +150,7 @@ TResultadoCorrida TDtmMgEngine::Generar(const TPedidoCorrida& pPedido, IProgreso
         if (pPedido.Salidas.isEmpty())
             throw ECorridaImposible(QStringLiteral("No Existe Selección de Magnéticos para proceso."));
 
-        const QString carpeta = vx::MapPath(TDtmNmGenmg::kCarpetaTrabajo);
+        const QString carpeta = vx::MapPath(vx::suite::WorkFolder());
         vx::ForceDirectories(carpeta);
         vx::TRunLock bloqueo;
         QString titular;
@@ -241,7 +241,7 @@ void TDtmMgEngine::PlanearSalidas(const TPedidoCorrida& pPedido)
             if (planeada.DirFisi.isEmpty()) {
                 const QString nombre = Texto(*QryNmCaban, "NOM_FISI").trimmed();
                 TDtmNmGenmg::ValidarNombreArchivo(nombre, salida.Codigo);
-                planeada.DirFisi = TDtmNmGenmg::kCarpetaTrabajo + nombre;
+                planeada.DirFisi = vx::suite::WorkFolder() + nombre;
             }
         }
         FSalidas.append(planeada);
@@ -269,9 +269,9 @@ void TDtmMgEngine::VerificarSalidas() const
 {
     vx::TOutputClaims salidas;
     salidas.ProtectDatabase(ArchivoBaseDatos());
-    salidas.ProtectWorkFile(kArchivoTemporal);
-    salidas.ProtectWorkFile(TMgListado::RutaArchivoListado());
-    salidas.ProtectWorkFiles(QFileInfo(vx::MapPath(kArchivoTemporal)).absolutePath(), QStringLiteral("VNmPemag."));
+    salidas.ProtectWorkFile(vx::suite::TemporaryEmployeesFile());
+    salidas.ProtectWorkFile(vx::suite::ListingFile());
+    salidas.ProtectWorkFiles(QFileInfo(vx::MapPath(vx::suite::TemporaryEmployeesFile())).absolutePath(), QStringLiteral("VNmPemag."));
     for (const TSalidaPlaneada& s : FSalidas) {
         if (!s.Existe)
             continue; // nothing will be written for it

@@ -65,7 +65,7 @@ bool TDtmMgEngine::UbicarArchivos(IUbicacionArchivos& pUbicacion)
 void TDtmMgEngine::GenerarArchivos()
 {
     // The employees' scratch file never outlives the run, however it ends.
-    const auto sinTemporal = qScopeGuard([] { QFile::remove(vx::MapPath(kArchivoTemporal)); });
+    const auto sinTemporal = qScopeGuard([] { QFile::remove(vx::MapPath(vx::suite::TemporaryEmployeesFile())); });
     Listado.CrearArchivoListado();
     for (const TSalidaPlaneada& salida : std::as_const(FSalidas)) {
         TArchivoCorrida archivo;
@@ -93,7 +93,7 @@ void TDtmMgEngine::GenerarArchivos()
         FResultado.Archivos.append(archivo);
     }
     Listado.CerrarArchivoListado();
-    FResultado.Listado = vx::MapPath(TMgListado::RutaArchivoListado());
+    FResultado.Listado = vx::MapPath(vx::suite::ListingFile());
 }
 
 // The file's error lines join the run's, and no employee is counted into a file that does

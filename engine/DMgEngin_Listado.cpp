@@ -208,11 +208,6 @@ void TMgListado::ConectarListado(SDCOMConnection* pConexion)
     QryValCheEmpAcumu->RemoteServer = pConexion;
 }
 
-QString TMgListado::RutaArchivoListado()
-{
-    return vx::suite::ListingFile();
-}
-
 void TMgListado::AbrirArchivoListado()
 {
     CerrarArchivoListado();
@@ -223,7 +218,7 @@ void TMgListado::AbrirArchivoListado()
 void TMgListado::CrearArchivoListado()
 {
     AbrirArchivoListado();
-    FArchivoListado->escritor->Rewrite(RutaArchivoListado());
+    FArchivoListado->escritor->Rewrite(vx::suite::ListingFile());
 }
 
 void TMgListado::CerrarArchivoListado()
@@ -255,14 +250,14 @@ void TMgListado::GrabarLineaListado(const QString& pStLinea)
 {
     if (!FArchivoListadoAbierto || !FArchivoListado->escritor || !FArchivoListado->escritor->IsOpen())
         throw vx::EVxError(QStringLiteral("El archivo de listado no está abierto: ") +
-                           vx::MapPath(RutaArchivoListado()));
+                           vx::MapPath(vx::suite::ListingFile()));
     FArchivoListado->escritor->WriteLine(pStLinea);
 }
 
 void TMgListado::CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
                            vx::TDateTime pDtFecFina)
 {
-    CargarDTS(vx::ReadTextLines(RutaArchivoListado()), BoCheque, pSmCodEmpr, pDtFecInic, pDtFecFina);
+    CargarDTS(vx::ReadTextLines(vx::suite::ListingFile()), BoCheque, pSmCodEmpr, pDtFecInic, pDtFecFina);
 }
 
 void TMgListado::CargarDTS(const QStringList& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,

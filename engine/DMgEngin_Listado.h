@@ -77,9 +77,6 @@ public:
     TMgListado(const TMgListado&) = delete;
     TMgListado& operator=(const TMgListado&) = delete;
 
-    // "C:\Vexora\Ruda\nm\wrk\VNmPemag.Lst" (suite form; map it with vx::MapPath).
-    static QString RutaArchivoListado();
-
     // Closes the file if open and binds it to the fixed path.
     void AbrirArchivoListado();
     // Binds and creates (empties) the file, creating the work folder: the start of a run.

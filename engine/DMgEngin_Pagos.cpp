@@ -374,7 +374,7 @@ void TDtmMgEngine::CalcularArchivoTemporal()
     SClientDataSet& s = Empleados();
     s.First();
     Progreso().MensajeDelProceso(QStringLiteral("Calculando Archivo Temporal de Empleados..."));
-    FArchivoPreCalculoEmpleados->Asignar(kArchivoTemporal);
+    FArchivoPreCalculoEmpleados->Asignar(vx::suite::TemporaryEmployeesFile());
     FArchivoPreCalculoEmpleados->Reescribir();
     if (!FNetosCargados)
         CargarNetos();

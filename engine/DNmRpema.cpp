@@ -277,7 +277,7 @@ vx::rpt::TLibroListado LibroDelListadoDiferido(SClientDataSet& pCdsListado, cons
 
 QString RutaLibroListado()
 {
-    QString ruta = vx::MapPath(TMgListado::RutaArchivoListado());
+    QString ruta = vx::MapPath(vx::suite::ListingFile());
     ruta.chop(QStringLiteral(".Lst").size());
     return ruta + QStringLiteral(".xlsx");
 }

@@ -74,7 +74,7 @@ void TFormatoFecha::ArmarFormato()
 
 void TFormatoFecha::Leer()
 {
-    const vx::TIniFile ini(kArchivoTextos);
+    const vx::TIniFile ini(vx::suite::TextsFile());
     const QString& s = kSeccionFormatoFecha;
     ImprimirDia = ini.ReadBool(s, QStringLiteral("ImprimirDia"), true);
     ImprimirMes = ini.ReadBool(s, QStringLiteral("ImprimirMes"), true);
@@ -95,7 +95,7 @@ void TFormatoFecha::Leer()
 
 void TFormatoFecha::Escribir() const
 {
-    vx::TIniFile ini(kArchivoTextos);
+    vx::TIniFile ini(vx::suite::TextsFile());
     const QString& s = kSeccionFormatoFecha;
     ini.WriteBool(s, QStringLiteral("ImprimirDia"), ImprimirDia);
     ini.WriteBool(s, QStringLiteral("ImprimirMes"), ImprimirMes);

@@ -10,8 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-// The settings file and its section.
-inline const QString kArchivoTextos = vx::suite::TextsFile();
+// The section of the settings file (vx::suite::TextsFile).
 inline const QString kSeccionFormatoFecha = QStringLiteral("FormatoFechaServidor");
 inline constexpr int kLongitudSeparador = 5; // at most, as the dialog's text boxes allow
 

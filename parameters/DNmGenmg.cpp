@@ -422,7 +422,7 @@ void TDtmNmGenmg::InsertaRegistroMagnetico(SClientDataSet& pDataset, int pSmCodM
     const QString nomFisi = Campo(*pDefiniciones, "NOM_FISI")->AsString().trimmed();
     ExigirNombreArchivo(nomFisi, pSmCodMagn);
     AgregarFilaCorrida(pDataset, CodigoEmpresa(), pSmCodMagn, Campo(*pDefiniciones, "TIP_ENTI")->AsString(),
-                       Campo(*pDefiniciones, "COD_ENTI")->Value(), FDatos, kCarpetaTrabajo + nomFisi,
+                       Campo(*pDefiniciones, "COD_ENTI")->Value(), FDatos, vx::suite::WorkFolder() + nomFisi,
                        Campo(*pDefiniciones, "NOM_MAGN")->AsString());
 }
 
@@ -431,7 +431,7 @@ void TDtmNmGenmg::InsertaRegistroSunat(SClientDataSet& pDataset, int pSmCodEmpr,
 {
     ExigirNombreArchivo(pStNomFisi, pSmRegistro);
     AgregarFilaCorrida(pDataset, pSmCodEmpr, pSmRegistro, QStringLiteral("SUN"), 0, pDatos,
-                       kCarpetaSunat + pStNomFisi, pStNomFisi);
+                       vx::suite::SunatFolder() + pStNomFisi, pStNomFisi);
 }
 
 void TDtmNmGenmg::AgregarFilaCorrida(SClientDataSet& pDataset, int pSmCodEmpr, int pSmCodMagn,

@@ -204,9 +204,6 @@ public:
     void CalcularLugares(SDataSet* pDataset, vx::TAppServer& pServidor);
     void OlvidarLugares() { FCacheLugares.clear(); }
 
-    static inline const QString kCarpetaTrabajo = vx::suite::WorkFolder();
-    static inline const QString kCarpetaSunat = vx::suite::SunatFolder();
-
 private:
     static void AgregarFilaCorrida(SClientDataSet& pDataset, int pSmCodEmpr, int pSmCodMagn,
                                    const QString& pStTipEnti, const QVariant& pVaCodEnti,

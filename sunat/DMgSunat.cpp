@@ -110,7 +110,7 @@ IProgreso& TDtmMgSunat::Progreso()
 
 QString TDtmMgSunat::CarpetaSunat()
 {
-    return TDtmNmGenmg::kCarpetaSunat;
+    return vx::suite::SunatFolder();
 }
 
 // --- The run -----------------------------------------------------------------------------------
@@ -154,7 +154,7 @@ TResultadoCorrida TDtmMgSunat::Generar(const TPedidoCorrida& pPedido, IProgreso&
                           .arg(RucEmpresa)
                           .arg(pPedido.Empresa));
 
-        const QString carpeta = vx::MapPath(TDtmNmGenmg::kCarpetaTrabajo);
+        const QString carpeta = vx::MapPath(vx::suite::WorkFolder());
         vx::ForceDirectories(carpeta);
         vx::TRunLock bloqueo;
         QString titular;

@@ -70,8 +70,8 @@ QString TFrmNmPemag::CarpetaResultado() const
     for (const TArchivoCorrida& a : FResultado.Archivos)
         if (a.Producido && !a.Ruta.isEmpty())
             return QFileInfo(a.Ruta).absolutePath();
-    return vx::MapPath(TipoMagnetico() == QLatin1String("SUNAT") ? TDtmNmGenmg::kCarpetaSunat
-                                                                 : TDtmNmGenmg::kCarpetaTrabajo);
+    return vx::MapPath(TipoMagnetico() == QLatin1String("SUNAT") ? vx::suite::SunatFolder()
+                                                                 : vx::suite::WorkFolder());
 }
 
 QWidget* TFrmNmPemag::CrearPanelResumen(QWidget* pPadre)

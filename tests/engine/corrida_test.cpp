@@ -62,7 +62,7 @@ TEST_P(Corrida, ElTemporalDeEmpleadosNoQuedaTrasLaCorridaNiSigueUnEnlace)
 {
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
     corrida.Definiciones({1});
-    const QString temporal = vx::MapPath(TDtmMgEngine::kArchivoTemporal);
+    const QString temporal = vx::MapPath(vx::suite::TemporaryEmployeesFile());
     const QString victima = corrida.CarpetaRaiz() + QStringLiteral("/victima.txt");
     vx::WriteTextLines(victima, {QStringLiteral("no tocar")});
     QDir().mkpath(QFileInfo(temporal).path());
@@ -84,16 +84,16 @@ TEST_P(Corrida, ElTemporalDeEmpleadosNoQuedaSiLaCorridaFallaAlFinal)
         {
             TProgreso::MensajeDelProceso(Value);
             if (Value == QStringLiteral("Cerrando Archivo de Magnético..."))
-                QDir().mkpath(vx::MapPath(TMgListado::RutaArchivoListado()));
+                QDir().mkpath(vx::MapPath(vx::suite::ListingFile()));
         }
     } progreso;
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
     corrida.Definiciones({1});
     corrida.Progreso = &progreso;
     corrida.Correr();
-    EXPECT_TRUE(QFileInfo(vx::MapPath(TMgListado::RutaArchivoListado())).isDir());
+    EXPECT_TRUE(QFileInfo(vx::MapPath(vx::suite::ListingFile())).isDir());
     EXPECT_FALSE(corrida.Resultado.Mensaje.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(vx::MapPath(TDtmMgEngine::kArchivoTemporal)));
+    EXPECT_FALSE(QFileInfo::exists(vx::MapPath(vx::suite::TemporaryEmployeesFile())));
 }
 
 TEST_P(Corrida, GrupoDeDetalleSinCamposHaceFallarACadaEmpleado)
@@ -269,7 +269,7 @@ TEST_P(Corrida, CancelarLaUbicacionNoEscribeNada)
 {
     TCorridaDemo corrida(Server(), QStringLiteral("BAN"));
     corrida.Definiciones({1});
-    const QString listado = vx::MapPath(TMgListado::RutaArchivoListado());
+    const QString listado = vx::MapPath(vx::suite::ListingFile());
     QDir().mkpath(QFileInfo(listado).path());
     vx::WriteTextLines(listado, {QStringLiteral("corrida anterior")});
     corrida.Ui.dialogAnswers[QStringLiteral("TFrmDirect")] = [](const vx::UiRequest&, QVariantMap&) {
@@ -277,7 +277,7 @@ TEST_P(Corrida, CancelarLaUbicacionNoEscribeNada)
     };
     corrida.Correr();
     EXPECT_FALSE(QFile::exists(corrida.Ruta(1)));
-    EXPECT_FALSE(QFile::exists(vx::MapPath(TDtmMgEngine::kArchivoTemporal)));
+    EXPECT_FALSE(QFile::exists(vx::MapPath(vx::suite::TemporaryEmployeesFile())));
     EXPECT_EQ(corrida.Listado(), QByteArray("corrida anterior\r\n"));
     EXPECT_EQ(corrida.Errores(), QStringList());
 }

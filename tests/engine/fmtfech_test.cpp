@@ -28,10 +28,10 @@ protected:
         vx::SetClock(nullptr);
         vx::SetRootFolder(QString());
     }
-    QString RutaTextos() const { return vx::MapPath(kArchivoTextos); }
+    QString RutaTextos() const { return vx::MapPath(vx::suite::TextsFile()); }
     void EscribirTextos(const QByteArray& contenido)
     {
-        vx::EnsureParentFolder(kArchivoTextos);
+        vx::EnsureParentFolder(vx::suite::TextsFile());
         QFile archivo(RutaTextos());
         ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
         archivo.write(contenido);
@@ -148,7 +148,7 @@ TEST_F(FormatoFechaTest, LosCamposEscritosSeLeenIgualYElFormatoQuedaEnElArchivo)
     EXPECT_EQ(EleccionDeSeparador(leido.PrimerSeparador), esOtro);
     EXPECT_EQ(leido.SegundoSeparador, QStringLiteral(" "));
 
-    const vx::TIniFile ini(kArchivoTextos);
+    const vx::TIniFile ini(vx::suite::TextsFile());
     EXPECT_EQ(ini.ReadString(kSeccionFormatoFecha, QStringLiteral("Formato"), {}),
               QStringLiteral(R"(yyyy"."mm)"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Otra"), QStringLiteral("Clave"), {}),

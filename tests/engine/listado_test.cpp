@@ -38,7 +38,7 @@ QByteArray Golden(const char* nombre)
 
 QString RutaListado()
 {
-    return vx::MapPath(TMgListado::RutaArchivoListado());
+    return vx::MapPath(vx::suite::ListingFile());
 }
 
 // The three employees of the golden listing, as the engine hands them over.
@@ -123,14 +123,14 @@ TEST_F(Listado, ArchivoEnCp1252ConCrLfSobrescrito)
 
 TEST_F(Listado, RutaFijaEnLaCarpetaDeTrabajo)
 {
-    EXPECT_EQ(TMgListado::RutaArchivoListado(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.Lst"));
+    EXPECT_EQ(vx::suite::ListingFile(), QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.Lst"));
     EXPECT_EQ(RutaListado(), QDir(dir.path()).filePath(QStringLiteral("Ruda/nm/wrk/VNmPemag.Lst")));
 }
 
 TEST_F(Listado, LeidoDeVueltaDaLosTreceValores)
 {
     Escribir(RutaListado(), Golden("listado_tres_empleados.lst"));
-    const QStringList lineas = vx::ReadTextLines(TMgListado::RutaArchivoListado());
+    const QStringList lineas = vx::ReadTextLines(vx::suite::ListingFile());
     ASSERT_EQ(lineas.size(), 3);
     const QList<TLineaListado> esperadas = TresEmpleados();
     for (int i = 0; i < 3; ++i) {

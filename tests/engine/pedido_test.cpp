@@ -106,7 +106,7 @@ TEST_P(Pedido, LasCifrasDelResultadoSonLasDelArchivoEscrito)
     EXPECT_EQ(r.CodigoSalida(), 1);
     // The listing holds one line per included employee.
     EXPECT_EQ(Lineas(corrida.Listado()).size(), a.Incluidos.size());
-    EXPECT_FALSE(QFileInfo::exists(vx::MapPath(TDtmMgEngine::kArchivoTemporal)));
+    EXPECT_FALSE(QFileInfo::exists(vx::MapPath(vx::suite::TemporaryEmployeesFile())));
 }
 
 TEST_P(Pedido, LosEmpleadosDelPedidoAcotanLaSeleccion)
@@ -260,7 +260,7 @@ TEST_P(Pedido, OtraCorridaEnLaMismaCarpetaDetieneEstaSinEscribir)
         << corrida.Resultado.Mensaje.toStdString();
     EXPECT_TRUE(corrida.Resultado.Mensaje.contains(QStringLiteral("usuario OTRO")));
     EXPECT_FALSE(QFileInfo::exists(corrida.Ruta(1)));
-    EXPECT_FALSE(QFileInfo::exists(vx::MapPath(TMgListado::RutaArchivoListado())));
+    EXPECT_FALSE(QFileInfo::exists(vx::MapPath(vx::suite::ListingFile())));
     otra.Release();
     corrida.Correr();
     EXPECT_EQ(corrida.Resultado.CodigoSalida(), 1);

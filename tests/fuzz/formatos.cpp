@@ -181,7 +181,7 @@ void FormatoDeFecha(FuzzedDataProvider& fdp, const QString& raiz)
     }
 
     (void)raiz;
-    QFile::remove(vx::MapPath(kArchivoTextos));
+    QFile::remove(vx::MapPath(vx::suite::TextsFile()));
     f.Escribir();
     TFormatoFecha leido;
     leido.Leer();

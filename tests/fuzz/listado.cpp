@@ -96,7 +96,7 @@ void LineaEscrita(FuzzedDataProvider& fdp)
 
 void EscribirArchivo(const QByteArray& bytes)
 {
-    QFile f(vx::MapPath(TMgListado::RutaArchivoListado()));
+    QFile f(vx::MapPath(vx::suite::ListingFile()));
     VX_FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the listing");
     f.write(bytes);
 }
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool listo = [] {
         vx::SetRootFolder(VxFuzzCarpetaTemporal());
-        return vx::ForceDirectories(QFileInfo(vx::MapPath(TMgListado::RutaArchivoListado())).absolutePath());
+        return vx::ForceDirectories(QFileInfo(vx::MapPath(vx::suite::ListingFile())).absolutePath());
     }();
     VX_FUZZ_CHECK(listo, "cannot create the work folder");
     if (size == 0)

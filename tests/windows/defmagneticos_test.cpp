@@ -76,7 +76,7 @@ protected:
         EXPECT_EQ(r.Archivos.size(), 1);
         for (const TArchivoCorrida& a : r.Archivos)
             EXPECT_TRUE(a.Producido) << a.Motivo.toStdString() << " " << a.Errores.join(QLatin1Char('|')).toStdString();
-        QFile f(vx::MapPath(TDtmNmGenmg::kCarpetaTrabajo + archivo));
+        QFile f(vx::MapPath(vx::suite::WorkFolder() + archivo));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
@@ -368,7 +368,7 @@ TEST_P(DefMagneticos, ImportarDelCatalogoYCorrer)
         const TResultadoCorrida r = DtmMgEngine->Generar(p, progreso, ubicacion);
         ASSERT_EQ(r.Archivos.size(), 1);
         EXPECT_TRUE(r.Archivos.first().Producido) << r.Archivos.first().Motivo.toStdString();
-        QFile archivo(vx::MapPath(TDtmNmGenmg::kCarpetaTrabajo + QString::fromLatin1(c.archivo)));
+        QFile archivo(vx::MapPath(vx::suite::WorkFolder() + QString::fromLatin1(c.archivo)));
         ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
         QFile golden(QStringLiteral(VX_TESTS_DIR "/engine/golden/") + QString::fromLatin1(c.golden));
         ASSERT_TRUE(golden.open(QIODevice::ReadOnly));

@@ -34,7 +34,7 @@ protected:
         vx::SetClock(nullptr);
         vx::SetRootFolder(QString());
     }
-    QString RutaTextos() const { return vx::MapPath(kArchivoTextos); }
+    QString RutaTextos() const { return vx::MapPath(vx::suite::TextsFile()); }
     QByteArray BytesTextos() const
     {
         QFile archivo(RutaTextos());

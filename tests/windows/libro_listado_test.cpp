@@ -30,7 +30,7 @@ protected:
         vx::SetRootFolder(dir.path());
         QFile golden(QStringLiteral(VX_TESTS_DIR "/engine/golden/listado_aurora_pacifico.lst"));
         ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-        vx::WriteFileAtomically(TMgListado::RutaArchivoListado(), golden.readAll());
+        vx::WriteFileAtomically(vx::suite::ListingFile(), golden.readAll());
     }
     void TearDown() override { vx::SetRootFolder(QString()); }
     QTemporaryDir dir;

@@ -88,7 +88,7 @@ protected:
         vx::SetRootFolder(QString());
         DemoDatabaseTest::TearDown();
     }
-    static QString Listado() { return TMgListado::RutaArchivoListado(); }
+    static QString Listado() { return vx::suite::ListingFile(); }
     void EscribirListado(const QStringList& pLineas) { lineas = pLineas; }
     QStringList lineas; // the run's listing lines the register reads
 

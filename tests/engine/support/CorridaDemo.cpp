@@ -75,7 +75,7 @@ QString TCorridaDemo::RutaDeLaDefinicion(short codMagn) const
     SClientDataSet& definiciones = *const_cast<TDtmMgEngine&>(Engine).QryNmCaban;
     if (!definiciones.Active() || !definiciones.Locate(QStringLiteral("COD_MAGN"), codMagn))
         return QString();
-    return MapPath(TDtmNmGenmg::kCarpetaTrabajo +
+    return MapPath(vx::suite::WorkFolder() +
                    definiciones.FieldByName(QStringLiteral("NOM_FISI"))->AsString().trimmed());
 }
 
@@ -86,7 +86,7 @@ QByteArray TCorridaDemo::Archivo(short codMagn) const
 
 QByteArray TCorridaDemo::Listado() const
 {
-    return LeerBytes(MapPath(TMgListado::RutaArchivoListado()));
+    return LeerBytes(MapPath(vx::suite::ListingFile()));
 }
 
 QStringList TCorridaDemo::Errores() const
