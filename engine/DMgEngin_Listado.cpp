@@ -265,7 +265,7 @@ void TMgListado::CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecIn
     CargarDTS(vx::ReadTextLines(RutaArchivoListado()), BoCheque, pSmCodEmpr, pDtFecInic, pDtFecFina);
 }
 
-void TMgListado::CargarDTS(const QStringList& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+void TMgListado::CargarDTS(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
                            vx::TDateTime pDtFecFina)
 {
     if (!CdsListado->Active())

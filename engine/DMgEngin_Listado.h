@@ -7,6 +7,7 @@
 // separator), CP1252, CR LF. A run keeps the same lines with its result: CargarDTS loads those
 // into CdsListado for the reports, and the payment register reads them too.
 
+#include "host/runtime/VxLineasTexto.h"
 #include "host/runtime/VxRuntime.h"
 
 #include <QString>
@@ -96,7 +97,7 @@ public:
 
     // Loads CdsListado from listing lines (a run's own, TResultadoCorrida::LineasListado)
     // and, with BoCheque, appends the employees paid by cheque of the company for the period.
-    void CargarDTS(const QStringList& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+    void CargarDTS(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
                    vx::TDateTime pDtFecFina);
     // The same from the listing file. A missing file is an error.
     void CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
