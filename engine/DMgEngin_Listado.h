@@ -18,6 +18,9 @@
 #include <memory>
 
 class SClientDataSet;
+namespace vx::rpt {
+class TFilasReporte;
+}
 class SDCOMConnection;
 
 // The 13 values of one listing line, as the engine has them for the current employee.
@@ -95,8 +98,13 @@ public:
     void GrabarArchivoListado(const TLineaListado& pLinea);
     void GrabarLineaListado(const QString& pStLinea);
 
-    // Loads CdsListado from listing lines (a run's own, TResultadoCorrida::LineasListado)
-    // and, with BoCheque, appends the employees paid by cheque of the company for the period.
+    // The rows of CdsListado (its fields, the values it would hold) for listing lines (a run's
+    // own, TResultadoCorrida::LineasListado) and, with BoCheque, the employees paid by cheque
+    // of the company for the period, kept compact: what the listing reports read.
+    std::shared_ptr<const vx::rpt::TFilasReporte> FilasListado(const vx::TLineasTexto& pSlLineas, bool BoCheque,
+                                                               int pSmCodEmpr, vx::TDateTime pDtFecInic,
+                                                               vx::TDateTime pDtFecFina);
+    // Loads CdsListado with those rows.
     void CargarDTS(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
                    vx::TDateTime pDtFecFina);
     // The same from the listing file. A missing file is an error.
@@ -115,7 +123,7 @@ public:
 
 
 private:
-    void AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina);
+    QList<QVariantList> FilasCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina);
     struct TArchivo;
     std::unique_ptr<TArchivo> FArchivoListado;
 };

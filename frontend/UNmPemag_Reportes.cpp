@@ -67,17 +67,16 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
         return;
     const TOpcionesListado opciones = OpcionesElegidasListado(tipo, TFrmFiltList::OpcionesDeDatos(datos));
     ModuloReportes().SetMensaje(opciones.Mensaje);
-    TMgListado& listado = DtmMgEngine->Listado;
-    listado.CargarDTS(FResultado.LineasListado(), opciones.IncluirCheques, Application()->Tag, FDtFechaInicial,
-                      FDtFechaFinal);
+    // The reports read the run's own lines where they are, kept compact: no table of them.
+    const auto filas = DtmMgEngine->Listado.FilasListado(FResultado.LineasListado(), opciones.IncluirCheques,
+                                                         Application()->Tag, FDtFechaInicial, FDtFechaFinal);
     ModuloReportes().Datos = DatosReporte();
     if (opciones.ExportarExcel) {
         const QString ruta = FStRutaLibroListado.isEmpty() ? RutaLibroListado() : vx::MapPath(FStRutaLibroListado);
-        vx::rpt::EscribirLibro(LibroDelListadoDiferido(*listado.CdsListado, ModuloReportes().TitulosListado()), ruta);
+        vx::rpt::EscribirLibro(LibroDelListadoDiferido(filas, ModuloReportes().TitulosListado()), ruta);
         vx::MessageDlg(QStringLiteral("El listado se exportó a \"%1\".").arg(ruta), vx::MsgKind::Information, vx::mbOK);
     }
-    ModuloReportes().MostrarListado(opciones.Listado, *listado.CdsListado,
-                               DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
+    ModuloReportes().MostrarListado(opciones.Listado, filas, DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
 }
 
 void TFrmNmPemag::BtnNoIncluidosClick(QObject*)

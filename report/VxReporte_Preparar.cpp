@@ -37,7 +37,7 @@ struct TTabla
     QString alias;
     QStringList campos; // upper-cased
     QList<TFieldType> tipos;
-    SClientDataSet* datos = nullptr;
+    std::shared_ptr<const TFilasReporte> filas;
     int cuenta = 0;     // rows
     int actual = 0;
 
@@ -46,7 +46,7 @@ struct TTabla
     {
         auto& hueco = leidas[size_t(i) % leidas.size()];
         if (hueco.first != i) {
-            hueco.second = datos->VisibleValues(i);
+            hueco.second = filas->Fila(i);
             hueco.first = i;
         }
         return hueco.second;
@@ -209,11 +209,16 @@ class TPreparador
 {
 public:
     TPreparador(const TReporte& reporte, const QHash<QString, SClientDataSet*>& datos,
-                const QStringList& orden)
+                const QHash<QString, std::shared_ptr<const TFilasReporte>>& filas, const QStringList& orden)
         : m_reporte(reporte)
     {
-        for (const QString& alias : orden)
-            Leer(alias, datos.value(alias.toUpper()));
+        for (const QString& alias : orden) {
+            const auto dadas = filas.constFind(alias.toUpper());
+            if (dadas != filas.constEnd())
+                Leer(alias, *dadas);
+            else
+                Leer(alias, datos.value(alias.toUpper()));
+        }
         for (auto it = reporte.Variables.begin(); it != reporte.Variables.end(); ++it)
             m_variables.insert(it.key().toUpper(), it.value());
         m_momento = reporte.Momento.isValid() ? reporte.Momento : QDateTime::currentDateTime();
@@ -242,6 +247,7 @@ private:
     enum class TModo { Fijo, Flujo };
 
     void Leer(const QString& alias, SClientDataSet* datos);
+    void Leer(const QString& alias, std::shared_ptr<const TFilasReporte> filas);
     int Tabla(const QString& alias) const { return m_porAlias.value(alias.toUpper(), -1); }
     QVariant Crudo(const QString& nombre, const TContextoBanda::Estado& estado, TFieldType* tipo);
     QString Variable(const QString& nombre, const TMemo& memo, const TContextoBanda::Estado& estado);
@@ -317,14 +323,18 @@ void TPreparador::Leer(const QString& alias, SClientDataSet* datos)
         return;
     if (!datos->Active())
         throw EVxError(QStringLiteral("Los datos \"%1\" del reporte no están abiertos.").arg(alias));
+    Leer(alias, FilasDe(*datos));
+}
+
+void TPreparador::Leer(const QString& alias, std::shared_ptr<const TFilasReporte> filas)
+{
     TTabla tabla;
     tabla.alias = alias;
-    for (int i = 0; i < datos->FieldCount(); ++i) {
-        tabla.campos << datos->Fields(i)->FieldName().toUpper();
-        tabla.tipos << datos->Fields(i)->DataType();
-    }
-    tabla.datos = datos;
-    tabla.cuenta = datos->RecordCount();
+    for (const QString& campo : filas->Campos())
+        tabla.campos << campo.toUpper();
+    tabla.tipos = filas->Tipos();
+    tabla.cuenta = filas->Cuenta();
+    tabla.filas = std::move(filas);
     m_porAlias.insert(alias.toUpper(), int(m_tablas.size()));
     m_tablas << tabla;
 }
@@ -894,6 +904,7 @@ QVariant TContextoBanda::Variable(const QString& nombre) const
 struct TReporte::Impl
 {
     QHash<QString, SClientDataSet*> datos; // by upper-cased alias
+    QHash<QString, std::shared_ptr<const TFilasReporte>> filas;
     QStringList orden;                     // aliases as registered
 };
 
@@ -902,9 +913,18 @@ TReporte::~TReporte() = default;
 
 void TReporte::AgregarDatos(const QString& alias, SClientDataSet* datos)
 {
-    if (!d->datos.contains(alias.toUpper()))
+    if (!d->datos.contains(alias.toUpper()) && !d->filas.contains(alias.toUpper()))
         d->orden << alias;
+    d->filas.remove(alias.toUpper());
     d->datos.insert(alias.toUpper(), datos);
+}
+
+void TReporte::AgregarDatos(const QString& alias, std::shared_ptr<const TFilasReporte> filas)
+{
+    if (!d->datos.contains(alias.toUpper()) && !d->filas.contains(alias.toUpper()))
+        d->orden << alias;
+    d->datos.remove(alias.toUpper());
+    d->filas.insert(alias.toUpper(), std::move(filas));
 }
 
 namespace {
@@ -920,14 +940,14 @@ void ExigirAplicacionGrafica()
 TReportePreparado TReporte::Preparar()
 {
     ExigirAplicacionGrafica();
-    TPreparador preparador(*this, d->datos, d->orden);
+    TPreparador preparador(*this, d->datos, d->filas, d->orden);
     return preparador.Preparar();
 }
 
 int TReporte::PrepararPorPaginas(int totalPaginas, const std::function<void(const TPaginaPreparada&, int)>& pagina)
 {
     ExigirAplicacionGrafica();
-    TPreparador preparador(*this, d->datos, d->orden);
+    TPreparador preparador(*this, d->datos, d->filas, d->orden);
     return preparador.PrepararPorPaginas(totalPaginas, pagina);
 }
 
