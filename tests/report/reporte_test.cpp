@@ -6,6 +6,7 @@
 #include "host/VxUi.h"
 #include "host/data/SClientDataSet.h"
 #include "host/runtime/VxError.h"
+#include "host/runtime/VxTextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <sys/resource.h>
 
 QT_BEGIN_NAMESPACE
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -392,6 +394,37 @@ TEST_F(Salida, UnPdfQueNoSePuedeEscribirEsUnErrorQueNombraLaRuta)
         EXPECT_TRUE(e.message().contains(ruta)) << e.message().toStdString();
     }
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"archivo"});
+}
+
+// A disk that fills while the PDF is written: an error naming the path, the earlier file as
+// it was and no temporary left (the file-size limit stands for the full disk).
+TEST_F(Salida, UnPdfQueNoCabeDejaElArchivoAnterior)
+{
+    const QString ruta = Ruta(QStringLiteral("listado.pdf"));
+    {
+        QFile anterior(ruta);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+    }
+    rlimit antes{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    rlimit limite = antes;
+    limite.rlim_cur = 1024;
+    vx::IgnoreFileSizeSignal();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    QString mensaje;
+    try {
+        ExportarPdf(m_reporte, ruta);
+    } catch (const vx::EVxError& e) {
+        mensaje = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se pudo escribir el PDF \"%1\": No hay espacio").arg(ruta)))
+        << mensaje.toStdString();
+    QFile leido(ruta);
+    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(leido.readAll(), QByteArray("anterior"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"listado.pdf"});
 }
 
 TEST_F(Salida, LaImagenDeUnaPaginaTieneTintaDondeHayTextoYBlancoDondeNo)
