@@ -61,10 +61,23 @@ private:
 // The rows printed in a scope (the report or a group), with the sums asked of it so far.
 struct TAmbito
 {
-    struct TFila { int tabla; int fila; };
-    struct TAcumulado { qsizetype hechas = 0; extended suma = 0; };
-    QList<TFila> filas;
+    // The rows as runs of consecutive rows of one table [desde, hasta): a listing whose rows
+    // all print is one run, whatever its size.
+    struct TTramo { int tabla; int desde; int hasta; };
+    // A sum with the rows added so far: `hechas` in all, `dentro` of run `tramo`.
+    struct TAcumulado { qsizetype hechas = 0; qsizetype tramo = 0; int dentro = 0; extended suma = 0; };
+    QList<TTramo> tramos;
+    qsizetype cuenta = 0;
     QHash<QString, TAcumulado> sumas; // "ALIAS.CAMPO"
+
+    void Agregar(int tabla, int fila)
+    {
+        if (!tramos.isEmpty() && tramos.last().tabla == tabla && tramos.last().hasta == fila)
+            ++tramos.last().hasta;
+        else
+            tramos.append({tabla, fila, fila + 1});
+        ++cuenta;
+    }
 };
 
 struct TGrupo
@@ -395,10 +408,17 @@ extended TPreparador::Suma(const QString& aliasCampo, TAmbito* ambito)
     TAmbito& a = ambito ? *ambito : m_todo;
     TAmbito::TAcumulado& acumulado = a.sumas[nombre.toUpper()];
     // Sums grow with the rows: only the rows printed since the last question are added.
-    for (; acumulado.hechas < a.filas.size(); ++acumulado.hechas) {
-        const TAmbito::TFila& f = a.filas.at(acumulado.hechas);
-        if (f.tabla == tabla)
-            acumulado.suma += FloatOfValue(t.Fila(f.fila).value(columna), nombre);
+    while (acumulado.hechas < a.cuenta) {
+        const TAmbito::TTramo& tramo = a.tramos.at(acumulado.tramo);
+        if (acumulado.dentro >= tramo.hasta - tramo.desde) {
+            ++acumulado.tramo;
+            acumulado.dentro = 0;
+            continue;
+        }
+        if (tramo.tabla == tabla)
+            acumulado.suma += FloatOfValue(t.Fila(tramo.desde + acumulado.dentro).value(columna), nombre);
+        ++acumulado.dentro;
+        ++acumulado.hechas;
     }
     return acumulado.suma;
 }
@@ -460,7 +480,7 @@ QString TPreparador::Variable(const QString& nombre, const TMemo& memo, const TC
     if (n == QLatin1String("LINE#"))
         return QString::number(estado.linea);
     if (n == QLatin1String("COUNT"))
-        return QString::number((estado.ambito ? estado.ambito : &m_todo)->filas.size());
+        return QString::number((estado.ambito ? estado.ambito : &m_todo)->cuenta);
     if (n.startsWith(QLatin1String("SUM(")) && n.endsWith(QLatin1Char(')'))) {
         const extended suma = Suma(nombre.mid(4, nombre.size() - 5), estado.ambito);
         return memo.FormatoNumero.isEmpty() ? FloatToStr(suma) : FormatFloat(memo.FormatoNumero, suma);
@@ -835,9 +855,9 @@ void TPreparador::Disponer()
             TAmbito* interior = niveles > 0 ? &s.grupos.last().ambito : nullptr;
             Colocar(*s.datos, Contexto(s.tabla, visibles + 1, interior), TModo::Flujo, [&] {
                 ++visibles;
-                m_todo.filas.append({s.tabla, i});
+                m_todo.Agregar(s.tabla, i);
                 for (TGrupo& g : s.grupos)
-                    g.ambito.filas.append({s.tabla, i});
+                    g.ambito.Agregar(s.tabla, i);
             });
             const int fin = i + 1 == t.cuenta ? 0 : cambio(i, i + 1);
             for (int l = niveles - 1; l >= fin; --l) {
@@ -869,7 +889,7 @@ int TContextoBanda::Linea() const { return m_estado->linea; }
 
 int TContextoBanda::CuentaGrupo() const
 {
-    return m_estado->ambito ? int(m_estado->ambito->filas.size()) : 0;
+    return m_estado->ambito ? int(m_estado->ambito->cuenta) : 0;
 }
 
 double TContextoBanda::Suma(const QString& aliasCampo) const

@@ -225,6 +225,21 @@ TEST(Reporte, GruposConCuentaYSumaYFilasOcultasSinNumero)
     EXPECT_EQ(sombreadas, QList<bool>({false, true, false, true, false}));
 }
 
+// A running sum asked on every row: the rows printed so far, the hidden ones left out.
+TEST(Reporte, LaSumaDeCadaFilaLlevaLasImpresasHastaElla)
+{
+    auto ds = Tabla({{1, "a", "LIMA", 10}, {2, "b", "LIMA", 20, true}, {3, "c", "LIMA", 30},
+                     {4, "d", "CUSCO", 5, true}, {5, "e", "PIURA", 1}, {6, "f", "PIURA", 2}});
+    TReporte r;
+    r.AgregarDatos(QStringLiteral("D"), ds.get());
+    TBanda datos = Banda(TTipoBanda::Datos, 5, {Memo("Fila", "[D.NOMBRE] [COUNT] [SUM(D.MONTO)]", 0, 60)});
+    datos.Fuente = QStringLiteral("D");
+    datos.AntesDeImprimir = [](TContextoBanda& c) { c.Visible = c.Valor(QStringLiteral("OCULTO")).toInt() == 0; };
+    r.Bandas << datos;
+    EXPECT_EQ(r.Preparar().Textos(TTipoBanda::Datos),
+              QStringList({"a 1 10", "c 2 40", "e 3 41", "f 4 43"}));
+}
+
 // The error report's shape: two data bands, one after the other, with stretching HTML
 // blocks; one of them longer than two pages.
 TEST(Reporte, UnTextoHtmlLargoSePartePorLineasEntrePaginasSinPerderNada)
