@@ -166,8 +166,7 @@ public:
     bool FArchivoMagneticoAbierto = false;
     QString FPathArchivoMagnetico;
     std::unique_ptr<TArchivoTexto> FArchivoPreCalculoEmpleados;
-    static inline const QString kArchivoTemporal =
-        QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.tmp");
+    static inline const QString kArchivoTemporal = vx::suite::TemporaryEmployeesFile();
 
     QStringList* FLstMagneticos = &FLstMagneticosPropia; // the main window's list of files / structures
     QString FStActUsua;                      // audit user of the rows the module stores

@@ -54,6 +54,7 @@ struct TPedidoCorrida
     TSeleccionEmpleados Seleccion;
     TParametrosSunat Sunat;
     QString Usuario;                         // who runs it: the run lock names them
+    QString MascaraIdentificacion;           // the identification mask of NI: IDE_NDIG zeros, empty: none
 };
 
 // An employee (contract) of a file; Motivo says why it was left out, or what was changed.

@@ -242,7 +242,7 @@ void TMgListado::ConectarListado(SDCOMConnection* pConexion)
 
 QString TMgListado::RutaArchivoListado()
 {
-    return QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.Lst");
+    return vx::suite::ListingFile();
 }
 
 void TMgListado::AbrirArchivoListado()
@@ -314,6 +314,13 @@ std::shared_ptr<const vx::rpt::TFilasReporte> TMgListado::FilasListado(const vx:
         for (const QVariantList& fila : FilasCheques(pSmCodEmpr, pDtFecInic, pDtFecFina))
             filas->Agregar(fila);
     return filas;
+}
+
+void TMgListado::CargarFilas(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr,
+                             vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina)
+{
+    Filas.reset(); // the earlier rows go before the new ones are made
+    Filas = FilasListado(pSlLineas, BoCheque, pSmCodEmpr, pDtFecInic, pDtFecFina);
 }
 
 void TMgListado::CargarDTS(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,

@@ -104,6 +104,11 @@ public:
     std::shared_ptr<const vx::rpt::TFilasReporte> FilasListado(const vx::TLineasTexto& pSlLineas, bool BoCheque,
                                                                int pSmCodEmpr, vx::TDateTime pDtFecInic,
                                                                vx::TDateTime pDtFecFina);
+    // Loads those rows into Filas, for the reports that follow.
+    void CargarFilas(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+                     vx::TDateTime pDtFecFina);
+    // What CargarFilas loaded last; null before.
+    std::shared_ptr<const vx::rpt::TFilasReporte> Filas;
     // Loads CdsListado with those rows.
     void CargarDTS(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
                    vx::TDateTime pDtFecFina);

@@ -5,11 +5,13 @@
 // The dialog's choices map to the fields through the plain functions below, so the rules
 // hold without widgets.
 
+#include "host/runtime/VxPaths.h"
+
 #include <QString>
 #include <QStringList>
 
 // The settings file and its section.
-inline const QString kArchivoTextos = QStringLiteral("C:\\Vexora\\Version\\Textos.ini");
+inline const QString kArchivoTextos = vx::suite::TextsFile();
 inline const QString kSeccionFormatoFecha = QStringLiteral("FormatoFechaServidor");
 inline constexpr int kLongitudSeparador = 5; // at most, as the dialog's text boxes allow
 

@@ -876,7 +876,7 @@ void TFrmDefMagneticos::ExportarClick()
     }
     const QString ruta = vx::PedirRuta(QStringLiteral("GuardarArchivo"),
                                        {{QStringLiteral("titulo"), QStringLiteral("Exportar definición")},
-                                        {QStringLiteral("carpeta"), QStringLiteral("C:\\Vexora\\")},
+                                        {QStringLiteral("carpeta"), vx::suite::Root()},
                                         {QStringLiteral("archivo"), NombreArchivoDefinicion(*FCargada)}});
     if (ruta.isEmpty())
         return;
@@ -935,7 +935,7 @@ void TFrmDefMagneticos::ImportarClick()
         return;
     const QString ruta = vx::PedirRuta(QStringLiteral("AbrirArchivo"),
                                        {{QStringLiteral("titulo"), QStringLiteral("Importar definición")},
-                                        {QStringLiteral("carpeta"), QStringLiteral("C:\\Vexora\\")},
+                                        {QStringLiteral("carpeta"), vx::suite::Root()},
                                         {QStringLiteral("filtro"), QStringLiteral("Definiciones (*.json)")}});
     if (ruta.isEmpty())
         return;

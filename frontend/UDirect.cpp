@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kCarpetaTrabajo = QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk");
 enum Columna { colCodigo, colNombre, colUbicacion, colEditar };
 
 // The file name of a path written either way ("C:\...\AURORA.txt" or "/home/.../AURORA.txt").
@@ -75,7 +74,7 @@ void TFrmDirect::LlenarGrilla()
 QVariantMap TFrmDirect::DatosGuardar(const QString& dirFisiActual)
 {
     return {{QStringLiteral("titulo"), QStringLiteral("Generar Magnético en")},
-            {QStringLiteral("carpeta"), kCarpetaTrabajo},
+            {QStringLiteral("carpeta"), vx::suite::WorkFolder().chopped(1)},
             {QStringLiteral("archivo"), NombreArchivo(dirFisiActual)}};
 }
 

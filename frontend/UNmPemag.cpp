@@ -11,6 +11,7 @@
 #include "frontend/genmg/DNmGenmg.h"
 #include "frontend/UINFOP50.h"
 #include "host/Ugnproce.h"
+#include "run/UModulosCorrida.h"
 #include "host/VxUi.h"
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDCOMConnection.h"
@@ -453,14 +454,7 @@ bool TFrmNmPemag::Ejecutar(const std::function<void()>& accion)
 
 void TFrmNmPemag::ConectarDatasets()
 {
-    // The scratch dataset runs the statements of the lookups (Buscar, BuscarDato).
-    if (CdsTemporal->ProviderName.isEmpty())
-        CdsTemporal->ProviderName = QStringLiteral("DtsPTemporal");
-    DtmNmGenmg->AsignarTemporal(CdsTemporal);
-    DtmNmGenmg->AsignarConexion(DCOMCnction);
-    DtmMgEngine->Conectar(DCOMCnction);
-    if (DtmMgSunat)
-        DtmMgSunat->Conectar(DCOMCnction);
+    ConectarModulosDatos(DCOMCnction, CdsTemporal);
 }
 
 void TFrmNmPemag::FormCreate(QObject* Sender)
@@ -518,28 +512,16 @@ void TFrmNmPemag::cmbEmpresaChange(QObject* Sender)
 {
     TFrmFormaProcesos::cmbEmpresaChange(Sender);
     gStCodiEmpr = cmbEmpresa->CodigoActual();
-    DtmNmGenmg->CambioEmpresaArchivoIni();
-    const int empresa = Application()->Tag;
-    for (SClientDataSet* ds : {DtmNmGenmg->QryNmGprot.get(), DtmNmGenmg->QryNmPainc.get(),
-                               DtmNmGenmg->QryNmParco.get()})
-        DtmGnLibre->ReConsultar(ds, QVariant(empresa));
+    const TEmpresaCorrida empresa = ElegirEmpresaDatos();
     FCacheLocalizacion.clear();
 
     SpdBtnVerDatos->setChecked(true);
     SpdBtnVerDatosClick(Sender);
     RGTipoMagneticoClick(Sender);
 
-    QVariant nit;
-    DtmNmGenmg->BuscarDato(QStringLiteral("nit_empr,pai_empr"), QStringLiteral("gn_empre"), nit, {}, {});
-    FStNitEmpresa = nit.isNull() ? QString() : QString::number(nit.toLongLong());
-    const QVariant pais = DtmNmGenmg->CdsTemporal()->Active() && !DtmNmGenmg->CdsTemporal()->IsEmpty()
-                              ? DtmNmGenmg->CdsTemporal()->FieldByName(QStringLiteral("pai_empr"))->Value()
-                              : QVariant();
-    QVariant digitos;
-    DtmNmGenmg->Buscar(QStringLiteral("SELECT IDE_NDIG FROM GN_PAPAI WHERE COD_PAIS = :PSM_COD_PAIS"),
-                       {pais}, digitos);
-    FInIdeNdig = digitos.isNull() ? 0 : digitos.toInt();
-    FStCerosIdentificacion = FInIdeNdig != 0 ? QString(FInIdeNdig, QLatin1Char('0')) : QString();
+    FStNitEmpresa = empresa.Nit;
+    FInIdeNdig = empresa.DigitosIdentificacion;
+    FStCerosIdentificacion = empresa.MascaraIdentificacion;
     DtmMgEngine->FStMascaraIdentificacion = FStCerosIdentificacion;
     LlenarGruposPrototipo();
 }

@@ -8,6 +8,7 @@
 #include "engine/DMgEngin_Listado.h"
 #include "host/runtime/VxRuntime.h"
 #include "host/ui/Ugnproce_Forma.h"
+#include "run/USesionCorrida.h"
 
 #include <QHash>
 #include <QSize>
@@ -63,7 +64,7 @@ public:
     explicit TFrmNmPemag(QWidget* parent = nullptr);
     ~TFrmNmPemag() override;
 
-    // --- Handlers (called by the controls, by the batch driver and by the tests) -------
+    // --- Handlers (called by the controls and by the tests) -------
     void FormCreate(QObject* Sender) override;
     void FormClose(QObject* Sender, TCloseAction& Action) override;
     void cmbEmpresaChange(QObject* Sender) override;
@@ -201,12 +202,16 @@ public:
     // nom_norm, nom_extr, nom_adic, nom_cesa, nom_prim, nom_prix, nom_vaca, nom_defi.
     QList<QPair<QCheckBox*, QString>> CasillasNomina() const;
 
-    // The request Accept hands the engine, built from the controls and the parameters module.
+    // The choices the controls show, as the run session takes them (the period as last
+    // parsed into FDtFechaInicial / FDtFechaFinal).
+    TSesionCorrida SesionDeLaVentana() const;
+    // The request Accept hands the engine, built by the session from the controls and the
+    // parameters module's generation rows.
     TPedidoCorrida PedidoDeLaVentana();
-    // What the last Accept wrote and left out (the batch runner prints it).
+    // What the last Accept wrote and left out.
     const TResultadoCorrida& UltimoResultado() const { return FResultado; }
 
-    // How Accept makes the progress model it shows (the batch runner prints instead).
+    // How Accept makes the progress model it shows.
     std::function<std::unique_ptr<TProgreso>()> CrearModeloProgreso;
     // The progress window of the run in progress (nullptr outside Accept).
     TFrmInfoP50* FrmInfoP50 = nullptr;
@@ -230,9 +235,6 @@ public:
     void DescartarSeleccionAjena();
     int FInGrupoCorrida = 0;               // prototype-group choice of the last run
     QString FStGrupoCorrida;
-
-    // Where "Exportar Excel" writes the listing; empty: beside the listing file.
-    QString FStRutaLibroListado;
     // What the listing reports' value handler answers for the last run.
     TDatosReporteListado DatosReporte() const;
 

@@ -17,6 +17,7 @@
 #include "sunat/DMgSunat.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,8 +72,12 @@ void TFrmNmPemag::BitBtnAceptaClick(QObject*)
     // stands, every employee it lists.
     if (!empleados.Active() && SpdBtnVerSeleccion->isChecked() && VXDBQbe1->isEnabled())
         VXDBQbe1->Ejecutar();
-    if (!empleados.Active() || empleados.IsEmpty()) {
-        vx::MessageDlg(QStringLiteral("Debe Seleccionar Empleados Antes de Continuar"), vx::MsgKind::Warning, vx::mbOK);
+    try {
+        TSesionCorrida sesion;
+        sesion.Seleccion = &empleados;
+        sesion.ValidarSeleccion();
+    } catch (const vx::EVxError& e) {
+        vx::MessageDlg(e.message(), vx::MsgKind::Warning, vx::mbOK);
         return;
     }
     if (TipoMagnetico() == QLatin1String("SUNAT"))
@@ -86,44 +91,38 @@ void TFrmNmPemag::BitBtnAceptaClick(QObject*)
 // 12 or 22 is among them; the SUNAT run takes them as its request.
 void TFrmNmPemag::AceptarSunat(TFrmInfoP50& pProgreso)
 {
-    TPedidoCorrida pedido;
-    pedido.Empresa = Application()->Tag;
-    pedido.Tipo = QStringLiteral("SUNAT");
-    pedido.Usuario = CodUsua();
-    pedido.Seleccion.Abierta = DtmNmGenmg->QryEmpleados.get();
-    pedido.Sunat.Proceso = RdGrpProcesoSunat->ItemIndex() == 1 ? QStringLiteral("P") : QStringLiteral("T");
+    TSesionCorrida sesion = SesionDeLaVentana();
     DtmMgEngine->gBoGenera011 = DtmMgEngine->gBoGenera012 = DtmMgEngine->gBoGenera022 = false;
     for (int i : ItemsMarcados()) {
         const int numero = ChckLstBxMagneticos->item(i)->text().section(QLatin1Char('.'), 0, 0).trimmed().toInt();
         DtmMgEngine->FLstMagneticos->append(ChckLstBxMagneticos->item(i)->text());
-        pedido.Salidas.append({FListCode->at(i).toInt(), QString()});
         DtmMgEngine->gBoGenera011 = DtmMgEngine->gBoGenera011 || numero == 11;
         DtmMgEngine->gBoGenera012 = DtmMgEngine->gBoGenera012 || numero == 12;
         DtmMgEngine->gBoGenera022 = DtmMgEngine->gBoGenera022 || numero == 22;
     }
-    if (pedido.Salidas.isEmpty())
-        throw vx::EVxError(QStringLiteral("No hay plano del SUNAT seleccionado"));
-    if (EdtFecInic->text().trimmed().isEmpty())
-        throw vx::EVxError(QStringLiteral("No se ha ingresado la fecha inicial del periodo"));
-    if (EdtFecFina->text().trimmed().isEmpty())
-        throw vx::EVxError(QStringLiteral("No se ha ingresado la fecha final del periodo"));
-    FDtFechaInicial = FechaDelPeriodo(EdtFecInic);
-    FDtFechaFinal = FechaDelPeriodo(EdtFecFina);
-    pedido.FecInic = FDtFechaInicial;
-    pedido.FecFina = FDtFechaFinal;
-    pedido.FntData = RGFuenteDatos->ItemIndex() == 0 ? QStringLiteral("P") : QStringLiteral("A");
+    sesion.ValidarItems();
+    // An empty end is the session's to name; a text that is not a date, the window's.
+    sesion.FecInic = sesion.FecFina = 0;
+    if (!EdtFecInic->text().trimmed().isEmpty() && !EdtFecFina->text().trimmed().isEmpty()) {
+        FDtFechaInicial = FechaDelPeriodo(EdtFecInic);
+        FDtFechaFinal = FechaDelPeriodo(EdtFecFina);
+        sesion.FecInic = FDtFechaInicial;
+        sesion.FecFina = FDtFechaFinal;
+    }
+    sesion.ValidarPeriodo();
 
-    if (DtmMgEngine->gBoGenera011 || DtmMgEngine->gBoGenera012 || DtmMgEngine->gBoGenera022) {
-        DtmMgSunat->AbrirCatalogo(pedido.Empresa);
+    if (sesion.HayParametrosSunat()) {
+        DtmMgSunat->AbrirCatalogo(sesion.Empresa);
         const TEleccionParametrosSunat eleccion = PedirParametrosSunat(
-            *DtmMgSunat->SClntNmMdape, *DtmMgSunat->SClntNmPropa, pedido.Empresa,
+            *DtmMgSunat->SClntNmMdape, *DtmMgSunat->SClntNmPropa, sesion.Empresa,
             {DtmMgEngine->gBoGenera011, DtmMgEngine->gBoGenera012, DtmMgEngine->gBoGenera022});
         FStCodigoReporte11 = eleccion.CodigoReporte11;
         FInOpcionReporte12 = eleccion.OpcionReporte12;
-        pedido.Sunat.Provision = eleccion.Provision;
+        sesion.Provision = eleccion.Provision;
     }
-    pedido.Sunat.CodigoReporte11 = FStCodigoReporte11.isEmpty() ? QStringLiteral("1") : FStCodigoReporte11;
-    pedido.Sunat.OpcionReporte12 = FInOpcionReporte12;
+    sesion.CodigoReporte11 = FStCodigoReporte11;
+    sesion.OpcionReporte12 = FInOpcionReporte12;
+    const TPedidoCorrida pedido = sesion.Pedido();
 
     pProgreso.Progreso().Caption = kTituloProgreso;
     pProgreso.Progreso().Inicializar(int(pedido.Salidas.size()), true);
@@ -132,20 +131,54 @@ void TFrmNmPemag::AceptarSunat(TFrmInfoP50& pProgreso)
     QApplication::restoreOverrideCursor();
 }
 
+TSesionCorrida TFrmNmPemag::SesionDeLaVentana() const
+{
+    TSesionCorrida s;
+    s.Empresa = Application()->Tag;
+    s.Usuario = CodUsua();
+    s.Tipo = TipoMagnetico();
+    s.Proceso = RdGrpProcesoSunat->ItemIndex() == 1 ? QStringLiteral("P") : QStringLiteral("T");
+    s.Catalogo.Empresas = cmbEmpresa->Codigos();
+    for (int i = 0; FListCode && i < FListCode->size() && i < ChckLstBxMagneticos->count(); ++i)
+        s.Catalogo.Items.append({FListCode->at(i), ChckLstBxMagneticos->item(i)->text()});
+    for (int i : ItemsMarcados())
+        if (FListCode && i < FListCode->size())
+            s.Items << FListCode->at(i);
+    s.Catalogo.Grupos = VxCmbGprot->Codigos();
+    s.Grupo = VxCmbGprot->currentIndex() > 0 ? VxCmbGprot->CodigoActual() : QString();
+    const QList<QPair<QCheckBox*, QString>> casillas = CasillasNomina();
+    for (int i = 0; i < casillas.size(); ++i)
+        if (casillas.at(i).first->isChecked())
+            s.Nominas += TSesionCorrida::LetrasNomina().at(i);
+    s.FecInic = FDtFechaInicial;
+    s.FecFina = FDtFechaFinal;
+    s.FntData = RGFuenteDatos->ItemIndex() == 0 ? QStringLiteral("P") : QStringLiteral("A");
+    s.Seleccion = DtmNmGenmg->QryEmpleados.get();
+    s.CodigoReporte11 = FStCodigoReporte11;
+    s.OpcionReporte12 = FInOpcionReporte12;
+    s.MascaraIdentificacion = FStCerosIdentificacion;
+    return s;
+}
+
 TPedidoCorrida TFrmNmPemag::PedidoDeLaVentana()
 {
     FDtFechaInicial = FechaDelPeriodo(EdtFecInic);
     FDtFechaFinal = FechaDelPeriodo(EdtFecFina);
-    TPedidoCorrida pedido = DtmMgEngine->PedidoDeParametros();
-    pedido.Empresa = Application()->Tag;
-    pedido.Tipo = TipoMagnetico();
-    pedido.Usuario = CodUsua();
-    pedido.GrupoPrototipos = VxCmbGprot->currentIndex() > 0 ? VxCmbGprot->CodigoActual() : QString();
-    pedido.Seleccion.Abierta = DtmNmGenmg->QryEmpleados.get();
-    pedido.Sunat.Proceso = RdGrpProcesoSunat->ItemIndex() == 1 ? QStringLiteral("P") : QStringLiteral("T");
-    pedido.Sunat.CodigoReporte11 = FStCodigoReporte11;
-    pedido.Sunat.OpcionReporte12 = FInOpcionReporte12;
-    return pedido;
+    TSesionCorrida sesion = SesionDeLaVentana();
+    // "Ver Selección" fixed the run's files, period and payroll in the generation rows.
+    const TPedidoCorrida filas = DtmMgEngine->PedidoDeParametros();
+    sesion.Items.clear();
+    for (const TSalidaCorrida& salida : filas.Salidas) {
+        sesion.Items << QString::number(salida.Codigo);
+        sesion.Rutas.insert(QString::number(salida.Codigo), salida.Ruta);
+    }
+    sesion.FecInic = filas.FecInic;
+    sesion.FecFina = filas.FecFina;
+    sesion.FecApli = filas.FecApli;
+    sesion.Nominas = filas.Nominas;
+    sesion.FntData = filas.FntData;
+    sesion.SecEmpl = filas.SecEmpl;
+    return sesion.Pedido();
 }
 
 void TFrmNmPemag::AceptarMagnetico(TFrmInfoP50& pProgreso)
@@ -157,16 +190,7 @@ void TFrmNmPemag::AceptarMagnetico(TFrmInfoP50& pProgreso)
 
     // The progress counts every employee of every definition's currency.
     SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
-    SClientDataSet& definiciones = *DtmMgEngine->QryNmCaban;
-    int total = 0;
-    for (const TSalidaCorrida& salida : pedido.Salidas) {
-        if (!definiciones.Locate(QStringLiteral("cod_magn"), salida.Codigo))
-            continue;
-        empleados.SetFilter(TDtmNmGenmg::FiltroMoneda(definiciones.FieldByName(QStringLiteral("TIP_MONE"))->AsString()));
-        empleados.SetFiltered(true);
-        total += empleados.RecordCount();
-    }
-    empleados.SetFilter(QStringLiteral("cod_empl > 0"));
+    const int total = EmpleadosDeLaCorrida(pedido, *DtmMgEngine->QryNmCaban, empleados);
 
     pProgreso.Progreso().Caption = kTituloProgreso;
     pProgreso.Progreso().Inicializar(total, true);

@@ -9,6 +9,7 @@
 #include "host/data/SDCOMConnection.h"
 #include "host/ui/VxControles.h"
 #include "host/ui/VxDBQbe.h"
+#include "run/USesionCorrida.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,18 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-
-struct TTipoMagnetico
-{
-    const char* Codigo;       // kind code
-};
-
-// Indexed by RGTipoMagnetico's item.
-constexpr TTipoMagnetico kTipos[] = {{"BAN"}, {"AFC"}, {"AFP"}, {"SUNAT"}};
-
-} // namespace
 
 void TFrmNmPemag::RGTipoMagneticoClick(QObject*)
 {
@@ -41,14 +30,13 @@ void TFrmNmPemag::RGTipoMagneticoClick(QObject*)
     }
 
     const int indice = qBound(0, RGTipoMagnetico->ItemIndex(), 3);
-    const QString tipo = QString::fromLatin1(kTipos[indice].Codigo);
+    const QString tipo = TSesionCorrida::CodigosTipos().at(indice);
     const bool esSunat = tipo == QLatin1String("SUNAT");
-    const bool esCts = tipo == QLatin1String("AFC");
     DtmNmGenmg->FStTipoMagnetico = tipo;
-    for (const auto& [casilla, campo] : CasillasNomina()) {
-        const bool esCasillaCts = casilla == ChkNomCesa;
-        casilla->setEnabled(!esSunat && (esCts ? esCasillaCts : !esCasillaCts));
-        casilla->setChecked(false);
+    const QList<QPair<QCheckBox*, QString>> casillas = CasillasNomina();
+    for (int i = 0; i < casillas.size(); ++i) {
+        casillas.at(i).first->setEnabled(TSesionCorrida::NominaPermitida(tipo, TSesionCorrida::LetrasNomina().at(i)));
+        casillas.at(i).first->setChecked(false);
     }
     VxCmbGprot->setEnabled(tipo == QLatin1String("BAN") || tipo == QLatin1String("AFP"));
 
@@ -114,22 +102,16 @@ void TFrmNmPemag::LlenarListaMagneticos()
 void TFrmNmPemag::LlenarListaDefiniciones()
 {
     const int indice = qBound(0, RGTipoMagnetico->ItemIndex(), 3);
-    SClientDataSet& definiciones = *DtmMgEngine->QryNmCaban;
-    definiciones.Close();
-    definiciones.SetCommandText(TDtmNmGenmg::SentenciaDefiniciones(
-        DCOMCnction->AppServer()->Provider(definiciones.ProviderName).sql, QString::fromLatin1(kTipos[indice].Codigo)));
-    definiciones.Params->Clear();
-    definiciones.Params->CreateParam(ftSmallint, QStringLiteral("PSM_COD_EMPR"))->SetAsSmallInt(Application()->Tag);
-    definiciones.Open();
+    const QList<TItemCorrida> items =
+        ItemsDelTipo(*DtmMgEngine, DCOMCnction, Application()->Tag, TSesionCorrida::CodigosTipos().at(indice), QString());
     ChckLstBxMagneticos->setFlow(QListView::TopToBottom);
     ChckLstBxMagneticos->setWrapping(true);
     ChckLstBxMagneticos->setProperty("Columns", 2);
-    for (definiciones.First(); !definiciones.Eof(); definiciones.Next()) {
-        auto* item = new QListWidgetItem(definiciones.FieldByName(QStringLiteral("NOM_MAGN"))->AsString(),
-                                         ChckLstBxMagneticos);
+    for (const TItemCorrida& definicion : items) {
+        auto* item = new QListWidgetItem(definicion.Nombre, ChckLstBxMagneticos);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        FListCode->append(definiciones.FieldByName(QStringLiteral("COD_MAGN"))->AsString());
+        FListCode->append(definicion.Codigo);
     }
 }
 
@@ -138,22 +120,13 @@ void TFrmNmPemag::LlenarListaSunat()
     ChckLstBxMagneticos->setFlow(QListView::TopToBottom);
     ChckLstBxMagneticos->setWrapping(false);
     ChckLstBxMagneticos->setProperty("Columns", 1);
-    SClientDataSet estructuras;
-    estructuras.ProviderName = QStringLiteral("SPrvdrNmMdape");
-    estructuras.RemoteServer = DCOMCnction;
-    estructuras.ParamByName(QStringLiteral("P_COD_EMPR"))->SetAsSmallInt(Application()->Tag);
-    estructuras.Open();
     const QString proceso = RdGrpProcesoSunat->ItemIndex() == 1 ? QStringLiteral("P") : QStringLiteral("T");
-    for (estructuras.First(); !estructuras.Eof(); estructuras.Next()) {
-        if (estructuras.FieldByName(QStringLiteral("GEN_AIMP"))->AsString() != QLatin1String("S")
-            || estructuras.FieldByName(QStringLiteral("INP_AIMP"))->AsString() != proceso)
-            continue;
-        const QString codigo = estructuras.FieldByName(QStringLiteral("COD_DAIM"))->AsString();
-        const QString texto = QStringLiteral("%1.%2").arg(codigo, estructuras.FieldByName(QStringLiteral("NOM_DAIM"))->AsString());
-        auto* item = new QListWidgetItem(texto, ChckLstBxMagneticos);
+    for (const TItemCorrida& estructura : ItemsDelTipo(*DtmMgEngine, DCOMCnction, Application()->Tag, QStringLiteral("SUNAT"), proceso)) {
+        auto* item = new QListWidgetItem(QStringLiteral("%1.%2").arg(estructura.Codigo, estructura.Nombre),
+                                         ChckLstBxMagneticos);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        FListCode->append(codigo);
+        FListCode->append(estructura.Codigo);
     }
 }
 

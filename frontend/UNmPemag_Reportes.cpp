@@ -15,21 +15,10 @@
 #include "host/data/SClientDataSet.h"
 #include "host/ui/VxControles.h"
 #include "library/UGnLibre.h"
-#include "report/VxLibroExcel.h"
+#include "run/UInformesCorrida.h"
 
 #include <QApplication>
 #include <QScopeGuard>
-
-namespace {
-
-TDtmNmRpema& ModuloReportes()
-{
-    if (!DtmNmRpema)
-        throw vx::EVxError(QStringLiteral("El módulo de reportes no está creado."));
-    return *DtmNmRpema;
-}
-
-} // namespace
 
 TDatosReporteListado TFrmNmPemag::DatosReporte() const
 {
@@ -45,14 +34,7 @@ TDatosReporteListado TFrmNmPemag::DatosReporte() const
 
 void TFrmNmPemag::BtnErroresClick(QObject*)
 {
-    // A layout run's report covers each of its definitions; a SUNAT run's is the library's list.
-    TMgErrores& errores = DtmMgEngine->Errores;
-    errores.FStCodUsua = CodUsua();
-    errores.FStNomProg = CodProg();
-    const short empresa = short(Application()->Tag);
-    errores.GenerarRptError(empresa, gInSessionID, DtmMgEngine->EmpresaReporte(empresa),
-                            FResultado.Tipo.isEmpty() || FResultado.Tipo == QLatin1String("SUNAT") ? nullptr
-                                                                                                    : &FResultado);
+    InformeErrores(FResultado, Application()->Tag, CodUsua(), CodProg());
 }
 
 void TFrmNmPemag::BtnListadoClick(QObject*)
@@ -66,17 +48,12 @@ void TFrmNmPemag::BtnListadoClick(QObject*)
     if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
         return;
     const TOpcionesListado opciones = OpcionesElegidasListado(tipo, TFrmFiltList::OpcionesDeDatos(datos));
-    ModuloReportes().SetMensaje(opciones.Mensaje);
-    // The reports read the run's own lines where they are, kept compact: no table of them.
-    const auto filas = DtmMgEngine->Listado.FilasListado(FResultado.LineasListado(), opciones.IncluirCheques,
-                                                         Application()->Tag, FDtFechaInicial, FDtFechaFinal);
-    ModuloReportes().Datos = DatosReporte();
+    PrepararInformeListado(FResultado, opciones, Application()->Tag, FDtFechaInicial, FDtFechaFinal, DatosReporte());
     if (opciones.ExportarExcel) {
-        const QString ruta = FStRutaLibroListado.isEmpty() ? RutaLibroListado() : vx::MapPath(FStRutaLibroListado);
-        vx::rpt::EscribirLibro(LibroDelListadoDiferido(filas, ModuloReportes().TitulosListado()), ruta);
+        const QString ruta = EscribirLibroListado(QString());
         vx::MessageDlg(QStringLiteral("El listado se exportó a \"%1\".").arg(ruta), vx::MsgKind::Information, vx::mbOK);
     }
-    ModuloReportes().MostrarListado(opciones.Listado, filas, DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
+    MostrarInformeListado(opciones.Listado, Application()->Tag);
 }
 
 void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
@@ -95,38 +72,15 @@ void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
     if (vx::Ui().ShowDialog(pedido, datos) != vx::mrOk)
         return;
 
-    const TComparacionNoIncluidos comparacion = ComparacionNoIncluidos(TFrmNoInclud::CriteriosDeDatos(datos));
-    ModuloReportes().SetObservaNoIncl(comparacion.Observacion);
-    SClientDataSet& noIncluidos = *DtmMgEngine->Control.QryNoInclud;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto alSalir = qScopeGuard([&noIncluidos] {
-        noIncluidos.Close();
-        QApplication::restoreOverrideCursor();
-    });
-    // Every definition of the run, each against its own entity and its own file.
-    SClientDataSet tabla;
-    CrearTablaNoIncluidos(tabla);
-    if (corrida.Active())
-        for (corrida.First(); !corrida.Eof(); corrida.Next()) {
-            const TArchivoCorrida* archivo =
-                FResultado.Archivo(corrida.FieldByName(QStringLiteral("cod_magn"))->AsInteger());
-            if (!archivo)
-                continue;
-            TFilaComparacion fila;
-            fila.TipEnti = corrida.FieldByName(QStringLiteral("tip_enti"))->AsString();
-            fila.CodEnti = corrida.FieldByName(QStringLiteral("cod_enti"))->AsInteger();
-            fila.FecApli = corrida.FieldByName(QStringLiteral("fec_apli"))->AsDateTime();
-            AbrirComparacion(noIncluidos, comparacion, Application()->Tag, fila);
-            AgregarNoIncluidos(tabla, noIncluidos, *archivo, ModuloReportes().gStObservaNoIncl);
-        }
-    if (tabla.IsEmpty()) {
+    const auto alSalir = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    if (!InformeNoIncluidos(FResultado, TFrmNoInclud::CriteriosDeDatos(datos), corrida, Application()->Tag,
+                            DatosReporte())) {
         DtmNmGenmg->gErro = true;
         QApplication::restoreOverrideCursor();
         vx::MessageDlg(QStringLiteral("No Hay Datos Para Generar"), vx::MsgKind::Error, vx::mbOK);
         return;
     }
-    ModuloReportes().Datos = DatosReporte();
-    ModuloReportes().MostrarNoIncluidos(tabla, DtmMgEngine->EmpresaReporte(short(Application()->Tag)));
 }
 
 void TFrmNmPemag::BtnRegistroClick(QObject*)
@@ -150,9 +104,5 @@ void TFrmNmPemag::BtnRegistroClick(QObject*)
     progreso.reset();
     if (DtmNmGenmg->gErro)
         return;
-    QString texto = QStringLiteral("Registro Generado.\rSe grabaron %1 filas en el registro de pagos.").arg(hecho.Grabadas);
-    if (hecho.YaRegistradas > 0)
-        texto += QStringLiteral("\r%1 pagos ya estaban registrados en otro estado y no se repitieron.")
-                     .arg(hecho.YaRegistradas);
-    vx::MessageDlg(texto, vx::MsgKind::Information, vx::mbOK);
+    vx::MessageDlg(TextoRegistroGenerado(hecho.Grabadas, hecho.YaRegistradas), vx::MsgKind::Information, vx::mbOK);
 }

@@ -50,16 +50,13 @@ void TFrmNmPemag::SpdBtnVerSeleccionClick(QObject*)
 
     const QList<int> marcados = ItemsMarcados();
     const bool esSunat = TipoMagnetico() == QLatin1String("SUNAT");
-    if (marcados.isEmpty()) {
+    try {
+        const TSesionCorrida sesion = SesionDeLaVentana();
+        sesion.ValidarItems();
+        sesion.ValidarNominas();
+    } catch (const vx::EVxError&) {
         SpdBtnVerDatosClick(this);
-        throw vx::EVxError(QStringLiteral("No Existe Selección de Magnéticos para proceso."));
-    }
-    bool algunaNomina = false;
-    for (const auto& [casilla, campo] : CasillasNomina())
-        algunaNomina = algunaNomina || casilla->isChecked();
-    if (!esSunat && !algunaNomina) {
-        SpdBtnVerDatosClick(this);
-        throw vx::EVxError(QStringLiteral("Debe Seleccionar Al Menos Un Tipo de Nómina."));
+        throw;
     }
 
     SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;

@@ -81,7 +81,7 @@ void TFrmNmPemag::DevolverValores(const TValoresVentana& v)
     }
     const QList<QPair<QCheckBox*, QString>> casillas = CasillasNomina();
     for (int i = 0; i < casillas.size() && i < v.Nominas.size(); ++i)
-        if (casillas.at(i).first->isEnabledTo(GrpTiposNomina))   // the kind's rule, in either view
+        if (TSesionCorrida::NominaPermitida(TipoMagnetico(), TSesionCorrida::LetrasNomina().at(i)))
             casillas.at(i).first->setChecked(v.Nominas.at(i) == QLatin1Char('S'));
     if ((v.Fuente == 0 || v.Fuente == 1) && v.Fuente != RGFuenteDatos->ItemIndex()) {
         RGFuenteDatos->SetItemIndex(v.Fuente);
@@ -99,7 +99,7 @@ void TFrmNmPemag::DevolverValores(const TValoresVentana& v)
 
 QString TFrmNmPemag::ArchivoValores()
 {
-    return vx::MapPath(QStringLiteral("C:\\Vexora\\Version\\VNmPemag.ini"));
+    return vx::MapPath(vx::suite::ModuleSettingsFile());
 }
 
 void TFrmNmPemag::GuardarValores() const

@@ -2,6 +2,7 @@
 
 #include "frontend/DLLUFORM.h"
 #include "host/VxUi.h"
+#include "run/USesionCorrida.h"
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDataSource.h"
 #include "host/runtime/VxError.h"
@@ -17,8 +18,7 @@
 
 #include <memory>
 
-const QString TFrmParametrosSunat::kSentenciaProvisiones = QStringLiteral(
-    "Select COD_PROV, NOM_PROV from NM_BEPRO WHERE COD_EMPR = :P_COD_EMPR AND TIP_PROV = :P_TIP_PROV");
+const QString TFrmParametrosSunat::kSentenciaProvisiones = TSesionCorrida::SentenciaProvisiones();
 
 namespace {
 

@@ -90,7 +90,7 @@ void TFrmValidacionSunat::GuardarClick()
     const QString ruta = vx::PedirRuta(
         QStringLiteral("GuardarArchivo"),
         {{QStringLiteral("titulo"), QStringLiteral("Guardar las observaciones de la validación")},
-         {QStringLiteral("carpeta"), FRutas.isEmpty() ? QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\SUNAT\\")
+         {QStringLiteral("carpeta"), FRutas.isEmpty() ? vx::suite::SunatFolder()
                                                       : QFileInfo(FRutas.first()).absolutePath()},
          {QStringLiteral("archivo"), QStringLiteral("Validacion_SUNAT.txt")}});
     if (ruta.isEmpty())

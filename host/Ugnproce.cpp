@@ -7,14 +7,8 @@ QString gStParEmp;
 QString gStParHpv;
 QStringList* gSlParams = nullptr;
 QString gStAliasCnx;
-QString gStProtocolo;
 QString gStVersionCliente;
 QString gStFechaCliente;
-QString gStServerGUID;
-QString gStServerName;
-QString gStServerGUIDNet;
-QString gStServerNameNet;
-QString gStPublicKeyToken;
 QString gStNombProg;
 QString gStCodiEmpr;
 QString gStCodiUsua;
@@ -138,6 +132,5 @@ void AsignarSesion(const TSesionCarga& pSesion)
     gStCodiUsua = pSesion.usuario;
     if (!TrimControl(gStParHpv).isEmpty())
         SepararParametros(gStParHpv);
-    gStProtocolo = pSesion.protocolo;
     SepararVersionFecha(pSesion.versionFecha, gStVersionCliente, gStFechaCliente);
 }

@@ -13,14 +13,8 @@ extern QString gStParEmp;          // company handed in by the host
 extern QString gStParHpv;          // first call-parameter item that begins with "AND"
 extern QStringList* gSlParams;     // call-parameter items; nullptr until a load splits some
 extern QString gStAliasCnx;        // connection alias
-extern QString gStProtocolo;       // connection protocol
 extern QString gStVersionCliente;  // client version
 extern QString gStFechaCliente;    // client date
-extern QString gStServerGUID;      // class identifier of the module's application server
-extern QString gStServerName;      // program identifier of that server
-extern QString gStServerGUIDNet;   // identifier of the .NET server
-extern QString gStServerNameNet;   // name of the .NET server
-extern QString gStPublicKeyToken;  // public key token of the .NET server's assembly
 extern QString gStNombProg;        // program code of the running module
 extern QString gStCodiEmpr;        // company chosen in the window's company list (text)
 extern QString gStCodiUsua;        // code of the signed-on user (the session's user when the host set none)
@@ -41,10 +35,10 @@ public:
 // The process's application object (created on first use, lives until exit).
 TVxApplication* Application();
 
-// Arguments 2 to 9 of the module's load, copied out of the host's strings.
+// Arguments 3 to 9 of the module's load, copied out of the host's strings. Argument 2, the
+// protocol, is how the host reaches its servers; this module reaches its one way.
 struct TSesionCarga
 {
-    QString protocolo;
     QString alias;
     QString servidor;
     QString usuario;
@@ -57,8 +51,8 @@ struct TSesionCarga
 // Writes a load's session into the globals: server, user, password, company, call
 // parameters and alias in that order; the call parameters are split (SepararParametros)
 // only when they are not blank, so a blank text leaves gSlParams as it was and gStParHpv
-// as passed; then the protocol, and the client's version and date. The session's user is
-// also the signed-on user (gStCodiUsua) from then on.
+// as passed; then the client's version and date. The session's user is also the
+// signed-on user (gStCodiUsua) from then on.
 void AsignarSesion(const TSesionCarga& pSesion);
 
 // Splits a call-parameter text into a new gSlParams list (items separated by blanks, an

@@ -1,14 +1,12 @@
 #pragma once
-// Part of TDtmGnLibre (see UGnLibre.h): the local error list, the database error log on
-// GN_DLOGE and the error indicator the runs read.
+// Part of TDtmGnLibre (see UGnLibre.h): the local error list, the error indicator the runs
+// read, the plain-text log file and the library's error report (which also shows the
+// GN_DLOGE rows other programs of the suite write for the session).
 //
 // The local list (InicLog_2, GrabarLogCli, GrabarLogQ2Cli, CopiarErrores) is what this
-// module's runs use. The database log writes over the library's direct connection
-// DBGnLibre; with the cache on (InicLogCache) rows are kept in memory and written 50 at a
-// time in one transaction, or by AplicarLogCache; a failed write keeps them pending.
-//
-// Every logging call first removes the driver tags ("[ODBC]", "[Microsoft]", "dbo." ...)
-// from the message, sets gBoIndErro, and cuts what it stores to 1024 characters.
+// module's runs use. Every logging call first removes the driver tags ("[ODBC]",
+// "[Microsoft]", "dbo." ...) from the message, sets gBoIndErro, and cuts what it stores to
+// 1024 characters.
 
 #include "host/runtime/VxRuntime.h"
 #include "server/VxAppServer.h"
@@ -25,7 +23,6 @@ namespace vx::rpt {
 struct TReportePreparado;
 }
 class SDatabase;
-class SDCOMConnection;
 
 class TGnLibreLog
 {
@@ -56,28 +53,9 @@ public:
     // The lines of the local list, in order of arrival.
     QStringList LineasError() const;
 
-    // --- Database log ------------------------------------------------------------------
-    void InicLog(const QString& pStNomProg, qint16 pSmCodigoEmpresa, qint32 pInSessionID,
-                 SDatabase* pDataBase, const QString& pStCodUsua, vx::TDateTime pDtFecProc,
-                 const QString& pStSqlQbe, qint32 pInThreadID);
-    void InicLogCache(const QString& pStNomProg, qint16 pSmCodigoEmpresa, qint32 pInSessionID,
-                      SDatabase* pDataBase, const QString& pStCodUsua, vx::TDateTime pDtFecProc,
-                      const QString& pStSqlQbe, qint32 pInThreadID);
-    void GrabarLog(const QVariant& pVaCodigo, const QString& pStMenErro);
-    void GrabarLogQ2(const QString& pStMenErro);
-    // Writes the pending cached rows in one transaction; on failure rolls back and keeps them.
-    void AplicarLogCache();
-    // Rows of the cache not yet written.
-    int FilasPendientesCache() const;
+    // --- Log file ------------------------------------------------------------------------
     // Writes pStMenErro + " " as a line of gTxArcErro when that file is open.
     void GrabarTitulo(const QString& pStMenErro);
-    void CerrarLog(vx::TDateTime pDtHorInic, vx::TDateTime& pDtHorFina);
-
-    // Deletions of a session's rows through the application server's EjecutarSQL.
-    void LimpiarLogErrores(SDCOMConnection* pDcomCnction, qint16 pSmCodEmpr, qint32 pInSessionID,
-                           const QString& pStCodUsua, const QString& pStCodProg);
-    void LimpiarRegistroProc(SDCOMConnection* pDcomCnction, qint16 pSmCodEmpr, qint32 pInSessionID,
-                             const QString& pStCodUsua, const QString& pStCodProg);
 
     // Value handler of the library's error report: true and the value for the variables
     // gStCodUsua, gStNomProg, gStTituloReporte ("Reporte Errores" when no title is set) and
@@ -91,15 +69,6 @@ public:
     std::shared_ptr<const vx::rpt::TReportePreparado> PrepararRptError(qint32 pInSessionID,
                                                                        SClientDataSet& pQryGnEmpre);
 
-    // Key "MSSQL" of section "VERSION" of "C:\Vexora\Version\Textos.ini"; 65 when missing.
-    qint16 VersionMSSQL() const;
-
-    // Statements run right after DBGnLibre connects, for a driver name ("MSSQL", "ORA",
-    // "SQLITE", "PG"; compared upper-cased).
-    static QStringList SentenciasConexion(const QString& pStDriver);
-    // Runs SentenciasConexion on a connected database.
-    static void PrepararConexion(SDatabase* pDataBase);
-
     // Removes the driver tags, everywhere and regardless of case.
     static QString LimpiarMensaje(const QString& pStMensaje);
     // The keyed line, not trimmed and not cut: "<b>" + key + ":</b>  " + message.
@@ -107,10 +76,8 @@ public:
 
     // --- State ---------------------------------------------------------------------------
     bool gBoIndErro = false;
-    bool gBoCacheLogErrores = false;
     qint16 gSmCodigoEmpresa = 0;
     qint32 gInRmtLogP = 0;
-    qint32 gInRmtThrd = 0;
     QString gStCodUsua;
     QString gStCodProg;
     vx::TDateTime gDtFecProc = 0;
@@ -119,7 +86,7 @@ public:
     // Plain-text log file behind GrabarTitulo: opened by its caller, not owned here.
     vx::TVxTextWriter* gTxArcErro = nullptr;
 
-    // The library's direct connection (bound by InicLog / InicBanderas; not owned).
+    // The library's direct connection (bound by InicBanderas; not owned).
     SDatabase* DBGnLibre = nullptr;
 
 protected:
@@ -127,20 +94,8 @@ protected:
     void PrepararListaLocal();
 
 private:
-    struct FilaLog;
     void AgregarLinea(const QString& linea);
-    void GrabarFilaLog(const QString& texto);
-    void GrabarFilaDirecta(const QString& texto);
-    void ConstruirSentencias(const QString& driver);
-    vx::SqlParams ParametrosClave() const;
-    SDatabase& BaseLog() const;
-    static void EjecutarLimpieza(SDCOMConnection* pDcomCnction, const QVariantList& sentencia,
-                                 const QString& prefijoError);
 
     std::unique_ptr<SClientDataSet> FCdsRptErrores;
     std::unique_ptr<SClientDataSet> FCdsRptErrorAux;
-    std::unique_ptr<QList<FilaLog>> FCache; // rows not yet written, while the cache is on
-    QString FSqlAgregar;   // appends a line to the session's row
-    QString FSqlInsertar;  // inserts the session's first row
-    QString FSqlContar;    // counts the session's rows
 };

@@ -269,7 +269,7 @@ QString TGnLibreUtilidades::FormatearFecha(TDateTime pTDFecha, const QString& pS
 
 QString TGnLibreUtilidades::FechaServidor(TDateTime pDTFecha)
 {
-    const vx::TIniFile textos(QStringLiteral("C:\\Vexora\\Version\\Textos.ini"));
+    const vx::TIniFile textos(vx::suite::TextsFile());
     const QString formato = textos.ReadString(QStringLiteral("FormatoFechaServidor"),
                                               QStringLiteral("Formato"), QString());
     if (formato.isEmpty())

@@ -36,15 +36,15 @@ bool EnFrontera(Funcion&& funcion)
 }
 
 template <typename Convertir>
-std::uint32_t Cargar(Convertir&& convertir, const VxChar* protocolo, const VxChar* alias, const VxChar* servidor,
+std::uint32_t Cargar(Convertir&& convertir, const VxChar* /*protocolo*/, const VxChar* alias, const VxChar* servidor,
                      const VxChar* usuario, const VxChar* password, const VxChar* empresa,
                      const VxChar* parametros, const VxChar* versionFecha)
 {
     std::uint32_t handle = 0;
     EnFrontera([&] {
-        TSesionCarga argumentos{convertir(protocolo), convertir(alias),      convertir(servidor),
-                                        convertir(usuario),   convertir(password),   convertir(empresa),
-                                        convertir(parametros), convertir(versionFecha)};
+        TSesionCarga argumentos{convertir(alias),      convertir(servidor),   convertir(usuario),
+                                convertir(password),   convertir(empresa),    convertir(parametros),
+                                convertir(versionFecha)};
         handle = vx::CargarModulo(argumentos);
     });
     return handle;

@@ -11,7 +11,7 @@
 #include "host/runtime/VxFormat.h"
 #include "library/UGnLibre.h"
 #include "sunat/DMgSunat.h"
-#include "module/VxIdentidadServidor.h"
+#include "run/UModulosCorrida.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -23,27 +23,9 @@ namespace {
 // The main window as the resize entry points see it.
 QPointer<TFrmNmPemag> gFrmRedimension;
 
-// The identity of the module's servers, a setting of this build.
-void AsignarIdentidadServidores()
-{
-    gStServerGUID = QString::fromUtf16(identidad::kServerGUID);
-    gStServerName = QString::fromUtf16(identidad::kServerName);
-    gStServerGUIDNet = QString::fromUtf16(identidad::kServerGUIDNet);
-    gStServerNameNet = QString::fromUtf16(identidad::kServerNameNet);
-    gStPublicKeyToken = QString::fromUtf16(identidad::kPublicKeyToken);
-}
-
-template <typename T>
-void Liberar(T*& objeto)
-{
-    T* liberado = objeto;
-    objeto = nullptr;
-    delete liberado;
-}
-
 bool HayModulosCreados()
 {
-    return DtmGnLibre || DtmNmGenmg || DtmMgEngine || DtmMgSunat || DtmNmRpema || FrmNmPemag || gFrmRedimension || Captura;
+    return HayModulosDatos() || FrmNmPemag || gFrmRedimension || Captura;
 }
 
 } // namespace
@@ -54,7 +36,6 @@ quint32 CargarModulo(const TSesionCarga& sesion)
     if (HayModulosCreados())
         throw EVxError(QStringLiteral("El módulo ya está cargado: descárguelo antes de cargarlo de nuevo."));
     AsignarSesion(sesion);
-    AsignarIdentidadServidores();
     CrearModulos();
     if (!gFrmRedimension)
         throw EVxError(QStringLiteral("El módulo no creó su ventana principal."));
@@ -71,15 +52,7 @@ void CrearModulos()
     if (!TFrmFormaProcesos::ServidorSesion())
         TFrmFormaProcesos::DireccionDeAlias(gStAliasCnx);
     InstalarVentanasModulo();
-    // The desk's separators and formats, before any window or data module writes a value.
-    if (const QString aviso = LoadRegionalSettings().Error; !aviso.isEmpty())
-        MessageDlg(aviso, MsgKind::Warning, mbOK);
-    TVxApplication* aplicacion = Application();
-    DtmGnLibre = new TDtmGnLibre(aplicacion);
-    DtmNmGenmg = new TDtmNmGenmg(aplicacion);
-    DtmMgEngine = new TDtmMgEngine(aplicacion, DtmNmGenmg);
-    DtmMgSunat = new TDtmMgSunat(aplicacion, *DtmMgEngine);
-    DtmNmRpema = new TDtmNmRpema(aplicacion);
+    CrearModulosDatos();
     // A window cannot have a non-window parent: the main window belongs to the module's
     // lifetime and is freed by LiberarModulos.
     FrmNmPemag = new TFrmNmPemag();
@@ -89,12 +62,10 @@ void CrearModulos()
 
 void LiberarModulos()
 {
-    Liberar(DtmGnLibre);
-    Liberar(DtmNmRpema);
-    Liberar(DtmMgSunat);
-    Liberar(DtmMgEngine);
-    Liberar(DtmNmGenmg);
-    Liberar(Captura);
+    LiberarModulosDatos();
+    TCaptura* captura = Captura;
+    Captura = nullptr;
+    delete captura;
     if (TFrmNmPemag* forma = gFrmRedimension.data()) {
         gFrmRedimension.clear();
         FrmNmPemag = nullptr;

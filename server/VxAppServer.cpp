@@ -223,7 +223,7 @@ TAppServer::~TAppServer()
 
 QString TAppServer::DefaultAddress()
 {
-    return MapPath(QStringLiteral("C:\\Vexora\\Datos\\vexora.db"));
+    return MapPath(suite::DatabaseFile());
 }
 
 QSqlDatabase TAppServer::Impl::Db() const

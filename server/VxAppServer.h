@@ -98,7 +98,7 @@ public:
     explicit TAppServer(QObject* parent = nullptr);
     ~TAppServer() override;
 
-    // The embedded default database: MapPath("C:\\Vexora\\Datos\\vexora.db").
+    // The embedded default database: MapPath(suite::DatabaseFile()).
     static QString DefaultAddress();
 
     // Opens "sqlite:<file>", a plain file path, or

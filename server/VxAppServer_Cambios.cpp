@@ -3,6 +3,7 @@
 #include "server/VxAppServer.h"
 
 #include "server/VxAppServer_p.h"
+#include "server/VxDriverApi.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -11,7 +12,6 @@
 #include <QSqlResult>
 #include <QVarLengthArray>
 
-#include <dlfcn.h>
 #include <iterator>
 
 namespace vx {
@@ -315,56 +315,6 @@ bool TAppServer::InsertRows(InsertShape& shape, const QList<QVariantList>& rows)
 
 namespace {
 
-// The SQLite entry points a row is written with, from the library Qt's driver loaded.
-struct SqliteWriter
-{
-    int (*reset)(void*) = nullptr;
-    int (*step)(void*) = nullptr;
-    int (*bindNull)(void*, int) = nullptr;
-    int (*bindInt)(void*, int, int) = nullptr;
-    int (*bindInt64)(void*, int, qint64) = nullptr;
-    int (*bindDouble)(void*, int, double) = nullptr;
-    int (*bindText16)(void*, int, const void*, int, void (*)(void*)) = nullptr;
-    int (*bindText)(void*, int, const char*, int, void (*)(void*)) = nullptr;
-    int (*columnCount)(void*) = nullptr;
-    void* (*dbHandle)(void*) = nullptr;
-    int (*changes)(void*) = nullptr;
-
-    bool Complete() const
-    {
-        return reset && step && bindNull && bindInt && bindInt64 && bindDouble && bindText16 && bindText && columnCount &&
-               dbHandle && changes;
-    }
-};
-
-const SqliteWriter* SqliteRows()
-{
-    static const SqliteWriter writer = [] {
-        SqliteWriter w;
-        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib)
-            return w;
-        auto fn = [lib](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(lib, name));
-        };
-        fn(w.reset, "sqlite3_reset");
-        fn(w.step, "sqlite3_step");
-        fn(w.bindNull, "sqlite3_bind_null");
-        fn(w.bindInt, "sqlite3_bind_int");
-        fn(w.bindInt64, "sqlite3_bind_int64");
-        fn(w.bindDouble, "sqlite3_bind_double");
-        fn(w.bindText16, "sqlite3_bind_text16");
-        fn(w.bindText, "sqlite3_bind_text");
-        fn(w.columnCount, "sqlite3_column_count");
-        fn(w.dbHandle, "sqlite3_db_handle");
-        fn(w.changes, "sqlite3_changes");
-        return w;
-    }();
-    return writer.Complete() ? &writer : nullptr;
-}
-
-constexpr int kSqliteOk = 0, kSqliteDone = 101;
-
 // The UTF-8 of the texts bound last: rows of one kind repeat the same few texts (user,
 // state, contract, dates), and SQLite would otherwise translate each from UTF-16 at every
 // step. The text stored is the same either way.
@@ -432,21 +382,18 @@ bool RunOnSqlite(QSqlQuery& query, const std::vector<const QVariant*>& values, C
     thread_local TextosUtf8 textos;
     // The texts bound stay alive until the step is done.
     QVarLengthArray<QByteArray, 24> vivos;
-    const SqliteWriter* w = SqliteRows();
+    const TSqliteApi* w = SqliteApi();
     if (!w || !query.result())
         return false;
-    const QVariant handle = query.result()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return false;
-    void* stmt = *static_cast<void* const*>(handle.constData());
-    if (!stmt || w->columnCount(stmt) != 0 || w->reset(stmt) != kSqliteOk)
+    sqlite3_stmt* stmt = SqliteStatement(query.result()->handle());
+    if (!stmt || w->sqlite3_column_count(stmt) != 0 || w->sqlite3_reset(stmt) != SQLITE_OK)
         return false;
     const int n = int(values.size());
     for (int i = 0; i < n; ++i) {
         const QVariant* given = values[i];
         if (given->isNull()) {
-            if (w->bindNull(stmt, i + 1) != kSqliteOk) {
-                w->reset(stmt);
+            if (w->sqlite3_bind_null(stmt, i + 1) != SQLITE_OK) {
+                w->sqlite3_reset(stmt);
                 return false;
             }
             continue;
@@ -461,40 +408,40 @@ bool RunOnSqlite(QSqlQuery& query, const std::vector<const QVariant*>& values, C
             type = converted.isNull() ? QMetaType::UnknownType : converted.typeId();
         }
         const QVariant& v = *given;
-        int rc = kSqliteOk;
+        int rc = SQLITE_OK;
         switch (type) {
-        case QMetaType::Int: rc = w->bindInt(stmt, i + 1, *static_cast<const int*>(v.constData())); break;
-        case QMetaType::LongLong: rc = w->bindInt64(stmt, i + 1, *static_cast<const qint64*>(v.constData())); break;
-        case QMetaType::Double: rc = w->bindDouble(stmt, i + 1, *static_cast<const double*>(v.constData())); break;
+        case QMetaType::Int: rc = w->sqlite3_bind_int(stmt, i + 1, *static_cast<const int*>(v.constData())); break;
+        case QMetaType::LongLong: rc = w->sqlite3_bind_int64(stmt, i + 1, *static_cast<const qint64*>(v.constData())); break;
+        case QMetaType::Double: rc = w->sqlite3_bind_double(stmt, i + 1, *static_cast<const double*>(v.constData())); break;
         case QMetaType::QString: {
             const QString* text = static_cast<const QString*>(v.constData());
             QByteArray utf8;
             if (text->isNull()) {
-                rc = w->bindNull(stmt, i + 1);
+                rc = w->sqlite3_bind_null(stmt, i + 1);
             } else if (text->size() <= 64 && textos.Of(*text, utf8)) {
                 vivos.append(utf8);
-                rc = w->bindText(stmt, i + 1, vivos.back().constData(), int(vivos.back().size()), nullptr);
+                rc = w->sqlite3_bind_text(stmt, i + 1, vivos.back().constData(), int(vivos.back().size()), SQLITE_STATIC);
             } else {
                 // A converted text lives only for this value: SQLite keeps its own copy.
-                rc = w->bindText16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)),
-                                   given == &converted ? reinterpret_cast<void (*)(void*)>(-1) : nullptr);
+                rc = w->sqlite3_bind_text16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)),
+                                           given == &converted ? SQLITE_TRANSIENT : SQLITE_STATIC);
             }
             break;
         }
-        case QMetaType::UnknownType: rc = w->bindNull(stmt, i + 1); break;
+        case QMetaType::UnknownType: rc = w->sqlite3_bind_null(stmt, i + 1); break;
         default: rc = -1; break;
         }
-        if (rc != kSqliteOk) {
-            w->reset(stmt);
+        if (rc != SQLITE_OK) {
+            w->sqlite3_reset(stmt);
             return false;
         }
     }
-    if (w->step(stmt) != kSqliteDone) {
-        w->reset(stmt); // a refused row leaves nothing behind
+    if (w->sqlite3_step(stmt) != SQLITE_DONE) {
+        w->sqlite3_reset(stmt); // a refused row leaves nothing behind
         return false;
     }
-    affected = w->changes(w->dbHandle(stmt));
-    w->reset(stmt);
+    affected = w->sqlite3_changes(w->sqlite3_db_handle(stmt));
+    w->sqlite3_reset(stmt);
     return true;
 }
 

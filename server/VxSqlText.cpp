@@ -1,6 +1,7 @@
 // Statement text: named markers, values as the engines bind them, rows as read.
 
 #include "server/VxAppServer_p.h"
+#include "server/VxDriverApi.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -12,8 +13,6 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <dlfcn.h>
-#include <libpq-fe.h>
 #include <QSqlDriver>
 #include <QTimeZone>
 
@@ -186,18 +185,6 @@ QDateTime ToDateTimeValue(const QVariant& value, bool& ok)
     }
 }
 
-// Declared column types of a SQLite result: the engine gives them per statement column; the
-// library is already loaded by Qt's driver.
-using DeclTypeFn = const char* (*)(void*, int);
-DeclTypeFn SqliteDeclType()
-{
-    static DeclTypeFn fn = [] {
-        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
-        return lib ? reinterpret_cast<DeclTypeFn>(dlsym(lib, "sqlite3_column_decltype")) : nullptr;
-    }();
-    return fn;
-}
-
 QMetaType::Type TypeFromDeclaration(const QString& declared)
 {
     const QString t = declared.trimmed().toUpper();
@@ -352,58 +339,6 @@ QVariant BindableValue(const QVariant& value, QMetaType::Type type, const SqlDia
 
 namespace {
 
-// The few SQLite entry points the rows are read with, from the library Qt's driver loaded.
-struct SqliteReader
-{
-    int (*dataCount)(void*) = nullptr;
-    int (*step)(void*) = nullptr;
-    int (*columnType)(void*, int) = nullptr;
-    qint64 (*columnInt64)(void*, int) = nullptr;
-    double (*columnDouble)(void*, int) = nullptr;
-    const void* (*columnText16)(void*, int) = nullptr;
-    int (*columnBytes16)(void*, int) = nullptr;
-    const unsigned char* (*columnText)(void*, int) = nullptr;
-    const void* (*columnBlob)(void*, int) = nullptr;
-    int (*columnBytes)(void*, int) = nullptr;
-    void* (*dbHandle)(void*) = nullptr;
-    const char* (*errmsg)(void*) = nullptr;
-
-    bool Complete() const
-    {
-        return dataCount && step && columnType && columnInt64 && columnDouble && columnText16 &&
-               columnBytes16 && columnText && columnBlob && columnBytes && dbHandle && errmsg;
-    }
-};
-
-const SqliteReader* Sqlite()
-{
-    static const SqliteReader reader = [] {
-        SqliteReader r;
-        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib)
-            return r;
-        auto fn = [lib](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(lib, name));
-        };
-        fn(r.dataCount, "sqlite3_data_count");
-        fn(r.step, "sqlite3_step");
-        fn(r.columnType, "sqlite3_column_type");
-        fn(r.columnInt64, "sqlite3_column_int64");
-        fn(r.columnDouble, "sqlite3_column_double");
-        fn(r.columnText16, "sqlite3_column_text16");
-        fn(r.columnBytes16, "sqlite3_column_bytes16");
-        fn(r.columnText, "sqlite3_column_text");
-        fn(r.columnBlob, "sqlite3_column_blob");
-        fn(r.columnBytes, "sqlite3_column_bytes");
-        fn(r.dbHandle, "sqlite3_db_handle");
-        fn(r.errmsg, "sqlite3_errmsg");
-        return r;
-    }();
-    return reader.Complete() ? &reader : nullptr;
-}
-
-constexpr int kSqliteInteger = 1, kSqliteFloat = 2, kSqliteBlob = 4, kSqliteNull = 5;
-constexpr int kSqliteRow = 100, kSqliteDone = 101;
 
 // The rows of an executed SQLite statement, straight from the statement: Qt's driver would
 // copy every value into its own row cache first. After exec the driver has stepped to the
@@ -510,12 +445,12 @@ struct ColumnPool
 };
 
 // The text as the driver would give it: UTF-16 from SQLite, read by hand when it is ASCII.
-QString SqliteText(const SqliteReader& s, void* stmt, int i, QByteArrayView utf8)
+QString SqliteText(const TSqliteApi& s, sqlite3_stmt* stmt, int i, QByteArrayView utf8)
 {
     for (const char c : utf8)
         if (uchar(c) >= 0x80) {
-            const void* text = s.columnText16(stmt, i);
-            return QString(static_cast<const QChar*>(text), s.columnBytes16(stmt, i) / 2);
+            const void* text = s.sqlite3_column_text16(stmt, i);
+            return QString(static_cast<const QChar*>(text), s.sqlite3_column_bytes16(stmt, i) / 2);
         }
     return QString::fromLatin1(utf8.data(), utf8.size());
 }
@@ -524,7 +459,7 @@ QString SqliteText(const SqliteReader& s, void* stmt, int i, QByteArrayView utf8
 QVariant SqliteNumber(int kind, qint64 bits, QMetaType::Type type)
 {
     QVariant v;
-    if (kind == kSqliteInteger) {
+    if (kind == SQLITE_INTEGER) {
         if (type == QMetaType::Int && bits >= std::numeric_limits<int>::min() && bits <= std::numeric_limits<int>::max())
             return QVariant(int(bits));
         if (type == QMetaType::Double)
@@ -548,20 +483,20 @@ QVariant SqliteNumber(int kind, qint64 bits, QMetaType::Type type)
 // each once; a column of dates turns each distinct text into a local date-time (a time-zone
 // lookup) once. A column whose values turn out mostly distinct stops being looked up; one of
 // mostly distinct dates starts again.
-void SqliteCell(const SqliteReader& s, void* stmt, int i, QMetaType::Type type, ColumnPool& pool, QVariant& own,
+void SqliteCell(const TSqliteApi& s, sqlite3_stmt* stmt, int i, QMetaType::Type type, ColumnPool& pool, QVariant& own,
                 ReadCell& cell)
 {
-    const int kind = s.columnType(stmt, i);
+    const int kind = s.sqlite3_column_type(stmt, i);
     cell = {&own, 0};
     switch (kind) {
-    case kSqliteNull: cell = {nullptr, 0}; return;
-    case kSqliteInteger:
-    case kSqliteFloat: {
+    case SQLITE_NULL: cell = {nullptr, 0}; return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
         qint64 bits;
-        if (kind == kSqliteInteger) {
-            bits = s.columnInt64(stmt, i);
+        if (kind == SQLITE_INTEGER) {
+            bits = s.sqlite3_column_int64(stmt, i);
         } else {
-            const double d = s.columnDouble(stmt, i);
+            const double d = s.sqlite3_column_double(stmt, i);
             std::memcpy(&bits, &d, sizeof d);
         }
         if (!pool.numbersActive) {
@@ -586,16 +521,16 @@ void SqliteCell(const SqliteReader& s, void* stmt, int i, QMetaType::Type type, 
         cell = {&entry->value, entry->entry};
         return;
     }
-    case kSqliteBlob: {
-        const char* data = static_cast<const char*>(s.columnBlob(stmt, i));
-        own = QVariant(QByteArray(data, s.columnBytes(stmt, i)));
+    case SQLITE_BLOB: {
+        const char* data = static_cast<const char*>(s.sqlite3_column_blob(stmt, i));
+        own = QVariant(QByteArray(data, s.sqlite3_column_bytes(stmt, i)));
         if (type != QMetaType::UnknownType && own.typeId() != int(type))
             own = ConvertRead(own, type);
         return;
     }
     default: {
-        const char* text = reinterpret_cast<const char*>(s.columnText(stmt, i));
-        const QByteArrayView bytes(text, s.columnBytes(stmt, i));
+        const char* text = reinterpret_cast<const char*>(s.sqlite3_column_text(stmt, i));
+        const QByteArrayView bytes(text, s.sqlite3_column_bytes(stmt, i));
         if (pool.active)
             if (const PoolEntry* seen = pool.FindText(bytes)) {
                 cell = {const_cast<QVariant*>(&seen->value), seen->entry};
@@ -712,10 +647,10 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
     const int count = record.count();
     QList<QString> declared(count);
     if (byDeclaration) {
-        const DeclTypeFn declType = SqliteDeclType();
-        void* stmt = declType ? *static_cast<void* const*>(query.result()->handle().constData()) : nullptr;
+        const TSqliteApi* api = SqliteApi();
+        sqlite3_stmt* stmt = api ? SqliteStatement(query.result()->handle()) : nullptr;
         for (int i = 0; stmt && i < count; ++i)
-            declared[i] = QString::fromUtf8(declType(stmt, i));
+            declared[i] = QString::fromUtf8(api->sqlite3_column_decltype(stmt, i));
     }
     QList<int> fromValues;
     for (int i = 0; i < count; ++i) {
@@ -747,8 +682,8 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
     // (a time-zone lookup) once. Bounded: a column of mostly distinct dates starts again.
     std::vector<QHash<QString, QVariant>> dates(count);
     std::vector<QHash<qint64, QVariant>> days(count);
-    const SqliteReader* direct = byDeclaration ? Sqlite() : nullptr;
-    void* stmt = direct && query.isSelect() ? *static_cast<void* const*>(query.result()->handle().constData()) : nullptr;
+    const TSqliteApi* direct = byDeclaration ? SqliteApi() : nullptr;
+    sqlite3_stmt* stmt = direct && query.isSelect() ? SqliteStatement(query.result()->handle()) : nullptr;
     if (!stmt)
         direct = nullptr;
     const auto give = [&](QVariantList&& row) {
@@ -791,7 +726,7 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
         receiver.Row(std::move(row));
     };
     if (stmt) {
-        if (direct->dataCount(stmt) > 0) {
+        if (direct->sqlite3_data_count(stmt) > 0) {
             std::vector<ColumnPool> pools(count);
             std::vector<QMetaType::Type> types(count);
             for (int i = 0; i < count; ++i)
@@ -827,11 +762,11 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
                     }
                     receiver.Row(std::move(row));
                 }
-                const int rc = direct->step(stmt);
-                if (rc == kSqliteDone)
+                const int rc = direct->sqlite3_step(stmt);
+                if (rc == SQLITE_DONE)
                     break;
-                if (rc != kSqliteRow)
-                    throw EDatabaseError(QString::fromUtf8(direct->errmsg(direct->dbHandle(stmt))));
+                if (rc != SQLITE_ROW)
+                    throw EDatabaseError(QString::fromUtf8(direct->sqlite3_errmsg(direct->sqlite3_db_handle(stmt))));
             }
         }
     } else {
@@ -853,61 +788,6 @@ void ReadRows(QSqlQuery& query, const SqlDialect& dialect, RowReceiver& receiver
 }
 
 namespace {
-
-// The libpq entry points the rows are read with, from the library Qt's driver loaded (a
-// program that never opens PostgreSQL loads none of it).
-#define VX_LIBPQ_FUNCTIONS(X) \
-    X(PQclear) \
-    X(PQdescribePrepared) \
-    X(PQerrorMessage) \
-    X(PQfmod) \
-    X(PQfname) \
-    X(PQfsize) \
-    X(PQftype) \
-    X(PQgetResult) \
-    X(PQgetisnull) \
-    X(PQgetlength) \
-    X(PQgetvalue) \
-    X(PQisBusy) \
-    X(PQnfields) \
-    X(PQnparams) \
-    X(PQparameterStatus) \
-    X(PQparamtype) \
-    X(PQprepare) \
-    X(PQresultErrorMessage) \
-    X(PQresultStatus) \
-    X(PQsendQueryPrepared) \
-    X(PQsetSingleRowMode) \
-    X(PQstatus) \
-    X(PQtransactionStatus)
-
-struct TLibPq
-{
-#define VX_LIBPQ_MEMBER(f) decltype(&::f) f = nullptr;
-    VX_LIBPQ_FUNCTIONS(VX_LIBPQ_MEMBER)
-#undef VX_LIBPQ_MEMBER
-    bool complete = false;
-};
-
-// Null when the library is not loaded or lacks an entry point.
-const TLibPq* LibPq()
-{
-    static const TLibPq api = [] {
-        TLibPq a;
-        void* lib = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib)
-            return a;
-        bool all = true;
-#define VX_LIBPQ_LOAD(f) \
-    a.f = reinterpret_cast<decltype(&::f)>(dlsym(lib, #f)); \
-    all = all && a.f;
-        VX_LIBPQ_FUNCTIONS(VX_LIBPQ_LOAD)
-#undef VX_LIBPQ_LOAD
-        a.complete = all;
-        return a;
-    }();
-    return api.complete ? &api : nullptr;
-}
 
 // Type numbers of PostgreSQL's built-in types (pg_type), as the driver sorts them.
 enum PgType : Oid {

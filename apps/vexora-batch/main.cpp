@@ -1,84 +1,62 @@
-// vexora-batch: loads the module file as the host does and lets it drive its main window
-// from the command line (see `vexora-batch --help`).
-#include "module/DEzOzore.h"
+// vexora-batch: the headless runner (see `vexora-batch --help`). It links the floors below the
+// windows and needs no desk: Qt GUI, on its offscreen platform, only for a report that draws.
+#include "batch/UDriverBatch.h"
 #include "host/runtime/VxTraducciones.h"
 
-#include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
+#include <QTextStream>
 
 #include <cstdio>
-#include <dlfcn.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-using TBatchPreparar = int (*)(int, const char* const*);
-using TBatchTexto = const VxChar* (*)();
-using TBatchEjecutar = int (*)(std::uint32_t);
-using TBatchTerminar = void (*)();
-
-constexpr int kNoSePudo = 2;
-
-void* Simbolo(void* modulo, const char* nombre)
-{
-    void* simbolo = dlsym(modulo, nombre);
-    if (!simbolo)
-        std::fprintf(stderr, "vexora-batch: el módulo no exporta %s\n", nombre);
-    return simbolo;
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    std::unique_ptr<QCoreApplication> app;
+    if (TDriverBatch::PideReportesQueDibujan(argumentos)) {
+        // The reports are drawn off any screen, whatever platform the environment names.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Schedulers often run without a session: give Qt the private runtime folder it would
-    // pick itself, so that it does not warn on every run.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray carpeta = QByteArray("/tmp/runtime-") + QByteArray::number(getuid());
-        mkdir(carpeta.constData(), 0700);
-        struct stat datos {};
-        if (stat(carpeta.constData(), &datos) == 0 && datos.st_uid == getuid() && (datos.st_mode & 0777) == 0700)
-            qputenv("XDG_RUNTIME_DIR", carpeta);
-    }
-    QApplication app(argc, argv);
-    vx::CargarTraduccionesQt(app);
-
-    const QByteArray ruta = (QCoreApplication::applicationDirPath() + QStringLiteral("/DEzOzore.oqzl")).toLocal8Bit();
-    void* modulo = dlopen(ruta.constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!modulo) {
-        std::fprintf(stderr, "vexora-batch: no se pudo abrir el módulo %s: %s\n", ruta.constData(), dlerror());
-        return kNoSePudo;
-    }
-    auto preparar = reinterpret_cast<TBatchPreparar>(Simbolo(modulo, "VxBatchPreparar"));
-    auto empresa = reinterpret_cast<TBatchTexto>(Simbolo(modulo, "VxBatchEmpresa"));
-    auto usuario = reinterpret_cast<TBatchTexto>(Simbolo(modulo, "VxBatchUsuario"));
-    auto ejecutar = reinterpret_cast<TBatchEjecutar>(Simbolo(modulo, "VxBatchEjecutar"));
-    auto terminar = reinterpret_cast<TBatchTerminar>(Simbolo(modulo, "VxBatchTerminar"));
-    auto cargar = reinterpret_cast<TVOpLoadDll>(Simbolo(modulo, "VOpLoadDllW"));
-    auto descargar = reinterpret_cast<TVOpUnLoadDll>(Simbolo(modulo, "VOpUnLoadDll"));
-    auto ultimoError = reinterpret_cast<TVxLastError>(Simbolo(modulo, "VxLastError"));
-    if (!preparar || !empresa || !usuario || !ejecutar || !terminar || !cargar || !descargar || !ultimoError)
-        return kNoSePudo;
-
-    int resultado = preparar(argc - 1, argv + 1);
-    if (resultado < 0) {
-        const VxChar vacio[] = {0};
-        const VxChar versionFecha[] = u"batch;";
-        const std::uint32_t ventana =
-            cargar(0, vacio, vacio, vacio, usuario(), vacio, empresa(), vacio, versionFecha);
-        if (ventana == 0) {
-            const QString error = QString::fromUtf16(ultimoError());
-            std::fprintf(stderr, "vexora-batch: no se pudo cargar el módulo: %s\n", error.toLocal8Bit().constData());
-            resultado = kNoSePudo;
-        } else {
-            resultado = ejecutar(ventana);
-            descargar();
+        // Schedulers often run without a session: give Qt the private runtime folder it
+        // would pick itself, so that it does not warn on every run.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QByteArray carpeta = QByteArray("/tmp/runtime-") + QByteArray::number(getuid());
+            mkdir(carpeta.constData(), 0700);
+            struct stat datos {};
+            if (stat(carpeta.constData(), &datos) == 0 && datos.st_uid == getuid() && (datos.st_mode & 0777) == 0700)
+                qputenv("XDG_RUNTIME_DIR", carpeta);
         }
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    terminar();
+    vx::CargarTraduccionesQt(*app);
+
+    QTextStream salida(stdout);
+    QTextStream errores(stderr);
+    TDriverBatch driver(salida, errores);
+    int resultado = sbNoSePudo;
+    try {
+        resultado = driver.Preparar(argumentos);
+    } catch (...) {
+        errores << "vexora-batch: error inesperado al preparar la ejecución\n";
+        errores.flush();
+        return sbNoSePudo;
+    }
+    if (resultado >= 0)
+        return resultado;
+    try {
+        resultado = driver.Ejecutar();
+    } catch (...) {
+        errores << "vexora-batch: error inesperado en la ejecución\n";
+        errores.flush();
+        resultado = sbNoSePudo;
+    }
     return resultado;
 }

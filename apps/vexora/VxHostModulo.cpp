@@ -227,7 +227,7 @@ QString DireccionDelAlias(const QString& alias)
 {
     if (alias.trimmed().isEmpty())
         return {};
-    return TIniFile(QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini"))
+    return TIniFile(suite::ConnectionsFile())
         .ReadString(alias.trimmed(), QStringLiteral("Base"), QString())
         .trimmed();
 }

@@ -22,7 +22,6 @@ namespace vx::host {
 
 namespace {
 
-const QString kArchivoConexiones = QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini");
 const QString kClaveBase = QStringLiteral("Base");
 
 QString Texto(const char16_t* texto)
@@ -34,12 +33,12 @@ QString Texto(const char16_t* texto)
 
 bool AsegurarAliasLocal()
 {
-    TIniFile conexiones(kArchivoConexiones);
+    TIniFile conexiones(suite::ConnectionsFile());
     if (!conexiones.ReadString(Texto(kAliasLocal), kClaveBase, QString()).trimmed().isEmpty())
         return false;
     // The suite's form of the path: the alias keeps naming the root's database if the
     // root folder moves.
-    conexiones.WriteString(Texto(kAliasLocal), kClaveBase, Texto(kBaseLocal));
+    conexiones.WriteString(Texto(kAliasLocal), kClaveBase, BaseLocal());
     return true;
 }
 

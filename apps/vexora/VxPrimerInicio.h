@@ -3,6 +3,8 @@
 // settings lack it; the question that a missing database raises (asked through the UI
 // seam); its creation behind a progress window; the look of every window.
 
+#include "host/runtime/VxPaths.h"
+
 #include <QString>
 
 #include <memory>
@@ -15,7 +17,7 @@ namespace vx::host {
 
 // The alias that a start without --alias uses, and the database it names.
 inline constexpr char16_t kAliasLocal[] = u"Local";
-inline constexpr char16_t kBaseLocal[] = u"sqlite:C:\\Vexora\\Datos\\vexora.db";
+inline QString BaseLocal() { return QStringLiteral("sqlite:") + suite::DatabaseFile(); }
 
 // Writes [Local] Base=<the embedded database> into Conexiones.ini when that alias has no
 // address there; any other section stays as it was. True when it wrote it.

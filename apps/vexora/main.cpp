@@ -189,7 +189,7 @@ int main(int argc, char* argv[])
     try {
         if (!parser.isSet(alias) && vx::host::AsegurarAliasLocal())
             QTextStream(stdout) << QStringLiteral("Alias %1 escrito en %2")
-                                       .arg(sesion.alias, vx::MapPath(QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini")))
+                                       .arg(sesion.alias, vx::MapPath(vx::suite::ConnectionsFile()))
                                 << Qt::endl;
     } catch (const std::exception& e) {
         Fallar(QString::fromUtf8(e.what()), true);
@@ -197,7 +197,7 @@ int main(int argc, char* argv[])
     }
     // Messages that show the database address show it with any password starred.
     const QString direccion = vx::host::DireccionDelAlias(sesion.alias);
-    const QString conexiones = vx::MapPath(QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini"));
+    const QString conexiones = vx::MapPath(vx::suite::ConnectionsFile());
     if (direccion.isEmpty()) {
         Fallar(QStringLiteral("El alias \"%1\" no tiene base de datos en %2: agregue la sección [%1] con la clave "
                               "Base=sqlite:<archivo> o Base=postgresql://usuario@servidor/base.")

@@ -365,6 +365,11 @@ void TDtmNmGenmg::ValidarFechaFinal(const QVariant& pNueva)
         throw vx::EVxError(kErrorFechaFinal);
 }
 
+QString TDtmNmGenmg::ErrorPeriodoInvertido()
+{
+    return kErrorFechaFinal;
+}
+
 void TDtmNmGenmg::RecordarFechas()
 {
     if (FBoValidandoFechas || !QryNmPemag1->Active())

@@ -134,6 +134,9 @@ public:
     void ValidarFechaInicial(const QVariant& pNueva);
     void ValidarFechaFinal(const QVariant& pNueva);
 
+    // The refusal of a period whose end comes before its start.
+    static QString ErrorPeriodoInvertido();
+
     // Company code of the session (the application object's Tag).
     static int CodigoEmpresa();
 
@@ -202,8 +205,8 @@ public:
     void CalcularLugares(SDataSet* pDataset, vx::TAppServer& pServidor);
     void OlvidarLugares() { FCacheLugares.clear(); }
 
-    static inline const QString kCarpetaTrabajo = QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\");
-    static inline const QString kCarpetaSunat = QStringLiteral("C:\\Vexora\\Ruda\\nm\\wrk\\SUNAT\\");
+    static inline const QString kCarpetaTrabajo = vx::suite::WorkFolder();
+    static inline const QString kCarpetaSunat = vx::suite::SunatFolder();
 
 private:
     static void AgregarFilaCorrida(SClientDataSet& pDataset, int pSmCodEmpr, int pSmCodMagn,

@@ -16,8 +16,6 @@ public:
     explicit SDCOMConnection(QObject* owner = nullptr);
     ~SDCOMConnection() override;
 
-    QString ServerGUID;
-    QString ServerName;
     QString Address;
 
     bool Connected() const;

@@ -8,6 +8,7 @@
 // A value that rounds to zero is written without "-".
 
 #include "VxDateTime.h"
+#include "VxPaths.h"
 
 #include <QChar>
 #include <QString>
@@ -42,11 +43,11 @@ struct TFormatSettings
 // file. Tests may assign to it (ScopedFormatSettings puts the previous value back).
 TFormatSettings& FormatSettings();
 
-// The desk's regional settings file: section "Regional", keys DecimalSeparator,
-// ThousandSeparator, DateSeparator, TimeSeparator (one character each; a value may be
-// quoted, " " for a blank), ShortDateFormat and LongTimeFormat. A key that is absent keeps
-// the Peruvian value, except that a "," decimal separator without a ThousandSeparator key
-// groups thousands with ".". A missing file is no error.
+// The desk's regional settings file (suite::RegionalFile()): section "Regional", keys
+// DecimalSeparator, ThousandSeparator, DateSeparator, TimeSeparator (one character each; a
+// value may be quoted, " " for a blank), ShortDateFormat and LongTimeFormat. A key that is
+// absent keeps the Peruvian value, except that a "," decimal separator without a
+// ThousandSeparator key groups thousands with ".". A missing file is no error.
 //
 // A file with any value that cannot be right (an empty, multi-character, letter or digit
 // separator; the same decimal and thousands separator; a short date that the conversions
@@ -54,7 +55,6 @@ TFormatSettings& FormatSettings();
 // the Peruvian ones, so a half-applied file can never mix the desk's and the defaults'
 // separators, and Error names the file and the offending keys (the checks between keys
 // run once every key alone is right). A file that exists but cannot be read is refused too.
-inline constexpr const char16_t* kRegionalSettingsFile = u"C:\\Vexora\\Version\\Regional.ini";
 
 struct TRegionalSettings
 {
@@ -63,7 +63,7 @@ struct TRegionalSettings
 };
 
 // Reads a regional settings file (a suite path, mapped through MapPath). Changes nothing.
-TRegionalSettings ReadRegionalSettings(const QString& fileName = QString::fromUtf16(kRegionalSettingsFile));
+TRegionalSettings ReadRegionalSettings(const QString& fileName = suite::RegionalFile());
 // Reads the desk's file and puts what it gives (the Peruvian settings when it is refused)
 // in force as FormatSettings(). Called once per load of the module, after the root folder
 // is known.

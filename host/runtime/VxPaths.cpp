@@ -17,9 +17,24 @@ QString& RootOverride()
     return root;
 }
 
-const QLatin1String kSuiteRoot("C:\\Vexora\\");
+// Constant, not built at start-up: the names below are used by other units' statics.
+constexpr char kSuiteRootText[] = "C:\\Vexora\\";
+constexpr QLatin1String kSuiteRoot(kSuiteRootText, qsizetype(sizeof kSuiteRootText - 1));
 
 } // namespace
+
+namespace suite {
+QString Root() { return kSuiteRoot; }
+QString DatabaseFile() { return Root() + QStringLiteral("Datos\\vexora.db"); }
+QString ConnectionsFile() { return Root() + QStringLiteral("Version\\Conexiones.ini"); }
+QString TextsFile() { return Root() + QStringLiteral("Version\\Textos.ini"); }
+QString RegionalFile() { return Root() + QStringLiteral("Version\\Regional.ini"); }
+QString ModuleSettingsFile() { return Root() + QStringLiteral("Version\\VNmPemag.ini"); }
+QString WorkFolder() { return Root() + QStringLiteral("Ruda\\nm\\wrk\\"); }
+QString SunatFolder() { return WorkFolder() + QStringLiteral("SUNAT\\"); }
+QString TemporaryEmployeesFile() { return WorkFolder() + QStringLiteral("VNmPemag.tmp"); }
+QString ListingFile() { return WorkFolder() + QStringLiteral("VNmPemag.Lst"); }
+} // namespace suite
 
 QString RootFolder()
 {

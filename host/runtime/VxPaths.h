@@ -16,6 +16,21 @@ void SetRootFolder(const QString& folder); // tests and the batch runner; empty 
 // with "\" turned into "/"; other paths are returned unchanged.
 QString MapPath(const QString& suitePath);
 
+// The suite's own files and folders, each named here once, in the suite's form (MapPath
+// gives where they are on this machine). A folder ends with "\".
+namespace suite {
+QString Root();                   // "C:\Vexora\"
+QString DatabaseFile();           // the embedded database: Root "Datos\vexora.db"
+QString ConnectionsFile();        // the aliases' addresses: Root "Version\Conexiones.ini"
+QString TextsFile();              // the local settings: Root "Version\Textos.ini"
+QString RegionalFile();           // the regional settings: Root "Version\Regional.ini"
+QString ModuleSettingsFile();     // the module's window values: Root "Version\VNmPemag.ini"
+QString WorkFolder();             // the run's files: Root "Ruda\nm\wrk\"
+QString SunatFolder();            // SUNAT's files: WorkFolder "SUNAT\"
+QString TemporaryEmployeesFile(); // a run's scratch file of employees: WorkFolder "VNmPemag.tmp"
+QString ListingFile();            // a run's listing: WorkFolder "VNmPemag.Lst"
+} // namespace suite
+
 // Creates a folder and its missing parents; false when it cannot.
 bool ForceDirectories(const QString& folder);
 // Creates the missing parent folders of a file's path (mapped); EVxError naming the folder

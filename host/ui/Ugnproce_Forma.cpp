@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kArchivoConexiones = QStringLiteral("C:\\Vexora\\Version\\Conexiones.ini");
 const QString kClaveBase = QStringLiteral("Base");
 vx::TAppServer* gServidorSesion = nullptr;
 
@@ -79,8 +78,6 @@ TFrmFormaProcesos::TFrmFormaProcesos(QWidget* parent) : QMainWindow(parent)
 
     DCOMCnction = new SDCOMConnection(this);
     DCOMCnction->setObjectName(QStringLiteral("DCOMCnction"));
-    DCOMCnction->ServerGUID = gStServerGUID;
-    DCOMCnction->ServerName = gStServerName;
 
     CdsTemporal = new SClientDataSet(this);
     CdsTemporal->setObjectName(QStringLiteral("CdsTemporal"));
@@ -129,11 +126,12 @@ QString TFrmFormaProcesos::DireccionDeAlias(const QString& pStAlias)
     const QString alias = pStAlias.trimmed();
     if (alias.isEmpty())
         throw vx::EVxError(QStringLiteral("No se ha indicado el alias de conexión a la base de datos."));
-    const vx::TIniFile conexiones(kArchivoConexiones);
+    const QString archivo = vx::suite::ConnectionsFile();
+    const vx::TIniFile conexiones(archivo);
     const QString direccion = conexiones.ReadString(alias, kClaveBase, QString()).trimmed();
     if (direccion.isEmpty())
         throw vx::EVxError(QStringLiteral("El alias de conexión \"%1\" no está configurado en %2 (clave %3).")
-                               .arg(alias, kArchivoConexiones, kClaveBase));
+                               .arg(alias, archivo, kClaveBase));
     return MapearDireccion(direccion);
 }
 

@@ -93,14 +93,13 @@ TEST(AsignarSesion, SoloUnTextoNoBlancoSeSepara)
     for (const Caso& caso : casos) {
         SepararParametros(QStringLiteral("anterior"));
         const QStringList* anterior = gSlParams;
-        TSesionCarga sesion{"DCOM", "Alias", "srv", caso.usuario, "clave", "3", caso.parametros, "7.1;22/12/2026"};
+        TSesionCarga sesion{"Alias", "srv", caso.usuario, "clave", "3", caso.parametros, "7.1;22/12/2026"};
         AsignarSesion(sesion);
         EXPECT_EQ(gStParHpv, caso.condicion) << caso.nombre;
         if (caso.separa)
             EXPECT_EQ(*gSlParams, (QStringList{"", "p", "x"})) << caso.nombre;
         else
             EXPECT_TRUE(gSlParams == anterior && *gSlParams == QStringList{"anterior"}) << caso.nombre;
-        EXPECT_EQ(gStProtocolo, QStringLiteral("DCOM"));
         EXPECT_EQ(gStAliasCnx, QStringLiteral("Alias"));
         EXPECT_EQ(gStParSrv, QStringLiteral("srv"));
         EXPECT_EQ(gStParUsu, caso.usuario) << caso.nombre;

@@ -5,7 +5,6 @@
 
 #include "host/data/SClientDataSet.h"
 #include "host/data/SDCOMConnection.h"
-#include "host/data/SDatabase.h"
 #include "support/EntornoGrafico.h"
 #include "support/VxTestDatabase.h"
 
@@ -44,23 +43,25 @@ protected:
         Server().Execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, NIT_EMPR, BMP_REPO)"
                                         " VALUES (1, 'ANDINA S.A.C.', 20604128731, :L)"),
                          {{QStringLiteral("L"), {}, LogoPng()}});
-        base.SetAppServer(&Server());
         conexion.SetAppServer(&Server());
         empresa.ProviderName = QStringLiteral("DtsPGnEmpre");
         empresa.RemoteServer = &conexion;
         empresa.ParamByName(QStringLiteral("PSM_COD_EMPR"))->SetAsSmallInt(1);
         empresa.Open();
     }
-    SDatabase base;
     SDCOMConnection conexion;
     SClientDataSet empresa;
 };
 
 TEST_P(ReporteErroresLibreria, ElReporteLlevaLaEmpresaLaListaLocalYElRegistroDeLaSesion)
 {
+    // The session's row as another program of the suite writes it.
+    Server().Execute(QStringLiteral("INSERT INTO GN_DLOGE (COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, RMT_THRD, TXT_ERRO)"
+                                    " VALUES (1, 77, 'usr', 'VNMPEMAG', 3, :T)"),
+                     {{QStringLiteral("T"), QMetaType::QString, QStringLiteral("<b>5:</b>  en el servidor")}});
     TDtmGnLibre libreria;
-    libreria.InicLog(QStringLiteral("vnmpemag"), 1, 77, &base, QStringLiteral("usr"), vx::EncodeDate(2026, 12, 22), {}, 3);
-    libreria.GrabarLog(5, QStringLiteral("en el servidor"));
+    libreria.gSmCodigoEmpresa = 1;
+    libreria.gStCodUsua = QStringLiteral("usr");
     libreria.InicLog_2();
     libreria.GrabarLogCli(7, QStringLiteral("en la lista local"));
 

@@ -40,6 +40,30 @@ TEST(MapPath, SuitePrefixGoesToTheRootFolder)
         EXPECT_EQ(MapPath(QString::fromUtf8(c.path)), QString::fromUtf8(c.mapped)) << c.name;
 }
 
+// The suite's files where the suite has them, and where they land under the root: the
+// other modules of the suite and the desks' own files name them so.
+TEST(SuitePaths, EachFileKeepsTheSuitesNameAndLandsUnderTheRoot)
+{
+    RootGuard root("/srv/vx");
+    struct Case { QString (*name)(); const char* suite; const char* mapped; };
+    const Case cases[] = {
+        {suite::Root, "C:\\Vexora\\", "/srv/vx/"},
+        {suite::DatabaseFile, "C:\\Vexora\\Datos\\vexora.db", "/srv/vx/Datos/vexora.db"},
+        {suite::ConnectionsFile, "C:\\Vexora\\Version\\Conexiones.ini", "/srv/vx/Version/Conexiones.ini"},
+        {suite::TextsFile, "C:\\Vexora\\Version\\Textos.ini", "/srv/vx/Version/Textos.ini"},
+        {suite::RegionalFile, "C:\\Vexora\\Version\\Regional.ini", "/srv/vx/Version/Regional.ini"},
+        {suite::ModuleSettingsFile, "C:\\Vexora\\Version\\VNmPemag.ini", "/srv/vx/Version/VNmPemag.ini"},
+        {suite::WorkFolder, "C:\\Vexora\\Ruda\\nm\\wrk\\", "/srv/vx/Ruda/nm/wrk/"},
+        {suite::SunatFolder, "C:\\Vexora\\Ruda\\nm\\wrk\\SUNAT\\", "/srv/vx/Ruda/nm/wrk/SUNAT/"},
+        {suite::TemporaryEmployeesFile, "C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.tmp", "/srv/vx/Ruda/nm/wrk/VNmPemag.tmp"},
+        {suite::ListingFile, "C:\\Vexora\\Ruda\\nm\\wrk\\VNmPemag.Lst", "/srv/vx/Ruda/nm/wrk/VNmPemag.Lst"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.name(), QString::fromUtf8(c.suite));
+        EXPECT_EQ(MapPath(c.name()), QString::fromUtf8(c.mapped)) << c.suite;
+    }
+}
+
 TEST(RootFolder, SettingThenHomeDefault)
 {
     const QByteArray saved = qgetenv("VEXORA_ROOT");

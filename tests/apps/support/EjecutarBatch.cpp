@@ -5,11 +5,16 @@
 
 TSalidaBatch EjecutarBatch(const QStringList& argumentos, int esperaMs)
 {
+    return EjecutarBatchEn(QStringLiteral("offscreen"), argumentos, esperaMs);
+}
+
+TSalidaBatch EjecutarBatchEn(const QString& pStPlataforma, const QStringList& argumentos, int esperaMs)
+{
     QProcess proceso;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("VEXORA_ROOT"));
     entorno.remove(QStringLiteral("VEXORA_DB"));
-    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), pStPlataforma);
     proceso.setProcessEnvironment(entorno);
     proceso.start(QStringLiteral(VX_BIN_DIR "/vexora-batch"), argumentos);
     if (!proceso.waitForFinished(esperaMs))

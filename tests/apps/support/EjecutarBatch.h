@@ -14,5 +14,7 @@ struct TSalidaBatch
 };
 
 TSalidaBatch EjecutarBatch(const QStringList& argumentos, int esperaMs = 600000);
+// The same with QT_QPA_PLATFORM set to pStPlataforma.
+TSalidaBatch EjecutarBatchEn(const QString& pStPlataforma, const QStringList& argumentos, int esperaMs = 600000);
 // The bytes of a file; empty when it cannot be read.
 QByteArray BytesDe(const QString& ruta);

@@ -1,34 +1,33 @@
-#include "frontend/UDriverBatch.h"
+#include "batch/UDriverBatch.h"
 
 #include "engine/DMgEngin.h"
 #include "engine/Progreso.h"
 #include "frontend/genmg/DNmGenmg.h"
-#include "frontend/UNmPemag.h"
 #include "host/Ugnproce.h"
 #include "host/data/SClientDataSet.h"
+#include "host/data/SDCOMConnection.h"
 #include "host/runtime/VxPaths.h"
 #include "host/runtime/VxTextFile.h"
-#include "host/ui/Ugnproce_Forma.h"
-#include "host/ui/VxControles.h"
-#include "host/ui/VxDBQbe.h"
-#include "host/ui/VxUiGui.h"
 #include "library/UGnLibre.h"
+#include "run/UInformesCorrida.h"
+#include "run/UModulosCorrida.h"
 #include "server/VxAppServer.h"
+#include "sunat/DMgSunat.h"
 #include "sunat/DMgSunat_Validacion.h"
 
-#include <QCheckBox>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <climits>
 
 namespace {
 
-const QStringList kTipos = {QStringLiteral("BANCOS"), QStringLiteral("CTS"), QStringLiteral("AFP.Net"),
-                            QStringLiteral("SUNAT")};
-// One letter per payroll box, in the order of TFrmNmPemag::CasillasNomina (nom_norm .. nom_defi).
-const QString kLetrasNomina = QStringLiteral("NEACPXVD");
+const QStringList& kTipos = TSesionCorrida::NombresTipos();
+const QString& kLetrasNomina = TSesionCorrida::LetrasNomina();
 const QStringList kOpcionesConValor = {
     QStringLiteral("--kind"),     QStringLiteral("--process"), QStringLiteral("--items"),  QStringLiteral("--from"),
     QStringLiteral("--to"),       QStringLiteral("--pay-date"), QStringLiteral("--payroll"), QStringLiteral("--source"),
@@ -204,19 +203,87 @@ int ContarLineas(const QString& ruta)
 
 } // namespace
 
-QString ValorDeOpcion(const QStringList& argumentos, int& i, QString& arg, const QStringList& conValor)
+QStringList OpcionesConValorBatch()
 {
-    const int igual = arg.indexOf(QLatin1Char('='));
-    if (igual > 0) {
-        const QString valor = arg.mid(igual + 1);
-        arg = arg.left(igual);
-        return valor;
+    return kOpcionesConValor;
+}
+
+QStringList BanderasBatch()
+{
+    QStringList banderas = {QStringLiteral("--help"), QStringLiteral("--demo"), QStringLiteral("--quiet"),
+                            QStringLiteral("--list-included")};
+    for (const auto& [nombre, campo] : kBanderasReportes)
+        banderas << nombre;
+    return banderas;
+}
+
+TArgumentosBatch LeerArgumentos(const QStringList& argumentos, const QStringList& pConValor,
+                                const QStringList& pBanderas, const QString& pStDesconocida)
+{
+    QCommandLineParser lector;
+    // "-name" is "--name": no single-letter bundles.
+    lector.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    QStringList conValor = pConValor;
+    conValor.removeDuplicates();
+    QStringList banderas = pBanderas;
+    banderas.removeDuplicates();
+    for (const QString& nombre : std::as_const(conValor))
+        lector.addOption(QCommandLineOption(nombre.mid(2), QString(), QStringLiteral("valor")));
+    for (const QString& nombre : std::as_const(banderas))
+        lector.addOption(nombre == QLatin1String("--help") ? QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")})
+                                                           : QCommandLineOption(nombre.mid(2)));
+    const auto escrita = [&argumentos](const QString& nombre) {
+        for (const QString& arg : argumentos) {
+            const QString opcion = arg.section(QLatin1Char('='), 0, 0);
+            if (opcion.startsWith(QLatin1Char('-')) && QString(opcion).remove(0, opcion.startsWith(QLatin1String("--")) ? 2 : 1) == nombre)
+                return opcion;
+        }
+        return QStringLiteral("--") + nombre;
+    };
+    if (!lector.parse(QStringList{QStringLiteral("vexora-batch")} + argumentos)
+        && (!pStDesconocida.isEmpty() || lector.unknownOptionNames().isEmpty())) {
+        if (!lector.unknownOptionNames().isEmpty())
+            throw EOpcionBatch(pStDesconocida.arg(escrita(lector.unknownOptionNames().first())));
+        // The other refusal: an option that takes a value is the last argument.
+        const QString ultima = argumentos.isEmpty() ? QString() : argumentos.last();
+        throw EOpcionBatch(QStringLiteral("%1 necesita un valor.").arg(ultima));
     }
-    if (!conValor.contains(arg))
-        return QString();
-    if (i + 1 >= argumentos.size())
-        throw EOpcionBatch(QStringLiteral("%1 necesita un valor.").arg(arg));
-    return argumentos.at(++i);
+    TArgumentosBatch leidos;
+    QHash<QString, int> vistas;
+    for (const QString& nombre : lector.optionNames()) {
+        const QString largo = nombre == QLatin1String("h") ? QStringLiteral("help") : nombre;
+        const bool conValor = pConValor.contains(QStringLiteral("--") + largo);
+        const int n = vistas[largo]++;
+        leidos.Opciones.append({QStringLiteral("--") + largo, conValor ? lector.values(largo).value(n) : QString()});
+    }
+    leidos.Posicionales = lector.positionalArguments();
+    return leidos;
+}
+
+TSesionCorrida SesionDeOpciones(const TOpcionesBatch& o)
+{
+    TSesionCorrida s;
+    s.Empresa = o.Empresa.toInt();
+    s.Usuario = o.Usuario.isEmpty() ? QStringLiteral("BATCH") : o.Usuario;
+    s.Tipo = TSesionCorrida::CodigoTipo(o.Tipo);
+    const bool esSunat = s.Tipo == QLatin1String("SUNAT");
+    s.Proceso = o.Proceso;
+    s.Items = o.TodosLosItems ? QStringList() : o.Items;
+    if (!o.Desde.isEmpty())
+        s.FecInic = vx::FromQDate(FechaOpcion(o.Desde, QStringLiteral("--from")));
+    if (!o.Hasta.isEmpty())
+        s.FecFina = vx::FromQDate(FechaOpcion(o.Hasta, QStringLiteral("--to")));
+    s.FecApli = o.FechaAbono.isEmpty() ? vx::Date() : vx::FromQDate(FechaOpcion(o.FechaAbono, QStringLiteral("--pay-date")));
+    s.Nominas = o.Nominas.isEmpty() ? TSesionCorrida::NominasPorOmision(s.Tipo) : o.Nominas.join(QString());
+    s.FntData = !o.Fuente.isEmpty() ? o.Fuente : esSunat ? QStringLiteral("A") : QStringLiteral("P");
+    s.Grupo = o.Grupo;
+    for (const QString& e : o.Empleados)
+        s.Empleados << e.toLongLong();
+    s.CodigoReporte11 = o.Reporte11;
+    s.OpcionReporte12 = o.Reporte12.toInt();
+    if (!o.Provision.isEmpty())
+        s.Provision = o.Provision.toInt();
+    return s;
 }
 
 QString SinMarcas(QString texto)
@@ -238,47 +305,35 @@ QDate FechaOpcion(const QString& texto, const QString& opcion)
 TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos)
 {
     TOpcionesBatch o;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        QString arg = argumentos.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+    const TArgumentosBatch leidos = LeerArgumentos(argumentos, OpcionesConValorBatch(), BanderasBatch(),
+                                                   QStringLiteral("Opción desconocida: \"%1\"."));
+    for (const QString& arg : leidos.Posicionales) {
+        if (o.Comando == QLatin1String("check")) {
+            o.Rutas << arg;
+            continue;
+        }
+        if (!o.Comando.isEmpty())
+            throw EOpcionBatch(QStringLiteral("Argumento inesperado: \"%1\".").arg(arg));
+        if (arg != QLatin1String("init-db") && arg != QLatin1String("run") && arg != QLatin1String("check"))
+            throw EOpcionBatch(
+                QStringLiteral("Orden desconocida: \"%1\" (init-db, run, check o definitions).").arg(vx::EscapeControls(arg)));
+        o.Comando = arg;
+    }
+    for (const auto& [arg, valor] : leidos.Opciones) {
+        if (arg == QLatin1String("--help"))
             o.Ayuda = true;
-            continue;
-        }
-        if (arg == QLatin1String("--demo")) {
+        else if (arg == QLatin1String("--demo"))
             o.Demo = true;
-            continue;
-        }
-        if (arg == QLatin1String("--quiet")) {
+        else if (arg == QLatin1String("--quiet"))
             o.Silencioso = true;
-            continue;
-        }
-        if (arg == QLatin1String("--list-included")) {
+        else if (arg == QLatin1String("--list-included"))
             o.ListarIncluidos = true;
-            continue;
-        }
-        if (const auto bandera = std::find_if(kBanderasReportes.begin(), kBanderasReportes.end(),
-                                              [&arg](const auto& b) { return b.first == arg; });
-            bandera != kBanderasReportes.end()) {
+        else if (const auto bandera = std::find_if(kBanderasReportes.begin(), kBanderasReportes.end(),
+                                                   [&arg](const auto& b) { return b.first == arg; });
+                 bandera != kBanderasReportes.end())
             o.*(bandera->second) = true;
-            continue;
-        }
-        if (!arg.startsWith(QLatin1String("--"))) {
-            if (o.Comando == QLatin1String("check")) {
-                o.Rutas << arg;
-                continue;
-            }
-            if (!o.Comando.isEmpty())
-                throw EOpcionBatch(QStringLiteral("Argumento inesperado: \"%1\".").arg(arg));
-            if (arg != QLatin1String("init-db") && arg != QLatin1String("run") && arg != QLatin1String("check"))
-                throw EOpcionBatch(
-                    QStringLiteral("Orden desconocida: \"%1\" (init-db, run, check o definitions).").arg(vx::EscapeControls(arg)));
-            o.Comando = arg;
-            continue;
-        }
-        const QString valor = ValorDeOpcion(argumentos, i, arg, kOpcionesConValor);
-        if (!kOpcionesConValor.contains(arg))
-            throw EOpcionBatch(QStringLiteral("Opción desconocida: \"%1\".").arg(arg));
-        AsignarOpcion(o, arg, valor);
+        else
+            AsignarOpcion(o, arg, valor);
     }
     if (o.Ayuda)
         return o;
@@ -382,8 +437,6 @@ int TDriverBatch::Preparar(const QStringList& argumentos)
             return falla ? sbConErrores : sbSinErrores;
         }
         AbrirBaseDatos();
-        TFrmFormaProcesos::AsignarServidorSesion(FServidor.get());
-        vx::SinVentanas();
         FSeam.defaultMessageAnswer = vx::mrOk;
         FSeam.dialogAnswers.insert(QStringLiteral("TFrmDirect"), [this](const vx::UiRequest&, QVariantMap& data) {
             QVariantList filas = data.value(QStringLiteral("filas")).toList();
@@ -400,16 +453,6 @@ int TDriverBatch::Preparar(const QStringList& argumentos)
                 salidas.append({v.toMap().value(QStringLiteral("dir_fisi")).toString(),
                                 QStringLiteral("el archivo %1").arg(v.toMap().value(QStringLiteral("cod_magn")).toLongLong())});
             VerificarRutasReportes(salidas); // before the run writes anything
-            return int(vx::mrOk);
-        });
-        // The SUNAT parameters dialog: the options answer it; what they leave out stays as shown.
-        FSeam.dialogAnswers.insert(QStringLiteral("TFrmParametrosSunat"), [this](const vx::UiRequest&, QVariantMap& data) {
-            if (!FOpciones.Reporte11.isEmpty())
-                data.insert(QStringLiteral("reporte11"), FOpciones.Reporte11);
-            if (!FOpciones.Reporte12.isEmpty())
-                data.insert(QStringLiteral("reporte12"), FOpciones.Reporte12.toInt());
-            if (!FOpciones.Provision.isEmpty())
-                data.insert(QStringLiteral("provision"), FOpciones.Provision.toInt());
             return int(vx::mrOk);
         });
         vx::SetUi(&FSeam);
@@ -473,31 +516,72 @@ void TDriverBatch::AbrirBaseDatos()
 
 void TDriverBatch::Terminar()
 {
+    if (FModulos) {
+        FModulos = false;
+        if (DtmNmGenmg && DtmNmGenmg->QryEmpleados)
+            DtmNmGenmg->QryEmpleados->Close();
+        LiberarModulosDatos();
+    }
+    FTemporal.reset();
+    FConexion.reset();
     vx::SetUi(nullptr);
-    TFrmFormaProcesos::AsignarServidorSesion(nullptr);
     FServidor.reset();
 }
 
-int TDriverBatch::Ejecutar(TFrmNmPemag& ventana)
+bool TDriverBatch::PideReportesQueDibujan(const QStringList& argumentos)
+{
+    static const QStringList dibujan = {QStringLiteral("--pdf"), QStringLiteral("--xlsx"),
+                                        QStringLiteral("--not-included"), QStringLiteral("--errors"),
+                                        QStringLiteral("--listing")};
+    for (const QString& arg : argumentos)
+        if (dibujan.contains(arg.section(QLatin1Char('='), 0, 0)))
+            return true;
+    return false;
+}
+
+std::unique_ptr<TProgreso> TDriverBatch::CrearProgreso() const
+{
+    if (FOpciones.Silencioso)
+        return std::make_unique<TProgreso>();
+    return std::make_unique<TProgresoConsola>(FErrores);
+}
+
+void TDriverBatch::PrepararModulos()
+{
+    TSesionCarga sesion;
+    sesion.usuario = UsuarioSesion();
+    sesion.empresa = FOpciones.Empresa;
+    sesion.versionFecha = QStringLiteral("batch;");
+    AsignarSesion(sesion);
+    if (gInSessionID == 0)
+        gInSessionID = static_cast<int>(QRandomGenerator::global()->bounded(1, INT_MAX));
+    gStNombProg = QStringLiteral("VNmPemag");
+    FModulos = true;
+    CrearModulosDatos();
+    FConexion = std::make_unique<SDCOMConnection>();
+    FConexion->SetAppServer(FServidor.get());
+    FTemporal = std::make_unique<SClientDataSet>();
+    FTemporal->RemoteServer = FConexion.get();
+    ConectarModulosDatos(FConexion.get(), FTemporal.get());
+    DtmNmGenmg->AbrirConsultaCabeceraGenmg();
+    DtmMgEngine->FStActUsua = gStCodiUsua;
+}
+
+int TDriverBatch::Ejecutar()
 {
     try {
-        // What the load had to say (a refused regional settings file) reaches the terminal.
+        PrepararModulos();
+        // What the data modules had to say (a refused regional settings file) reaches the terminal.
         for (const vx::UiRequest& r : FSeam.asked)
             if (r.kind == QLatin1String("message"))
                 Error(SinMarcas(r.text));
-        ventana.CrearModeloProgreso = [this]() -> std::unique_ptr<TProgreso> {
-            if (FOpciones.Silencioso)
-                return std::make_unique<TProgreso>();
-            return std::make_unique<TProgresoConsola>(FErrores);
-        };
         VerificarRutasReportes({});
-        ElegirEmpresa(ventana);
-        ElegirTipo(ventana);
-        const QStringList items = ItemsElegidos(ventana);
+        ElegirEmpresa();
+        const QStringList items = ItemsElegidos();
         for (auto it = FOpciones.Salidas.constBegin(); it != FOpciones.Salidas.constEnd(); ++it)
             if (!items.contains(it.key()))
                 throw EOpcionBatch(QStringLiteral("--output %1: ese magnético no está entre los elegidos.").arg(it.key()));
-        return GenerarCorrida(ventana, items);
+        return GenerarCorrida(items);
     } catch (const EOpcionBatch& e) {
         Error(e.Mensaje());
     } catch (const std::exception& e) {
@@ -506,142 +590,147 @@ int TDriverBatch::Ejecutar(TFrmNmPemag& ventana)
     return sbNoSePudo;
 }
 
-void TDriverBatch::ElegirEmpresa(TFrmNmPemag& ventana)
+void TDriverBatch::ElegirEmpresa()
 {
-    if (ventana.cmbEmpresa->count() == 0)
-        throw EOpcionBatch(QStringLiteral("La base de datos no tiene empresas."));
-    if (FOpciones.Empresa.isEmpty())
-        return; // the window selected the first company
-    const QString pedida = QString::number(FOpciones.Empresa.toLongLong());
-    if (ventana.CodigoEmpresaSeleccionada() != pedida && !ventana.SeleccionarEmpresa(pedida))
-        throw EOpcionBatch(QStringLiteral("La empresa %1 no existe.").arg(pedida));
-}
-
-void TDriverBatch::ElegirTipo(TFrmNmPemag& ventana)
-{
-    ventana.RGTipoMagnetico->SetItemIndex(int(kTipos.indexOf(FOpciones.Tipo)));
-    ventana.RGTipoMagneticoClick(&ventana);
-    if (FOpciones.Tipo == QLatin1String("SUNAT")) {
-        ventana.RdGrpProcesoSunat->SetItemIndex(FOpciones.Proceso == QLatin1String("P") ? 1 : 0);
-        ventana.RdGrpProcesoSunatClick(&ventana);
+    FSesion = SesionDeOpciones(FOpciones);
+    FSesion.Catalogo.Empresas = EmpresasDeLaBase(*FServidor);
+    // Without --company the first company.
+    if (FOpciones.Empresa.isEmpty() && !FSesion.Catalogo.Empresas.isEmpty())
+        FSesion.Empresa = FSesion.Catalogo.Empresas.first().toInt();
+    // A code too large for a company is none of them.
+    if (!FSesion.Catalogo.Empresas.isEmpty() && !FOpciones.Empresa.isEmpty()
+        && FOpciones.Empresa.toLongLong() != FSesion.Empresa)
+        throw EOpcionBatch(QStringLiteral("La empresa %1 no existe.").arg(FOpciones.Empresa.toLongLong()));
+    try {
+        FSesion.ValidarEmpresa();
+    } catch (const vx::EVxError& e) {
+        throw EOpcionBatch(e.message());
     }
+    Application()->Tag = FSesion.Empresa;
+    gStCodiEmpr = QString::number(FSesion.Empresa);
+    FSesion.MascaraIdentificacion = ElegirEmpresaDatos().MascaraIdentificacion;
+    DtmMgEngine->FStMascaraIdentificacion = FSesion.MascaraIdentificacion;
+    DtmNmGenmg->FStTipoMagnetico = FSesion.Tipo;
 }
 
-QStringList TDriverBatch::ItemsElegidos(TFrmNmPemag& ventana)
+QStringList TDriverBatch::ItemsElegidos()
 {
-    const QStringList disponibles = *ventana.FListCode;
-    if (disponibles.isEmpty())
-        throw EOpcionBatch(QStringLiteral("La empresa no tiene magnéticos de tipo %1.").arg(FOpciones.Tipo));
-    if (FOpciones.TodosLosItems)
-        return disponibles;
+    FSesion.Catalogo.Items = ItemsDelTipo(*DtmMgEngine, FConexion.get(), FSesion.Empresa, FSesion.Tipo, FSesion.Proceso);
+    FSesion.Catalogo.Grupos = GruposDePrototipo(*DtmNmGenmg->QryNmGprot);
+    try {
+        if (FOpciones.TodosLosItems)
+            FSesion.ElegirTodosLosItems();
+        FSesion.ValidarItems();
+        FSesion.ValidarNominas();
+    } catch (const vx::EVxError& e) {
+        throw EOpcionBatch(e.message());
+    }
     QStringList elegidos;
-    for (const QString& item : FOpciones.Items) {
-        if (!disponibles.contains(item))
-            throw EOpcionBatch(QStringLiteral("El magnético \"%1\" no está en la lista de %2 (hay: %3).")
-                                   .arg(item, FOpciones.Tipo, disponibles.join(QStringLiteral(", "))));
+    for (const QString& item : FSesion.Items)
         if (!elegidos.contains(item))
             elegidos << item;
-    }
     return elegidos;
 }
 
-void TDriverBatch::LlenarParametros(TFrmNmPemag& ventana)
+void TDriverBatch::SeleccionarEmpleados()
 {
-    const auto escribirFecha = [&](QLineEdit* edit, void (TFrmNmPemag::*salir)(QObject*), const QString& opcion,
-                                   const QString& nombre) {
-        const QDate fecha = FechaOpcion(opcion, nombre);
-        edit->setText(vx::FormatDateTime(vx::FormatSettings().ShortDateFormat, vx::FromQDate(fecha)));
-        (ventana.*salir)(&ventana);
-    };
-    // A period after the row's default end is written end first, so that neither date check
-    // sees a reversed range on the way.
-    const bool finalPrimero = !ventana.EdtFecFina->text().isEmpty()
-                              && FechaOpcion(FOpciones.Desde, QStringLiteral("--from"))
-                                     > vx::ToQDate(vx::StrToDate(ventana.EdtFecFina->text()));
-    if (finalPrimero) {
-        escribirFecha(ventana.EdtFecFina, &TFrmNmPemag::EdtFecFinaExit, FOpciones.Hasta, QStringLiteral("--to"));
-        escribirFecha(ventana.EdtFecInic, &TFrmNmPemag::EdtFecInicExit, FOpciones.Desde, QStringLiteral("--from"));
-    } else {
-        escribirFecha(ventana.EdtFecInic, &TFrmNmPemag::EdtFecInicExit, FOpciones.Desde, QStringLiteral("--from"));
-        escribirFecha(ventana.EdtFecFina, &TFrmNmPemag::EdtFecFinaExit, FOpciones.Hasta, QStringLiteral("--to"));
-    }
-    if (!FOpciones.FechaAbono.isEmpty() && ventana.EdtFecApli->isEnabled())
-        escribirFecha(ventana.EdtFecApli, &TFrmNmPemag::EdtFecApliExit, FOpciones.FechaAbono, QStringLiteral("--pay-date"));
-
-    if (!FOpciones.Fuente.isEmpty()) {
-        ventana.RGFuenteDatos->SetItemIndex(FOpciones.Fuente == QLatin1String("A") ? 1 : 0);
-        ventana.RGFuenteDatosClick(&ventana);
-    }
-
-    if (FOpciones.Tipo == QLatin1String("SUNAT"))
-        return;
-    QStringList nominas = FOpciones.Nominas;
-    if (nominas.isEmpty())
-        nominas << (FOpciones.Tipo == QLatin1String("CTS") ? QStringLiteral("C") : QStringLiteral("N"));
-    const auto casillas = ventana.CasillasNomina();
-    for (const QString& letra : nominas) {
-        QCheckBox* casilla = casillas.at(kLetrasNomina.indexOf(letra)).first;
-        if (!casilla->isEnabled())
-            throw EOpcionBatch(QStringLiteral("El tipo de nómina %1 (%2) no se puede elegir para %3.")
-                                   .arg(letra, casilla->text(), FOpciones.Tipo));
-        casilla->setChecked(true);
-    }
-}
-
-void TDriverBatch::SeleccionarEmpleados(TFrmNmPemag& ventana)
-{
-    TVXDBQbe& qbe = *ventana.VXDBQbe1;
-    if (!FOpciones.Empleados.isEmpty()) {
-        QVariantList codigos;
-        for (const QString& e : FOpciones.Empleados)
-            codigos << e.toLongLong();
-        qbe.SetCondiciones({TCondicionQbe{QStringLiteral("cod_empl"), QStringLiteral("IN"), codigos}});
-    }
-    qbe.Ejecutar();
     SClientDataSet& empleados = *DtmNmGenmg->QryEmpleados;
+    empleados.Close();
+    const QStringList calculados = TDtmNmGenmg::CamposCalculadosEmpleados();
+    for (const QString& campo : calculados)
+        if (empleados.FieldDefs->IndexOf(campo) < 0)
+            empleados.FieldDefs->AddCalculated(campo, ftString, campo == calculados.first() ? 10 : 40);
+    TDtmNmGenmg::PrepararSeleccion(empleados, FSesion.Tipo,
+                                   FSesion.Tipo == QLatin1String("SUNAT") || FSesion.Grupo == QLatin1String("0")
+                                       ? QString()
+                                       : FSesion.Grupo,
+                                   FSesion.FecInic, FSesion.FecFina, FSesion.Empresa, FSesion.Empleados);
+    vx::TAppServer* servidor = FServidor.get();
+    empleados.OnCalcFields = [servidor](SDataSet* ds) { DtmNmGenmg->CalcularLugares(ds, *servidor); };
+    // The place names follow the row's own codes: worked out once per row, not at every move.
+    empleados.CalcOncePerRow = true;
+    empleados.SetFilter(QStringLiteral("cod_empl > 0"));
+    empleados.SetFiltered(true);
+    empleados.Open();
+    TDtmNmGenmg::EtiquetasEmpleados(empleados);
+    // An address the server does not know stops the selection with its message.
+    empleados.CalcVisibleRows();
     for (const QString& e : FOpciones.Empleados)
         if (!empleados.Locate(QStringLiteral("cod_empl"), e.toLongLong()))
             throw EOpcionBatch(QStringLiteral("El empleado %1 no está en la selección de %2.").arg(e, FOpciones.Tipo));
+    FSesion.Seleccion = &empleados;
 }
 
-// Ticks the items in the window's list; their names with codes, in list order.
-QStringList TDriverBatch::MarcarItems(TFrmNmPemag& ventana, const QStringList& codigos)
+int TDriverBatch::GenerarCorrida(const QStringList& codigos)
 {
-    QStringList nombres;
-    for (int i = 0; i < ventana.FListCode->size(); ++i) {
-        if (!codigos.contains(ventana.FListCode->at(i)))
-            continue;
-        ventana.ChckLstBxMagneticos->item(i)->setCheckState(Qt::Checked);
-        nombres << QStringLiteral("%1 (%2)").arg(ventana.ChckLstBxMagneticos->item(i)->text().trimmed(),
-                                                 ventana.FListCode->at(i));
+    try {
+        FSesion.ValidarGrupo();
+    } catch (const vx::EVxError& e) {
+        throw EOpcionBatch(e.message());
     }
-    return nombres;
-}
+    QStringList nombres;
+    for (const TItemCorrida& item : FSesion.Catalogo.Items) {
+        if (!codigos.contains(item.Codigo))
+            continue;
+        const QString texto = FSesion.Tipo == QLatin1String("SUNAT") ? QStringLiteral("%1.%2").arg(item.Codigo, item.Nombre)
+                                                                     : item.Nombre;
+        nombres << QStringLiteral("%1 (%2)").arg(texto.trimmed(), item.Codigo);
+    }
+    SeleccionarEmpleados();
+    const bool esSunat = FSesion.Tipo == QLatin1String("SUNAT");
+    // The generation rows the register and the comparison read, as "Ver Selección" writes them.
+    if (!esSunat) {
+        TPedidoCorrida filas;
+        filas.FecInic = FSesion.FecInic;
+        filas.FecFina = FSesion.FecFina;
+        filas.FecApli = FSesion.FecApli;
+        filas.Nominas = FSesion.Nominas;
+        filas.FntData = FSesion.FntData;
+        for (const QString& codigo : FSesion.ItemsEnOrden())
+            filas.Salidas.append({codigo.toInt(), QString()});
+        AnotarFilasGeneracion(filas);
+    }
 
-int TDriverBatch::GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos)
-{
-    ventana.SpdBtnVerDatosClick(&ventana);
-    if (!FOpciones.Grupo.isEmpty() && !ventana.VxCmbGprot->SeleccionarCodigo(FOpciones.Grupo))
-        throw EOpcionBatch(QStringLiteral("El grupo de prototipos %1 no existe.").arg(FOpciones.Grupo));
-    const QStringList nombres = MarcarItems(ventana, codigos);
-    LlenarParametros(ventana);
-    ventana.SpdBtnVerSeleccionClick(&ventana);
-    SeleccionarEmpleados(ventana);
-
-    const int antes = int(FSeam.asked.size());
     if (!FOpciones.Silencioso)
         Linea(QStringLiteral("Generando %1...").arg(nombres.join(QStringLiteral(", "))));
-    ventana.BitBtnAceptaClick(&ventana);
-    for (int i = antes; i < FSeam.asked.size(); ++i) {
-        const vx::UiRequest& r = FSeam.asked.at(i);
-        if (r.kind == QLatin1String("message") && r.text == QLatin1String("Debe Seleccionar Empleados Antes de Continuar"))
-            throw EOpcionBatch(QStringLiteral("No hay empleados seleccionados para %1.").arg(nombres.join(QStringLiteral(", "))));
+    const std::unique_ptr<TProgreso> progreso = CrearProgreso();
+    // Whatever happens, the progress is finished.
+    const auto alSalir = qScopeGuard([&progreso] {
+        if (!progreso->SalirHabilitado)
+            progreso->Finalizar();
+    });
+    if (FSesion.Seleccion->IsEmpty())
+        throw EOpcionBatch(QStringLiteral("No hay empleados seleccionados para %1.").arg(nombres.join(QStringLiteral(", "))));
+    if (esSunat && FSesion.HayParametrosSunat()) {
+        DtmMgSunat->AbrirCatalogo(FSesion.Empresa);
+        FSesion.ResponderParametrosSunat(*DtmMgSunat->SClntNmMdape, *FServidor, FOpciones.Reporte11,
+                                         FOpciones.Reporte12, FOpciones.Provision);
     }
-    const TResultadoCorrida& resultado = ventana.UltimoResultado();
-    if (resultado.Desenlace == TDesenlaceCorrida::NoSePudo)
-        throw EOpcionBatch(resultado.Mensaje);
-    InformarResultado(resultado);
-    return Seguimientos(ventana, resultado.CodigoSalida());
+    FPedido = FSesion.Pedido();
+
+    progreso->Caption = QStringLiteral("Información del Proceso de Generación de Magnéticos");
+    DtmMgEngine->FInContadorErrores = 0;
+    DtmMgEngine->FLstMagneticos->clear();
+    if (esSunat) {
+        progreso->Inicializar(int(FPedido.Salidas.size()), true);
+        FResultado = DtmMgSunat->Generar(FPedido, *progreso);
+    } else {
+        SClientDataSet& empleados = *FSesion.Seleccion;
+        progreso->Inicializar(EmpleadosDeLaCorrida(FPedido, *DtmMgEngine->QryNmCaban, empleados), true);
+        TUbicacionPorSeam ubicacion;
+        FResultado = DtmMgEngine->Generar(FPedido, *progreso, ubicacion);
+        empleados.SetFilter(QStringLiteral("cod_empl > 0"));
+    }
+    // The progress says how the run ended.
+    progreso->Finalizar();
+    const bool errores = FResultado.HuboErrores() || DtmMgEngine->FInContadorErrores > 0
+                         || (DtmGnLibre && DtmGnLibre->gBoIndErro);
+    progreso->Concluir(FResultado.Desenlace != TDesenlaceCorrida::NoSePudo && !errores);
+    DtmMgEngine->FInContadorErrores = 0;
+    if (FResultado.Desenlace == TDesenlaceCorrida::NoSePudo)
+        throw EOpcionBatch(FResultado.Mensaje);
+    InformarResultado(FResultado);
+    return Seguimientos(FResultado.CodigoSalida());
 }
 
 void TDriverBatch::InformarResultado(const TResultadoCorrida& resultado)

@@ -1,6 +1,6 @@
 // vexora-batch definitions: file definitions to and from JSON files and their checks, over
 // the database alone (no window is loaded).
-#include "frontend/UDriverBatch.h"
+#include "batch/UDriverBatch.h"
 
 #include "engine/DMgEngin_Catalogo.h"
 #include "engine/DMgEngin_Chequeo.h"
@@ -17,14 +17,8 @@ namespace {
 const QString kOrden = QStringLiteral("definitions");
 const QStringList kConValor = {QStringLiteral("--items"), QStringLiteral("--root"), QStringLiteral("--db"),
                                QStringLiteral("--company"), QStringLiteral("--user"), QStringLiteral("--as")};
-// Options of the other commands that take a value: their value is no command.
-const QStringList kValoresAjenos = {QStringLiteral("--kind"),     QStringLiteral("--process"),
-                                    QStringLiteral("--from"),     QStringLiteral("--to"),
-                                    QStringLiteral("--pay-date"), QStringLiteral("--payroll"),
-                                    QStringLiteral("--source"),   QStringLiteral("--group"),
-                                    QStringLiteral("--employees"), QStringLiteral("--output"),
-                                    QStringLiteral("--report11"), QStringLiteral("--report12"),
-                                    QStringLiteral("--provision")};
+const QStringList kBanderas = {QStringLiteral("--help"), QStringLiteral("--quiet"), QStringLiteral("--replace"),
+                               QStringLiteral("--catalog"), QStringLiteral("--strict")};
 
 struct TOpcionesDefiniciones
 {
@@ -62,42 +56,27 @@ QString AyudaDefiniciones()
 TOpcionesDefiniciones LeerOpciones(const QStringList& argumentos, TOpcionesBatch& comunes)
 {
     TOpcionesDefiniciones o;
-    bool vistaOrden = false;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        QString arg = argumentos.at(i);
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+    const TArgumentosBatch leidos = LeerArgumentos(argumentos, kConValor, kBanderas,
+                                                   QStringLiteral("Opción desconocida para definitions: \"%1\"."));
+    // The first is "definitions".
+    for (int i = 1; i < leidos.Posicionales.size(); ++i) {
+        if (o.Accion.isEmpty())
+            o.Accion = leidos.Posicionales.at(i);
+        else
+            o.Argumentos << leidos.Posicionales.at(i);
+    }
+    for (const auto& [arg, valor] : leidos.Opciones) {
+        if (arg == QLatin1String("--help")) {
             o.Ayuda = true;
-            continue;
-        }
-        if (arg == QLatin1String("--quiet")) {
+        } else if (arg == QLatin1String("--quiet")) {
             comunes.Silencioso = true;
-            continue;
-        }
-        if (arg == QLatin1String("--replace")) {
+        } else if (arg == QLatin1String("--replace")) {
             o.Reemplazar = true;
-            continue;
-        }
-        if (arg == QLatin1String("--catalog")) {
+        } else if (arg == QLatin1String("--catalog")) {
             o.Catalogo = true;
-            continue;
-        }
-        if (arg == QLatin1String("--strict")) {
+        } else if (arg == QLatin1String("--strict")) {
             o.Estricto = true;
-            continue;
-        }
-        if (!arg.startsWith(QLatin1String("--"))) {
-            if (!vistaOrden)
-                vistaOrden = true;   // "definitions"
-            else if (o.Accion.isEmpty())
-                o.Accion = arg;
-            else
-                o.Argumentos << arg;
-            continue;
-        }
-        const QString valor = ValorDeOpcion(argumentos, i, arg, kConValor);
-        if (!kConValor.contains(arg))
-            throw EOpcionBatch(QStringLiteral("Opción desconocida para definitions: \"%1\".").arg(arg));
-        if (arg == QLatin1String("--items")) {
+        } else if (arg == QLatin1String("--items")) {
             o.Items.clear();
             if (valor.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
                 continue;
@@ -196,14 +175,15 @@ QList<TRegistroDefinicion> Elegidas(const TAlmacenDefiniciones& almacen, short e
 
 bool TDriverBatch::EsOrdenDefiniciones(const QStringList& argumentos)
 {
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString& arg = argumentos.at(i);
-        if (!arg.startsWith(QLatin1String("--")))
-            return arg == kOrden;
-        if (!arg.contains(QLatin1Char('=')) && (kConValor.contains(arg) || kValoresAjenos.contains(arg)))
-            ++i;
+    // The first argument that is no option nor an option's value, by the runner's parser over
+    // every option of every command.
+    try {
+        const TArgumentosBatch leidos = LeerArgumentos(argumentos, kConValor + OpcionesConValorBatch(),
+                                                       kBanderas + BanderasBatch(), QString());
+        return !leidos.Posicionales.isEmpty() && leidos.Posicionales.first() == kOrden;
+    } catch (const EOpcionBatch&) {
+        return false; // the command's own parser names the fault
     }
-    return false;
 }
 
 int TDriverBatch::ListarCatalogo()

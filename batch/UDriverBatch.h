@@ -1,10 +1,13 @@
 #pragma once
-// The headless runner's logic: its options, the database it opens, and the drive of the main
-// window through its own handlers (company, kind, items, period, payroll types, data source,
-// selection, Accept), answering the dialogs from the options. The program vexora-batch only
-// loads the module and calls the exports of module/DriverBatch.cpp, which call this.
+// The headless runner's logic: its options, the database it opens, the run session its
+// options fill, the run and its reports and register, with no window: the data modules on a
+// connection of its own, the dialogs of the engine answered from the options. The program
+// vexora-batch creates one and calls Preparar, then Ejecutar.
 
+#include "engine/DMgEngin_Corrida.h"
+#include "engine/DMgEngin_Listado.h"
 #include "host/VxUi.h"
+#include "run/USesionCorrida.h"
 
 #include <QMap>
 #include <QString>
@@ -16,7 +19,8 @@
 namespace vx {
 class TAppServer;
 }
-class TFrmNmPemag;
+class SClientDataSet;
+class SDCOMConnection;
 class TProgreso;
 struct TResultadoCorrida;
 
@@ -73,10 +77,27 @@ struct TOpcionesBatch
 // Reads the arguments (without the program name). EOpcionBatch names the fault.
 TOpcionesBatch LeerOpcionesBatch(const QStringList& argumentos);
 QString AyudaBatch();
-// The value of the option at argumentos[i]: after "=" in "--name=value" (arg becomes
-// "--name"), else the next argument when the option is one of conValor (i moves on to it;
-// none left is EOpcionBatch), else empty.
-QString ValorDeOpcion(const QStringList& argumentos, int& i, QString& arg, const QStringList& conValor);
+// The arguments as the runner's one parser (QCommandLineParser) reads them: the options in
+// the order given, each with its value (empty for a flag; "--name=value" or "--name value"),
+// and the positional arguments in order.
+struct TArgumentosBatch
+{
+    QList<QPair<QString, QString>> Opciones;   // ("--kind", "BANCOS")
+    QStringList Posicionales;
+};
+// pConValor and pBanderas: the long names ("--kind") a command knows ("--help" also answers
+// to "-h"). An unknown option is refused with pStDesconocida ("%1": the option as written;
+// empty: unknown options are passed over), one without its value with "--name necesita un
+// valor." (EOpcionBatch).
+TArgumentosBatch LeerArgumentos(const QStringList& argumentos, const QStringList& pConValor,
+                                const QStringList& pBanderas, const QString& pStDesconocida);
+// The options of init-db, run and check: those that take a value, and the flags.
+QStringList OpcionesConValorBatch();
+QStringList BanderasBatch();
+// The run session the options choose (company and user as given; the catalog empty). Without
+// --payroll the kind's own payroll, without --source and --pay-date what a new parameter row
+// proposes.
+TSesionCorrida SesionDeOpciones(const TOpcionesBatch& opciones);
 // A message for the terminal: without the bold marks of the error list, CR as a blank.
 QString SinMarcas(QString texto);
 // "YYYY-MM-DD" to a date; EOpcionBatch naming the option when it is not a real date.
@@ -89,16 +110,18 @@ public:
     ~TDriverBatch();
 
     // Reads the options, sets the root folder, opens (init-db: creates) the database and
-    // readies the session for the load. Returns -1 when the module is to be loaded and
-    // Ejecutar called; otherwise the exit code (help, init-db, a refusal).
+    // readies the session. Returns -1 when Ejecutar is to run; otherwise the exit code (help,
+    // init-db, check, definitions, a refusal).
     int Preparar(const QStringList& argumentos);
-    // Company and user for the load's session.
-    QString EmpresaSesion() const { return FOpciones.Empresa; }
+    // The user of the session: --user, else BATCH.
     QString UsuarioSesion() const;
-    // Drives the loaded main window; returns the exit code.
-    int Ejecutar(TFrmNmPemag& ventana);
-    // Releases the session's server.
+    // The run the options ask for, then its reports and register; the exit code.
+    int Ejecutar();
+    // Frees the data modules and the session's server.
     void Terminar();
+    // Whether the arguments ask for a report that draws (a PDF or the workbook): only then
+    // does the program need Qt GUI (and chooses its offscreen platform).
+    static bool PideReportesQueDibujan(const QStringList& argumentos);
 
     const TOpcionesBatch& Opciones() const { return FOpciones; }
     // "definitions export|import|check": definitions as files, with no window (in
@@ -111,24 +134,27 @@ private:
     int ListarCatalogo();   // definitions catalog
     int CrearBaseDatos();
     void AbrirBaseDatos();
-    void ElegirEmpresa(TFrmNmPemag& ventana);
-    void ElegirTipo(TFrmNmPemag& ventana);
-    QStringList ItemsElegidos(TFrmNmPemag& ventana);
-    void LlenarParametros(TFrmNmPemag& ventana);
-    void SeleccionarEmpleados(TFrmNmPemag& ventana);
-    // One Accept over every chosen item, as the window does it: one listing for all files.
-    // The exit code of its result.
-    int GenerarCorrida(TFrmNmPemag& ventana, const QStringList& codigos);
-    QStringList MarcarItems(TFrmNmPemag& ventana, const QStringList& codigos);
+    // The data modules on the runner's own connection and the session's globals, as the
+    // module load gives them to its window.
+    void PrepararModulos();
+    void ElegirEmpresa();
+    QStringList ItemsElegidos();
+    // The kind's employees for the period (those of --employees only), opened on the
+    // parameters module's selection as the window's query by example opens them.
+    void SeleccionarEmpleados();
+    // One run over every chosen item: one listing for all files. The exit code of its result.
+    int GenerarCorrida(const QStringList& codigos);
+    std::unique_ptr<TProgreso> CrearProgreso() const;
     void InformarResultado(const TResultadoCorrida& resultado);
-    // The reports and the register the options ask for, through the window's own result
-    // buttons; the exit code when one failed, else pCodigo.
-    int Seguimientos(TFrmNmPemag& ventana, int pCodigo);
-    void ExportarListado(TFrmNmPemag& ventana, bool pDetallado, bool pCheques, const QString& pStPdf,
-                         const QString& pStLibro);
-    void ExportarNoIncluidos(TFrmNmPemag& ventana);
-    void ExportarErrores(TFrmNmPemag& ventana);
-    void GenerarRegistro(TFrmNmPemag& ventana);
+    // The reports and the register the options ask for, built from the run's result; the exit
+    // code when one failed, else pCodigo.
+    int Seguimientos(int pCodigo);
+    void ExportarListado(bool pDetallado, bool pCheques, const QString& pStPdf, const QString& pStLibro);
+    void ExportarNoIncluidos();
+    void ExportarErrores();
+    void GenerarRegistro();
+    // What the listing reports print for this run.
+    TDatosReporteListado DatosReporte() const;
     // The report paths of the options through the rule of the run's own outputs, before any
     // report is written: never the database or a file of its folder, never a work file of the
     // run, never one of pSalidas (the run's files: path, whose), never two reports on one
@@ -144,5 +170,13 @@ private:
     QTextStream& FErrores;
     TOpcionesBatch FOpciones;
     std::unique_ptr<vx::TAppServer> FServidor;
+    std::unique_ptr<SDCOMConnection> FConexion;
+    std::unique_ptr<SClientDataSet> FTemporal;
     vx::ScriptedUi FSeam;
+    // The choices of the options with what the database offers (companies, the kind's items,
+    // prototype groups).
+    TSesionCorrida FSesion;
+    TPedidoCorrida FPedido;
+    TResultadoCorrida FResultado;
+    bool FModulos = false;
 };

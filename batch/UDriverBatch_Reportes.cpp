@@ -1,19 +1,19 @@
 // The runner's follow-ups of a run: the listing, the not-included and the error reports as
-// PDFs, the listing workbook and the payment register. Each goes through the main window's own
-// result button, with the dialogs answered from the options and the preview answered by
-// writing the PDF, so the runner prints exactly what the window would show.
-#include "frontend/UDriverBatch.h"
+// PDFs, the listing workbook and the payment register, built from the run's result by the
+// same builders the main window's result buttons call; the preview is answered by writing
+// the PDF, so the runner prints exactly what the window would show.
+#include "batch/UDriverBatch.h"
 
 #include "engine/DMgEngin.h"
-#include "frontend/UFiltLis.h"
-#include "frontend/UNmPemag.h"
-#include "frontend/UNoInclud.h"
-#include "host/runtime/VxRuntime.h"
+#include "engine/Progreso.h"
 #include "frontend/genmg/DNmGenmg.h"
+#include "host/Ugnproce.h"
+#include "host/data/SClientDataSet.h"
+#include "host/runtime/VxRuntime.h"
 #include "report/VxReporte.h"
+#include "run/UInformesCorrida.h"
 #include "server/VxAppServer.h"
 
-#include <QPushButton>
 #include <QScopeGuard>
 
 #include <memory>
@@ -56,24 +56,53 @@ void TDriverBatch::VerificarRutasReportes(const QList<QPair<QString, QString>>& 
     }
 }
 
-int TDriverBatch::Seguimientos(TFrmNmPemag& ventana, int pCodigo)
+TDatosReporteListado TDriverBatch::DatosReporte() const
+{
+    TDatosGenmg nominas;
+    TDtmNmGenmg::AsignarLetrasNomina(nominas, FPedido.Nominas);
+    // The combo's choice: "TODOS" (index 0) or the group's name.
+    int indice = 0;
+    QString nombre = QStringLiteral("TODOS");
+    SClientDataSet& grupos = *DtmNmGenmg->QryNmGprot;
+    if (!FPedido.GrupoPrototipos.isEmpty() && grupos.Active()) {
+        int i = 0;
+        for (grupos.First(); !grupos.Eof(); grupos.Next()) {
+            ++i;
+            if (grupos.FieldByName(QStringLiteral("COD_GPRO"))->AsString() == FPedido.GrupoPrototipos) {
+                indice = i;
+                nombre = grupos.FieldByName(QStringLiteral("NOM_GPRO"))->AsString();
+                break;
+            }
+        }
+    }
+    TDatosReporteListado d;
+    d.TipoMagnetico = FPedido.Tipo;
+    d.FechaInicial = FPedido.FecInic;
+    d.NominasSeleccionadas = TDtmNmGenmg::CadenaDeNominas(nominas);
+    d.GrupoPrototipos = TextoGrupoPrototipos(indice, nombre, DtmNmGenmg->NombresGruposPrototipo());
+    d.CodUsua = gStCodiUsua;
+    d.CodProg = gStNombProg;
+    return d;
+}
+
+int TDriverBatch::Seguimientos(int pCodigo)
 {
     const TOpcionesBatch& o = FOpciones;
     try {
         QList<QPair<QString, QString>> salidas;
-        for (const TArchivoCorrida& archivo : ventana.UltimoResultado().Archivos)
+        for (const TArchivoCorrida& archivo : FResultado.Archivos)
             salidas.append({archivo.Ruta, QStringLiteral("el archivo %1").arg(archivo.Codigo)});
         VerificarRutasReportes(salidas);
         if (!o.PdfErrores.isEmpty())
-            ExportarErrores(ventana);
+            ExportarErrores();
         if (!o.Listado.isEmpty())
-            ExportarListado(ventana, o.Listado == QLatin1String("detallado"), o.Cheques, o.PdfListado, QString());
+            ExportarListado(o.Listado == QLatin1String("detallado"), o.Cheques, o.PdfListado, QString());
         if (!o.LibroListado.isEmpty())
-            ExportarListado(ventana, true, false, QString(), o.LibroListado);
+            ExportarListado(true, false, QString(), o.LibroListado);
         if (!o.PdfNoIncluidos.isEmpty())
-            ExportarNoIncluidos(ventana);
+            ExportarNoIncluidos();
         if (o.Registro)
-            GenerarRegistro(ventana);
+            GenerarRegistro();
     } catch (const std::exception& e) {
         Error(SinMarcas(QString::fromUtf8(e.what())));
         FSeam.dialogAnswers.remove(QStringLiteral("VistaPreviaReporte"));
@@ -83,31 +112,25 @@ int TDriverBatch::Seguimientos(TFrmNmPemag& ventana, int pCodigo)
     return pCodigo;
 }
 
-void TDriverBatch::ExportarErrores(TFrmNmPemag& ventana)
+void TDriverBatch::ExportarErrores()
 {
     PdfDeLaVistaPrevia(FOpciones.PdfErrores);
-    ventana.BtnErroresClick(&ventana);
+    InformeErrores(FResultado, FPedido.Empresa, gStCodiUsua, gStNombProg);
     Linea(QStringLiteral("Reporte de errores: %1").arg(vx::MapPath(FOpciones.PdfErrores)));
 }
 
-void TDriverBatch::ExportarListado(TFrmNmPemag& ventana, bool pDetallado, bool pCheques, const QString& pStPdf,
-                                   const QString& pStLibro)
+void TDriverBatch::ExportarListado(bool pDetallado, bool pCheques, const QString& pStPdf, const QString& pStLibro)
 {
     TOpcionesListado pedidas;
     pedidas.Listado = pDetallado ? TClaseListado::Detallado : TClaseListado::General;
     pedidas.IncluirCheques = pCheques;
     pedidas.ExportarExcel = !pStLibro.isEmpty();
-    FSeam.dialogAnswers.insert(QStringLiteral("TFrmFiltList"), [pedidas](const vx::UiRequest&, QVariantMap& datos) {
-        datos.insert(TFrmFiltList::DatosDeOpciones(pedidas));
-        return int(vx::mrOk);
-    });
+    const TOpcionesListado opciones = OpcionesElegidasListado(FPedido.Tipo, pedidas);
+    PrepararInformeListado(FResultado, opciones, FPedido.Empresa, FPedido.FecInic, FPedido.FecFina, DatosReporte());
+    if (opciones.ExportarExcel)
+        EscribirLibroListado(pStLibro);
     PdfDeLaVistaPrevia(pStPdf);
-    ventana.FStRutaLibroListado = pStLibro;
-    const auto alSalir = qScopeGuard([&ventana, this] {
-        ventana.FStRutaLibroListado.clear();
-        FSeam.dialogAnswers.remove(QStringLiteral("TFrmFiltList"));
-    });
-    ventana.BtnListadoClick(&ventana);
+    MostrarInformeListado(opciones.Listado, FPedido.Empresa);
     if (!pStPdf.isEmpty())
         Linea(QStringLiteral("Listado %1: %2").arg(pDetallado ? QStringLiteral("detallado") : QStringLiteral("general"),
                                                    vx::MapPath(pStPdf)));
@@ -115,34 +138,29 @@ void TDriverBatch::ExportarListado(TFrmNmPemag& ventana, bool pDetallado, bool p
         Linea(QStringLiteral("Libro del listado: %1").arg(vx::MapPath(pStLibro)));
 }
 
-void TDriverBatch::ExportarNoIncluidos(TFrmNmPemag& ventana)
+void TDriverBatch::ExportarNoIncluidos()
 {
     const TOpcionesBatch& o = FOpciones;
     const TCriteriosNoIncluidos criterios{!o.CualquierEstado, !o.CualquierPago, !o.CualquierEntidad,
                                           !o.CualquierFechaCuenta};
-    FSeam.dialogAnswers.insert(QStringLiteral("TFrmNoInclud"), [criterios](const vx::UiRequest&, QVariantMap& datos) {
-        datos.insert(TFrmNoInclud::DatosDeCriterios(criterios));
-        return int(vx::mrOk);
-    });
-    const auto alSalir = qScopeGuard([this] { FSeam.dialogAnswers.remove(QStringLiteral("TFrmNoInclud")); });
     PdfDeLaVistaPrevia(o.PdfNoIncluidos);
-    const int antes = int(FSeam.asked.size());
-    ventana.BtnNoIncluidosClick(&ventana);
-    for (int i = antes; i < FSeam.asked.size(); ++i)
-        if (FSeam.asked.at(i).kind == QLatin1String("message"))
-            throw vx::EVxError(FSeam.asked.at(i).text);
+    if (!InformeNoIncluidos(FResultado, criterios, *DtmMgEngine->CdsCorrida, FPedido.Empresa, DatosReporte()))
+        throw vx::EVxError(QStringLiteral("No Hay Datos Para Generar"));
     Linea(QStringLiteral("Reporte de no incluidos: %1").arg(vx::MapPath(o.PdfNoIncluidos)));
 }
 
-void TDriverBatch::GenerarRegistro(TFrmNmPemag& ventana)
+void TDriverBatch::GenerarRegistro()
 {
+    // The run's own payments, never the listing file another run may have rewritten since.
     const int antes = int(FSeam.asked.size());
-    // --register is the answer to the window's confirmation.
-    FSeam.messageAnswers.append(vx::mrYes);
-    const auto alSalir = qScopeGuard([this] { FSeam.messageAnswers.clear(); });
-    ventana.BtnRegistroClick(&ventana);
+    const std::unique_ptr<TProgreso> progreso = CrearProgreso();
+    const TDtmNmGenmg::TRegistroGenerado hecho = DtmNmGenmg->GenerarRegistro(FResultado.LineasListado(), *progreso);
     for (int i = antes; i < FSeam.asked.size(); ++i)
         if (FSeam.asked.at(i).kind == QLatin1String("message") && FSeam.asked.at(i).msgKind != vx::MsgKind::Confirmation)
             for (const QString& linea : FSeam.asked.at(i).text.split(QLatin1Char('\r'), Qt::SkipEmptyParts))
                 Linea(linea);
+    if (DtmNmGenmg->gErro)
+        return;
+    for (const QString& linea : TextoRegistroGenerado(hecho.Grabadas, hecho.YaRegistradas).split(QLatin1Char('\r'), Qt::SkipEmptyParts))
+        Linea(linea);
 }
