@@ -2,7 +2,7 @@
 # The reports of a bank run of the synthetic company at several sizes: the run alone, the run
 # with the detailed listing as a PDF, and the run with the listing workbook, through
 # vexora-batch. Runs alternate and the median time is printed with the largest resident size;
-# the report's own share is the time over the run alone.
+# the report's own share is the time (per employee) and the memory (+MB) over the run alone.
 #
 #   bench/reportes.sh [BUILD_DIR] [SIZES...]        default build-rel, 20000 100000
 #   REPETICIONES=5 bench/reportes.sh ...             runs per size and program (default 3)
@@ -70,7 +70,8 @@ EOF
 
 corrida=(run --kind BANCOS --items all --from 2024-03-01 --to 2024-03-31 --pay-date 2024-03-29)
 
-printf "%-6s %9s %8s %7s %8s %7s %8s %8s %7s %8s %9s\n" build empleados corrida_s MB pdf_s MB paginas xlsx_s MB pdf_us/emp xlsx_us/emp
+printf "%-6s %9s %8s %7s %8s %7s %8s %8s %7s %8s %9s %7s %8s\n" build empleados corrida_s MB pdf_s MB paginas xlsx_s MB \
+  pdf_us/emp xlsx_us/emp pdf_+MB xlsx_+MB
 for n in "${tamanos[@]}"; do
   base=$datos/e$n.db
   [ -s "$base" ] || "$bin/base_sintetica_bench" "$base" "$n" >/dev/null
@@ -115,8 +116,8 @@ for n in "${tamanos[@]}"; do
     awk -v c="$nombre" -v n="$n" -v s="$(med "${sola[$k]}")" -v sk="$(pico "${solaKb[$k]}")" \
       -v p="$(med "${pdf[$k]}")" -v pk="$(pico "${pdfKb[$k]}")" -v pg="${paginas[$k]:-0}" \
       -v x="$(med "${xlsx[$k]}")" -v xk="$(pico "${xlsxKb[$k]}")" 'BEGIN {
-      printf "%-6s %9d %8.2f %7.0f %8.2f %7.0f %8d %8.2f %7.0f %8.1f %9.1f\n", c, n, s, sk / 1024, p, pk / 1024, pg,
-        x, xk / 1024, 1e6 * (p - s) / n, 1e6 * (x - s) / n }'
+      printf "%-6s %9d %8.2f %7.0f %8.2f %7.0f %8d %8.2f %7.0f %8.1f %9.1f %7.0f %8.0f\n", c, n, s, sk / 1024, p, pk / 1024, pg,
+        x, xk / 1024, 1e6 * (p - s) / n, 1e6 * (x - s) / n, (pk - sk) / 1024, (xk - sk) / 1024 }'
   done
   if [ ${#builds[@]} -gt 1 ]; then
     if [ -f "$datos/texto-0-$n.txt" ]; then

@@ -44,9 +44,9 @@ QString TituloDefinicion(int pInCodigo, const QString& pStNombre)
     return QStringLiteral("Definición %1: %2").arg(pInCodigo).arg(pStNombre.trimmed());
 }
 
-QStringList TResultadoCorrida::LineasListado() const
+vx::TLineasTexto TResultadoCorrida::LineasListado() const
 {
-    QStringList lineas;
+    vx::TLineasTexto lineas;
     for (const TArchivoCorrida& a : Archivos)
         if (a.Producido)
             lineas += a.Listado;

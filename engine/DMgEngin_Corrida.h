@@ -3,7 +3,8 @@
 // test) builds, and the result the engine gives back. Nothing downstream of the engine reads
 // widgets or matches message texts: what a run wrote and left out is here.
 
-#include "runtime/VxRuntime.h"
+#include "host/runtime/VxLineasTexto.h"
+#include "host/runtime/VxRuntime.h"
 
 #include <QList>
 #include <QString>
@@ -88,7 +89,7 @@ struct TArchivoCorrida
     QStringList Errores;                     // error lines of this file, in order
     // The listing lines of its included employees (what the listing file holds for it);
     // none when the file was not produced.
-    QStringList Listado;
+    vx::TLineasTexto Listado;
     // Every employee of the selection (after the currency filter) is in Incluidos, in
     // NoIncluidos, or here with the cause it was skipped for (Motivo).
     int Seleccionados = 0;
@@ -132,7 +133,7 @@ struct TResultadoCorrida
     const TArchivoCorrida* Archivo(int codigo) const;
     // The run's own listing: the lines of every produced file, in run order. The reports and
     // the register read these, never the shared listing file another run may be rewriting.
-    QStringList LineasListado() const;
+    vx::TLineasTexto LineasListado() const;
 };
 
 // The outcome the files and errors of a finished run add up to.

@@ -1,10 +1,51 @@
 #include "engine/DMgEngin_Listado.h"
 
-#include "data/SClientDataSet.h"
+#include "host/data/SClientDataSet.h"
+#include "report/VxReporte.h"
+
+#include <iterator>
 
 namespace {
 
 constexpr int kValoresPorLinea = 13;
+
+// CdsListado's fields, in order.
+struct TCampoListado
+{
+    const char* nombre;
+    TFieldType tipo;
+    int tamano;
+};
+constexpr TCampoListado kCamposListado[] = {
+    {"CdsTipo", ftString, 20},       {"CdsIdentificacion", ftString, 20}, {"CdsNombre", ftString, 70},
+    {"CdsSucursal", ftString, 50},   {"CdsCuenta", ftString, 20},         {"CdsNeto", ftFloat, 0},
+    {"CdsMoneda", ftString, 20},
+    // The entity branch as codes: two branches may share a name, and the summary groups by them.
+    {"CdsTipEnti", ftString, 3},     {"CdsCodEnti", ftInteger, 0},        {"CdsCodSucu", ftInteger, 0},
+};
+constexpr int kCampos = int(std::size(kCamposListado));
+
+// A row's values as CdsListado keeps them: converted to the field's type, texts cut at its size.
+QVariantList ValoresDeFila(QVariantList valores)
+{
+    for (int c = 0; c < kCampos; ++c) {
+        const TCampoListado& campo = kCamposListado[c];
+        QVariant v = ConvertToFieldType(valores[c], campo.tipo, QLatin1StringView("el campo "),
+                                        QString::fromLatin1(campo.nombre));
+        if (campo.tamano > 0 && campo.tipo == ftString && v.toString().size() > campo.tamano)
+            v = v.toString().left(campo.tamano);
+        valores[c] = std::move(v);
+    }
+    return valores;
+}
+
+QVariantList FilaDeLinea(const QString& linea)
+{
+    const QStringList v = LeerLineaListado(linea);
+    return ValoresDeFila({v[0], vx::FormatFloat(QStringLiteral("00000000"), vx::StrToFloat(v[1])),
+                          QString(v[4].trimmed() + QLatin1Char(' ') + v[3].trimmed()), v[5], v[2],
+                          double(vx::StrToFloat(v[6])), v[12], v[7], v[8].trimmed().toInt(), v[9].trimmed().toInt()});
+}
 
 QString Trimmed(const TField* campo)
 {
@@ -179,17 +220,8 @@ TMgListado::TMgListado()
       FArchivoListado(std::make_unique<TArchivo>())
 {
     CdsListado->setObjectName(QStringLiteral("CdsListado"));
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsTipo"), ftString, 20);
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsIdentificacion"), ftString, 20);
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsNombre"), ftString, 70);
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsSucursal"), ftString, 50);
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsCuenta"), ftString, 20);
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsNeto"), ftFloat);
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsMoneda"), ftString, 20);
-    // The entity branch as codes: two branches may share a name, and the summary groups by them.
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsTipEnti"), ftString, 3);
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsCodEnti"), ftInteger);
-    CdsListado->FieldDefs->Add(QStringLiteral("CdsCodSucu"), ftInteger);
+    for (const TCampoListado& campo : kCamposListado)
+        CdsListado->FieldDefs->Add(QString::fromLatin1(campo.nombre), campo.tipo, campo.tamano);
 
     QryEmplCheques->setObjectName(QStringLiteral("QryEmplCheques"));
     QryEmplCheques->ProviderName = QStringLiteral("DtsPEmplCheques");
@@ -260,50 +292,65 @@ void TMgListado::CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecIn
     CargarDTS(vx::ReadTextLines(vx::suite::ListingFile()), BoCheque, pSmCodEmpr, pDtFecInic, pDtFecFina);
 }
 
-void TMgListado::CargarDTS(const QStringList& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+std::shared_ptr<const vx::rpt::TFilasReporte> TMgListado::FilasListado(const vx::TLineasTexto& pSlLineas, bool BoCheque,
+                                                                       int pSmCodEmpr, vx::TDateTime pDtFecInic,
+                                                                       vx::TDateTime pDtFecFina)
+{
+    QStringList nombres;
+    QList<TFieldType> tipos;
+    for (const TCampoListado& campo : kCamposListado) {
+        nombres << QString::fromLatin1(campo.nombre);
+        tipos << campo.tipo;
+    }
+    auto filas = std::make_shared<vx::rpt::TFilasCompactas>(nombres, tipos);
+    for (const QString& linea : pSlLineas)
+        filas->Agregar(FilaDeLinea(linea));
+    if (BoCheque)
+        for (const QVariantList& fila : FilasCheques(pSmCodEmpr, pDtFecInic, pDtFecFina))
+            filas->Agregar(fila);
+    return filas;
+}
+
+void TMgListado::CargarFilas(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr,
+                             vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina)
+{
+    Filas.reset(); // the earlier rows go before the new ones are made
+    Filas = FilasListado(pSlLineas, BoCheque, pSmCodEmpr, pDtFecInic, pDtFecFina);
+}
+
+void TMgListado::CargarDTS(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
                            vx::TDateTime pDtFecFina)
 {
     if (!CdsListado->Active())
         CdsListado->CreateDataSet();
     CdsListado->EmptyDataSet();
 
+    const std::shared_ptr<const vx::rpt::TFilasReporte> filas =
+        FilasListado(pSlLineas, BoCheque, pSmCodEmpr, pDtFecInic, pDtFecFina);
     CdsListado->DisableControls();
     struct Habilitar
     {
         SClientDataSet& ds;
         ~Habilitar() { ds.EnableControls(); }
     } habilitar{*CdsListado};
-
-    for (const QString& linea : pSlLineas) {
-        const QStringList v = LeerLineaListado(linea);
+    for (int i = 0; i < filas->Cuenta(); ++i) {
+        const QVariantList valores = filas->Fila(i);
         CdsListado->Append();
         try {
-            CdsListado->FieldByName(QStringLiteral("CdsTipo"))->SetAsString(v[0]);
-            CdsListado->FieldByName(QStringLiteral("CdsIdentificacion"))
-                ->SetAsString(vx::FormatFloat(QStringLiteral("00000000"), vx::StrToFloat(v[1])));
-            CdsListado->FieldByName(QStringLiteral("CdsNombre"))
-                ->SetAsString(v[4].trimmed() + QLatin1Char(' ') + v[3].trimmed());
-            CdsListado->FieldByName(QStringLiteral("CdsSucursal"))->SetAsString(v[5]);
-            CdsListado->FieldByName(QStringLiteral("CdsCuenta"))->SetAsString(v[2]);
-            CdsListado->FieldByName(QStringLiteral("CdsNeto"))->SetAsFloat(vx::StrToFloat(v[6]));
-            CdsListado->FieldByName(QStringLiteral("CdsMoneda"))->SetAsString(v[12]);
-            CdsListado->FieldByName(QStringLiteral("CdsTipEnti"))->SetAsString(v[7]);
-            CdsListado->FieldByName(QStringLiteral("CdsCodEnti"))->SetAsInteger(v[8].trimmed().toInt());
-            CdsListado->FieldByName(QStringLiteral("CdsCodSucu"))->SetAsInteger(v[9].trimmed().toInt());
+            for (int c = 0; c < kCampos; ++c)
+                CdsListado->Fields(c)->SetValue(valores[c]);
             CdsListado->Post();
         } catch (...) {
             CdsListado->Cancel();
             throw;
         }
     }
-    if (BoCheque)
-        AgregarCheques(pSmCodEmpr, pDtFecInic, pDtFecFina);
     CdsListado->First();
 }
 
-
-void TMgListado::AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina)
+QList<QVariantList> TMgListado::FilasCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina)
 {
+    QList<QVariantList> filas;
     Reconsultar(*QryEmplCheques, {{QStringLiteral("COD_EMPR"), pSmCodEmpr}});
     for (QryEmplCheques->First(); !QryEmplCheques->Eof(); QryEmplCheques->Next()) {
         const QVariant codEmpl = QryEmplCheques->FieldByName(QStringLiteral("COD_EMPL"))->Value();
@@ -317,28 +364,15 @@ void TMgListado::AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TD
         };
         Reconsultar(*QryValCheEmpPreno, parametros);
         Reconsultar(*QryValCheEmpAcumu, parametros);
-
-        CdsListado->Append();
-        try {
-            CdsListado->FieldByName(QStringLiteral("CdsTipo"))->SetAsString(QStringLiteral("CHEQUE"));
-            CdsListado->FieldByName(QStringLiteral("CdsIdentificacion"))
-                ->SetAsString(vx::FormatFloat(QStringLiteral("00000000"),
-                                              QryEmplCheques->FieldByName(QStringLiteral("COD_EMPL"))->AsFloat()));
-            CdsListado->FieldByName(QStringLiteral("CdsNombre"))
-                ->SetAsString(Trimmed(QryEmplCheques->FieldByName(QStringLiteral("APE_EMPL"))) +
-                              QLatin1Char(' ') +
-                              Trimmed(QryEmplCheques->FieldByName(QStringLiteral("NOM_EMPL"))));
-            CdsListado->FieldByName(QStringLiteral("CdsSucursal"))->SetAsString(QString());
-            CdsListado->FieldByName(QStringLiteral("CdsCuenta"))->SetAsString(QString());
-            CdsListado->FieldByName(QStringLiteral("CdsNeto"))
-                ->SetAsFloat(ValorCheque(*QryValCheEmpPreno) + ValorCheque(*QryValCheEmpAcumu));
-            CdsListado->FieldByName(QStringLiteral("CdsMoneda"))->SetAsString(QStringLiteral("SOLES"));
-            CdsListado->FieldByName(QStringLiteral("CdsCodEnti"))->SetAsInteger(0);
-            CdsListado->FieldByName(QStringLiteral("CdsCodSucu"))->SetAsInteger(0);
-            CdsListado->Post();
-        } catch (...) {
-            CdsListado->Cancel();
-            throw;
-        }
+        // No entity type: a cheque has no entity branch.
+        filas << ValoresDeFila({QStringLiteral("CHEQUE"),
+                                vx::FormatFloat(QStringLiteral("00000000"),
+                                                QryEmplCheques->FieldByName(QStringLiteral("COD_EMPL"))->AsFloat()),
+                                QString(Trimmed(QryEmplCheques->FieldByName(QStringLiteral("APE_EMPL"))) + QLatin1Char(' ')
+                                        + Trimmed(QryEmplCheques->FieldByName(QStringLiteral("NOM_EMPL")))),
+                                QString(), QString(),
+                                double(ValorCheque(*QryValCheEmpPreno) + ValorCheque(*QryValCheEmpAcumu)),
+                                QStringLiteral("SOLES"), QVariant(), 0, 0});
     }
+    return filas;
 }

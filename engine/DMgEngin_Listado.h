@@ -7,7 +7,8 @@
 // separator), CP1252, CR LF. A run keeps the same lines with its result: CargarDTS loads those
 // into CdsListado for the reports, and the payment register reads them too.
 
-#include "runtime/VxRuntime.h"
+#include "host/runtime/VxLineasTexto.h"
+#include "host/runtime/VxRuntime.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@
 #include <memory>
 
 class SClientDataSet;
+namespace vx::rpt {
+class TFilasReporte;
+}
 class SDCOMConnection;
 
 // The 13 values of one listing line, as the engine has them for the current employee.
@@ -91,9 +95,19 @@ public:
     void GrabarArchivoListado(const TLineaListado& pLinea);
     void GrabarLineaListado(const QString& pStLinea);
 
-    // Loads CdsListado from listing lines (a run's own, TResultadoCorrida::LineasListado)
-    // and, with BoCheque, appends the employees paid by cheque of the company for the period.
-    void CargarDTS(const QStringList& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+    // The rows of CdsListado (its fields, the values it would hold) for listing lines (a run's
+    // own, TResultadoCorrida::LineasListado) and, with BoCheque, the employees paid by cheque
+    // of the company for the period, kept compact: what the listing reports read.
+    std::shared_ptr<const vx::rpt::TFilasReporte> FilasListado(const vx::TLineasTexto& pSlLineas, bool BoCheque,
+                                                               int pSmCodEmpr, vx::TDateTime pDtFecInic,
+                                                               vx::TDateTime pDtFecFina);
+    // Loads those rows into Filas, for the reports that follow.
+    void CargarFilas(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
+                     vx::TDateTime pDtFecFina);
+    // What CargarFilas loaded last; null before.
+    std::shared_ptr<const vx::rpt::TFilasReporte> Filas;
+    // Loads CdsListado with those rows.
+    void CargarDTS(const vx::TLineasTexto& pSlLineas, bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
                    vx::TDateTime pDtFecFina);
     // The same from the listing file. A missing file is an error.
     void CargarDTS(bool BoCheque, int pSmCodEmpr, vx::TDateTime pDtFecInic,
@@ -111,7 +125,7 @@ public:
 
 
 private:
-    void AgregarCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina);
+    QList<QVariantList> FilasCheques(int pSmCodEmpr, vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina);
     struct TArchivo;
     std::unique_ptr<TArchivo> FArchivoListado;
 };

@@ -158,39 +158,40 @@ TBanda BandaTotales(const QList<TColumna>& columnas, int columnaNeto, int column
     return banda;
 }
 
-QList<TGrupoListado> Agrupar(SClientDataSet& cds, bool porSucursal)
+QList<TGrupoListado> Agrupar(const TFilasReporte& filas, bool porSucursal)
 {
     QList<TGrupoListado> grupos;
     QHash<QString, qsizetype> indice;
-    const TBookmark marca = cds.GetBookmark();
-    TField* tipEnti = cds.FieldByName(QStringLiteral("CdsTipEnti"));
-    TField* codEnti = cds.FieldByName(QStringLiteral("CdsCodEnti"));
-    TField* codSucu = cds.FieldByName(QStringLiteral("CdsCodSucu"));
-    TField* sucursal = cds.FieldByName(QStringLiteral("CdsSucursal"));
-    TField* moneda = cds.FieldByName(QStringLiteral("CdsMoneda"));
-    TField* neto = cds.FieldByName(QStringLiteral("CdsNeto"));
-    for (cds.First(); !cds.Eof(); cds.Next()) {
+    const QStringList campos = filas.Campos();
+    const auto columna = [&campos](const char* nombre) {
+        const qsizetype c = campos.indexOf(QString::fromLatin1(nombre), 0);
+        if (c < 0)
+            throw vx::EVxError(QStringLiteral("El listado no tiene el campo \"%1\".").arg(QString::fromLatin1(nombre)));
+        return c;
+    };
+    const qsizetype tipEnti = columna("CdsTipEnti"), codEnti = columna("CdsCodEnti"), codSucu = columna("CdsCodSucu"),
+                    sucursal = columna("CdsSucursal"), moneda = columna("CdsMoneda"), neto = columna("CdsNeto");
+    for (int i = 0; i < filas.Cuenta(); ++i) {
+        const QVariantList fila = filas.Fila(i);
         TGrupoListado g;
-        g.Moneda = PalabraMoneda(moneda->AsString());
+        g.Moneda = PalabraMoneda(fila.at(moneda).toString());
         if (porSucursal) {
-            g.TipEnti = tipEnti->AsString().trimmed();
-            g.CodEnti = codEnti->AsInteger();
-            g.CodSucu = codSucu->AsInteger();
-            g.Sucursal = sucursal->AsString();
+            g.TipEnti = fila.at(tipEnti).toString().trimmed();
+            g.CodEnti = fila.at(codEnti).toInt();
+            g.CodSucu = fila.at(codSucu).toInt();
+            g.Sucursal = fila.at(sucursal).toString();
         }
         const QString clave = QStringList{g.TipEnti, QString::number(g.CodEnti), QString::number(g.CodSucu), g.Moneda}
                                   .join(QChar(0x1F));
-        qsizetype i = indice.value(clave, -1);
-        if (i < 0) {
-            i = grupos.size();
-            indice.insert(clave, i);
+        qsizetype i2 = indice.value(clave, -1);
+        if (i2 < 0) {
+            i2 = grupos.size();
+            indice.insert(clave, i2);
             grupos.append(g);
         }
-        ++grupos[i].Cantidad;
-        grupos[i].Neto += double(neto->AsFloat());
+        ++grupos[i2].Cantidad;
+        grupos[i2].Neto += fila.at(neto).toDouble();
     }
-    if (marca && cds.BookmarkValid(marca))
-        cds.GotoBookmark(marca);
     return grupos;
 }
 
@@ -213,12 +214,22 @@ QString PalabraMoneda(const QString& pStMoneda)
 
 QList<TGrupoListado> GruposDelListado(SClientDataSet& pCdsListado)
 {
-    return Agrupar(pCdsListado, true);
+    return Agrupar(*FilasDe(pCdsListado), true);
+}
+
+QList<TGrupoListado> GruposDelListado(const TFilasReporte& pFilas)
+{
+    return Agrupar(pFilas, true);
 }
 
 QList<TGrupoListado> TotalesPorMoneda(SClientDataSet& pCdsListado)
 {
-    return Agrupar(pCdsListado, false);
+    return Agrupar(*FilasDe(pCdsListado), false);
+}
+
+QList<TGrupoListado> TotalesPorMoneda(const TFilasReporte& pFilas)
+{
+    return Agrupar(pFilas, false);
 }
 
 vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStringList& pSlTitulos)
@@ -233,6 +244,11 @@ vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStrin
 
 vx::rpt::TLibroListado LibroDelListadoDiferido(SClientDataSet& pCdsListado, const QStringList& pSlTitulos)
 {
+    return LibroDelListadoDiferido(FilasDe(pCdsListado), pSlTitulos);
+}
+
+vx::rpt::TLibroListado LibroDelListadoDiferido(std::shared_ptr<const TFilasReporte> pFilas, const QStringList& pSlTitulos)
+{
     vx::rpt::TLibroListado libro;
     libro.Titulos = pSlTitulos;
     libro.Columnas = {QStringLiteral("# Reg."),      QStringLiteral("Tipo Cta."),   QStringLiteral("Identificación"),
@@ -240,36 +256,24 @@ vx::rpt::TLibroListado LibroDelListadoDiferido(SClientDataSet& pCdsListado, cons
                       QStringLiteral("Valor Neto"),  QStringLiteral("Moneda")};
     libro.ColumnasImporte = {6};
     libro.ColumnaTotales = 7;
-    // The rows are read from the listing as the workbook is written: none is kept. The
-    // listing's position is put back after the last one.
-    struct TLectura
-    {
-        SClientDataSet* cds = nullptr;
-        TBookmark marca{};
-        int numero = 0;
-        bool empezada = false;
-    };
-    auto lectura = std::make_shared<TLectura>();
-    lectura->cds = &pCdsListado;
-    libro.SiguienteFila = [lectura](QVariantList& fila) {
-        SClientDataSet& cds = *lectura->cds;
-        const auto texto = [&cds](const char* campo) { return cds.FieldByName(QString::fromLatin1(campo))->AsString(); };
-        if (!lectura->empezada) {
-            lectura->empezada = true;
-            lectura->marca = cds.GetBookmark();
-            cds.First();
-        } else if (!cds.Eof()) {
-            cds.Next();
-        }
-        if (cds.Eof()) {
-            if (lectura->marca && cds.BookmarkValid(lectura->marca))
-                cds.GotoBookmark(lectura->marca);
-            lectura->marca = {};
+    // The rows are read from the listing as the workbook is written: none is kept.
+    const QStringList campos = pFilas->Campos();
+    QList<qsizetype> columnas;
+    for (const char* nombre : {"CdsTipo", "CdsIdentificacion", "CdsNombre", "CdsSucursal", "CdsCuenta", "CdsNeto",
+                               "CdsMoneda"}) {
+        columnas << campos.indexOf(QString::fromLatin1(nombre));
+        if (columnas.last() < 0)
+            throw vx::EVxError(QStringLiteral("El listado no tiene el campo \"%1\".").arg(QString::fromLatin1(nombre)));
+    }
+    auto siguiente = std::make_shared<int>(0);
+    libro.SiguienteFila = [pFilas, columnas, siguiente](QVariantList& fila) {
+        if (*siguiente >= pFilas->Cuenta())
             return false;
-        }
-        fila = {double(++lectura->numero), texto("CdsTipo"), texto("CdsIdentificacion"), texto("CdsNombre"),
-                texto("CdsSucursal"), texto("CdsCuenta"), double(cds.FieldByName(QStringLiteral("CdsNeto"))->AsFloat()),
-                PalabraMoneda(texto("CdsMoneda"))};
+        const int i = (*siguiente)++;
+        const QVariantList valores = pFilas->Fila(i);
+        const auto texto = [&](int k) { return valores.at(columnas.at(k)).toString(); };
+        fila = {double(i + 1), texto(0), texto(1), texto(2), texto(3), texto(4), valores.at(columnas.at(5)).toDouble(),
+                PalabraMoneda(texto(6))};
         return true;
     };
     return libro;
@@ -328,6 +332,13 @@ TReportePreparado TDtmNmRpema::PrepararListado(TClaseListado pClase, SClientData
 std::shared_ptr<TReporte> TDtmNmRpema::ArmarListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                                     const TEmpresaReporte& pEmpresa) const
 {
+    return ArmarListado(pClase, FilasDe(pCdsListado), pEmpresa);
+}
+
+std::shared_ptr<TReporte> TDtmNmRpema::ArmarListado(TClaseListado pClase, std::shared_ptr<const TFilasReporte> pFilas,
+                                                    const TEmpresaReporte& pEmpresa) const
+{
+    const TFilasReporte& listado = *pFilas;
     auto reporte = std::make_shared<TReporte>();
     TReporte& r = *reporte;
     r.Momento = MomentoFijo;
@@ -335,12 +346,12 @@ std::shared_ptr<TReporte> TDtmNmRpema::ArmarListado(TClaseListado pClase, SClien
     // No total adds two currencies: one line per currency word closes both reports.
     auto totales = std::make_shared<SClientDataSet>();
     r.Propios << totales;
-    LlenarGrupos(*totales, TotalesPorMoneda(pCdsListado));
+    LlenarGrupos(*totales, TotalesPorMoneda(listado));
     r.AgregarDatos(QStringLiteral("CdsTotales"), totales.get());
 
     if (pClase == TClaseListado::Detallado) {
         r.Pagina.Orientar(TOrientacion::Horizontal);
-        r.AgregarDatos(QStringLiteral("CdsListado"), &pCdsListado);
+        r.AgregarDatos(QStringLiteral("CdsListado"), pFilas);
         EncabezadoYPieReporte(r, pEmpresa, QStringLiteral("[gStTitRepo]"), QStringLiteral("[gStDesRepo]"));
         BandaMensaje(r, gStMensaje);
         QList<TColumna> columnas = {
@@ -374,7 +385,7 @@ std::shared_ptr<TReporte> TDtmNmRpema::ArmarListado(TClaseListado pClase, SClien
     r.Pagina.Orientar(TOrientacion::Vertical);
     auto resumen = std::make_shared<SClientDataSet>();
     r.Propios << resumen;
-    LlenarGrupos(*resumen, GruposDelListado(pCdsListado));
+    LlenarGrupos(*resumen, GruposDelListado(listado));
     r.AgregarDatos(QStringLiteral("CdsResumen"), resumen.get());
     EncabezadoYPieReporte(r, pEmpresa, QStringLiteral("[gStTitRepo]"), QStringLiteral("[gStDesRepo]"));
     BandaMensaje(r, gStMensaje);
@@ -459,8 +470,14 @@ TReportePreparado TDtmNmRpema::PrepararNoIncluidos(SClientDataSet& pNoIncluidos,
 void TDtmNmRpema::MostrarListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                  const TEmpresaReporte& pEmpresa)
 {
+    MostrarListado(pClase, FilasDe(pCdsListado), pEmpresa);
+}
+
+void TDtmNmRpema::MostrarListado(TClaseListado pClase, std::shared_ptr<const TFilasReporte> pFilas,
+                                 const TEmpresaReporte& pEmpresa)
+{
     // Laid out when it is read or drawn: a PDF of a big listing keeps no page it has drawn.
-    MostrarVistaPrevia(TReporte::Diferir(ArmarListado(pClase, pCdsListado, pEmpresa)),
+    MostrarVistaPrevia(TReporte::Diferir(ArmarListado(pClase, std::move(pFilas), pEmpresa)),
                        pClase == TClaseListado::Detallado ? QStringLiteral("Listado de Abonos")
                                                           : QStringLiteral("Resumen de Abonos"));
 }

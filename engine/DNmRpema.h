@@ -37,16 +37,21 @@ struct TGrupoListado
 // The summary's groups, each the first time its branch and currency appear in the listing
 // (rows of one group need not be next to each other). The table keeps its current row.
 QList<TGrupoListado> GruposDelListado(SClientDataSet& pCdsListado);
+QList<TGrupoListado> GruposDelListado(const vx::rpt::TFilasReporte& pFilas);
 // One total per currency word, in the order the words first appear.
 QList<TGrupoListado> TotalesPorMoneda(SClientDataSet& pCdsListado);
+QList<TGrupoListado> TotalesPorMoneda(const vx::rpt::TFilasReporte& pFilas);
 
 // The detailed listing table (CdsListado) as a workbook: "# Reg." (running number),
 // "Tipo Cta.", "Identificación", "Nombres y Apellidos", "Entidad", "Nro. Cuenta", "Valor Neto",
 // "Moneda" with the currency word of the printed report. The table keeps its current row.
 vx::rpt::TLibroListado LibroDelListado(SClientDataSet& pCdsListado, const QStringList& pSlTitulos);
 // The same workbook with its rows read from the table as it is written (SiguienteFila), none
-// kept; the table must stay as it is until then, and gets its current row back at the end.
+// kept; the table must stay as it is until then (its current row does not move).
 vx::rpt::TLibroListado LibroDelListadoDiferido(SClientDataSet& pCdsListado, const QStringList& pSlTitulos);
+// The same over the listing's rows (TMgListado::FilasListado).
+vx::rpt::TLibroListado LibroDelListadoDiferido(std::shared_ptr<const vx::rpt::TFilasReporte> pFilas,
+                                               const QStringList& pSlTitulos);
 
 // Where "Exportar Excel" writes the detailed listing: beside the listing file.
 QString RutaLibroListado();
@@ -82,12 +87,18 @@ public:
     // The listing report, not yet laid out (it reads pCdsListado when it is).
     std::shared_ptr<vx::rpt::TReporte> ArmarListado(TClaseListado pClase, SClientDataSet& pCdsListado,
                                                     const TEmpresaReporte& pEmpresa) const;
+    // The same over the listing's rows (TMgListado::FilasListado), which the report keeps.
+    std::shared_ptr<vx::rpt::TReporte> ArmarListado(TClaseListado pClase,
+                                                    std::shared_ptr<const vx::rpt::TFilasReporte> pFilas,
+                                                    const TEmpresaReporte& pEmpresa) const;
 
     // The two title lines of the listing reports, resolved: gStTitRepo and gStDesRepo.
     QStringList TitulosListado() const;
 
     // Prepare and show in the preview (through the UI seam).
     void MostrarListado(TClaseListado pClase, SClientDataSet& pCdsListado, const TEmpresaReporte& pEmpresa);
+    void MostrarListado(TClaseListado pClase, std::shared_ptr<const vx::rpt::TFilasReporte> pFilas,
+                        const TEmpresaReporte& pEmpresa);
     void MostrarNoIncluidos(SClientDataSet& pNoIncluidos, const TEmpresaReporte& pEmpresa);
 };
 

@@ -5,7 +5,8 @@
 // lookup datasets of the main window and two small lookups on the scratch dataset.
 // No widgets: the engine reads it.
 
-#include "runtime/VxRuntime.h"
+#include "host/runtime/VxLineasTexto.h"
+#include "host/runtime/VxRuntime.h"
 
 #include <QHash>
 #include <QObject>
@@ -149,7 +150,7 @@ public:
         int YaRegistradas = 0;
     };
     // The listing lines that have an account number: the payments a register writes at most.
-    static int PagosDelListado(const QStringList& pSlLineas);
+    static int PagosDelListado(const vx::TLineasTexto& pSlLineas);
     // Records the payments of the last bank run in NM_CHEGI (through QryNmCheGi), one row per
     // of its listing lines (TResultadoCorrida::LineasListado) that has an account number, dated
     // by the current generation row of QryNmPemag. NUM_CHEQ is the account's first 7
@@ -159,7 +160,7 @@ public:
     // was. Reports each line to pProgreso (Inicializar .. Finalizar, also on failure). Any
     // failure sets gErro and is raised as EVxError (naming the employee and the account of the
     // line being written).
-    TRegistroGenerado GenerarRegistro(const QStringList& pSlLineas, IProgreso& pProgreso);
+    TRegistroGenerado GenerarRegistro(const vx::TLineasTexto& pSlLineas, IProgreso& pProgreso);
     // Deletes the rows in state "N" of the company, employee, contract and period.
     void BorrarChegi(const QString& pStNroCont, vx::TDateTime pDtFecFina, vx::TDateTime pDtFecInic,
                      vx::extended pExCodEmpl);

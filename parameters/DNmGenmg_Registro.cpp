@@ -91,7 +91,7 @@ void TDtmNmGenmg::BorrarChegi(const QString& pStNroCont, vx::TDateTime pDtFecFin
         throw vx::EVxError(QStringLiteral("Error al Borrar: ") + mensaje);
 }
 
-int TDtmNmGenmg::PagosDelListado(const QStringList& pSlLineas)
+int TDtmNmGenmg::PagosDelListado(const vx::TLineasTexto& pSlLineas)
 {
     int pagos = 0;
     for (const QString& linea : pSlLineas)
@@ -100,7 +100,7 @@ int TDtmNmGenmg::PagosDelListado(const QStringList& pSlLineas)
     return pagos;
 }
 
-TDtmNmGenmg::TRegistroGenerado TDtmNmGenmg::GenerarRegistro(const QStringList& pSlLineas, IProgreso& pProgreso)
+TDtmNmGenmg::TRegistroGenerado TDtmNmGenmg::GenerarRegistro(const vx::TLineasTexto& pSlLineas, IProgreso& pProgreso)
 {
     TRegistroGenerado hecho;
     gErro = false;
@@ -131,7 +131,7 @@ TDtmNmGenmg::TRegistroGenerado TDtmNmGenmg::GenerarRegistro(const QStringList& p
                            (vxe ? vxe->message() : QString::fromLocal8Bit(e.what())));
     }
 
-    const QStringList& lineas = pSlLineas;
+    const vx::TLineasTexto& lineas = pSlLineas;
     vx::TDateTime fecApli = 0, fecInic = 0, fecFina = 0;
     vx::TDateTime ahora = 0;
     QSet<QString> otrosEstados;

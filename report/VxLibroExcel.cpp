@@ -100,6 +100,8 @@ void EscribirLibro(const TLibroListado& pLibro, const QString& ruta)
                                           "temporal (%2).")
                                .arg(ruta, carpeta.errorString()));
     const QString archivo = carpeta.filePath(QStringLiteral("libro.xlsx"));
+    // The path is checked (and its temporary made) before the work: a refused one costs nothing.
+    vx::TVxTextWriter escritor(ruta);
     {
         TLibro libro(QFile::encodeName(archivo), QFile::encodeName(carpeta.path()), ruta);
         lxw_worksheet* hoja = workbook_add_worksheet(libro.Get(), "Listado");
@@ -232,12 +234,20 @@ void EscribirLibro(const TLibroListado& pLibro, const QString& ruta)
         libro.Cerrar();
     }
 
+    // Copied in pieces: a big workbook is never whole in memory.
     QFile hecho(archivo);
     if (!hecho.open(QIODevice::ReadOnly))
         throw vx::EVxError(QStringLiteral("No se pudo escribir el libro \"%1\": %2").arg(ruta, hecho.errorString()));
-    const QByteArray bytes = hecho.readAll();
-    hecho.close();
-    vx::WriteFileAtomically(ruta, bytes);
+    QByteArray pieza(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 leidos = hecho.read(pieza.data(), pieza.size());
+        if (leidos < 0)
+            throw vx::EVxError(QStringLiteral("No se pudo escribir el libro \"%1\": %2").arg(ruta, hecho.errorString()));
+        if (leidos == 0)
+            break;
+        escritor.WriteBytes(QByteArrayView(pieza.constData(), qsizetype(leidos)));
+    }
+    escritor.Close();
 }
 
 } // namespace vx::rpt

@@ -26,6 +26,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "host/data/SField.h"
+
 #include <functional>
 #include <memory>
 
@@ -246,6 +248,44 @@ private:
     mutable std::shared_ptr<const TReportePreparado> m_completo;
 };
 
+// Rows of a report's data made when the layout reaches them, in the order of Campos (as a
+// dataset's visible rows): data held elsewhere is read where it is, not copied whole first.
+class TFilasReporte
+{
+public:
+    virtual ~TFilasReporte() = default;
+    virtual QStringList Campos() const = 0;
+    virtual QList<TFieldType> Tipos() const = 0;
+    virtual int Cuenta() const = 0;
+    virtual QVariantList Fila(int i) const = 0;
+};
+
+// An open dataset's visible rows as they are when asked (the dataset is not owned).
+std::shared_ptr<const TFilasReporte> FilasDe(SClientDataSet& datos);
+
+// Rows kept compact: each value's kind and bytes in one block, a text repeated in a column
+// kept once. A table of half a million rows costs about its characters and numbers; a row is
+// read back as the very values it was given (their types, null and empty texts included).
+class TFilasCompactas : public TFilasReporte
+{
+public:
+    TFilasCompactas(const QStringList& campos, const QList<TFieldType>& tipos);
+    void Agregar(const QVariantList& fila); // one value per field
+    QStringList Campos() const override { return m_campos; }
+    QList<TFieldType> Tipos() const override { return m_tipos; }
+    int Cuenta() const override { return int(m_inicios.size()); }
+    QVariantList Fila(int i) const override;
+
+private:
+    QStringList m_campos;
+    QList<TFieldType> m_tipos;
+    QByteArray m_bytes;
+    QList<quint32> m_inicios;            // where each row begins
+    QList<QVariant> m_otros;             // values of kinds not encoded, as they came
+    QList<QStringList> m_repetidos;      // per column: the texts kept once
+    QList<QHash<QString, int>> m_indices;
+};
+
 class TReporte
 {
 public:
@@ -265,6 +305,8 @@ public:
 
     // Registers a dataset (not owned) under an alias for [Alias.CAMPO] and data bands.
     void AgregarDatos(const QString& alias, SClientDataSet* datos);
+    // The same for rows read as they are reached (kept alive by the report).
+    void AgregarDatos(const QString& alias, std::shared_ptr<const TFilasReporte> filas);
 
     // What the datasets and handlers of a deferred report need alive as long as it lives.
     QList<std::shared_ptr<void>> Propios;

@@ -210,13 +210,18 @@ void DibujarTexto(QPainter& painter, const TElemento& e, const QRectF& rect, TRe
     painter.restore();
 }
 
-// Through the output writer; its message says why, this one what and where.
+// The output writer's message says why, this one what and where.
+EVxError ErrorDeEscritura(const QString& ruta, const EVxError& e, const QString& que)
+{
+    return EVxError(QStringLiteral("No se pudo escribir %1 \"%2\": %3").arg(que, ruta, e.message()));
+}
+
 void Escribir(const QString& ruta, const QByteArray& bytes, const QString& que)
 {
     try {
         WriteFileAtomically(ruta, bytes);
     } catch (const EVxError& e) {
-        throw EVxError(QStringLiteral("No se pudo escribir %1 \"%2\": %3").arg(que, ruta, e.message()));
+        throw ErrorDeEscritura(ruta, e, que);
     }
 }
 
@@ -267,38 +272,55 @@ void ExportarPdf(const TReportePreparado& reporte, const QString& ruta)
     const bool porPaginas = !reporte.Completado();
     const bool contar = porPaginas && reporte.Diferido->UsaTotalPaginas();
     const int total = contar ? reporte.Diferido->PrepararPorPaginas(0, {}) : 0;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setCreator(QStringLiteral("Vexora"));
-        pdf.setResolution(int(kDpi));
-        pdf.setPageLayout(QPageLayout(QPageSize(reporte.Pagina.Papel),
-                                      reporte.Pagina.Orientacion == TOrientacion::Horizontal
-                                          ? QPageLayout::Landscape
-                                          : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            throw falla();
-        TRenglones renglones;
-        const auto dibujar = [&](const TPaginaPreparada& pagina, int i) {
-            if (i > 0 && !pdf.newPage())
-                throw falla();
-            DibujarPagina(painter, reporte.Pagina, pagina, QRectF(0, 0, pdf.width(), pdf.height()), renglones);
-        };
-        if (porPaginas) {
-            if (reporte.Diferido->PrepararPorPaginas(total, dibujar) != total && contar)
-                throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\": el reporte cambió mientras se "
-                                              "dibujaba.").arg(ruta));
-        } else {
-            const TReportePreparado& completo = reporte.Completo();
-            for (int i = 0; i < completo.CuentaPaginas(); ++i)
-                dibujar(completo.Paginas.at(i), i);
-        }
-        painter.end();
+    // The PDF's bytes go to the writer's temporary as Qt writes them: none is kept whole.
+    std::unique_ptr<TVxOutputDevice> abierta;
+    try {
+        abierta = std::make_unique<TVxOutputDevice>(ruta);
+    } catch (const EVxError& e) {
+        throw ErrorDeEscritura(ruta, e, QStringLiteral("el PDF"));
     }
-    Escribir(ruta, buffer.data(), QStringLiteral("el PDF"));
+    TVxOutputDevice& salida = *abierta;
+    try {
+        // A write that failed stops the drawing at the next page; Finish says why.
+        const auto comprobar = [&salida] {
+            if (salida.Failed())
+                salida.Finish();
+        };
+        {
+            QPdfWriter pdf(&salida);
+            pdf.setCreator(QStringLiteral("Vexora"));
+            pdf.setResolution(int(kDpi));
+            pdf.setPageLayout(QPageLayout(QPageSize(reporte.Pagina.Papel),
+                                          reporte.Pagina.Orientacion == TOrientacion::Horizontal
+                                              ? QPageLayout::Landscape
+                                              : QPageLayout::Portrait,
+                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+            QPainter painter;
+            if (!painter.begin(&pdf))
+                throw falla();
+            TRenglones renglones;
+            const auto dibujar = [&](const TPaginaPreparada& pagina, int i) {
+                comprobar();
+                if (i > 0 && !pdf.newPage())
+                    throw falla();
+                DibujarPagina(painter, reporte.Pagina, pagina, QRectF(0, 0, pdf.width(), pdf.height()), renglones);
+            };
+            if (porPaginas) {
+                if (reporte.Diferido->PrepararPorPaginas(total, dibujar) != total && contar)
+                    throw EVxError(QStringLiteral("No se pudo generar el PDF \"%1\": el reporte cambió mientras se "
+                                                  "dibujaba.").arg(ruta));
+            } else {
+                const TReportePreparado& completo = reporte.Completo();
+                for (int i = 0; i < completo.CuentaPaginas(); ++i)
+                    dibujar(completo.Paginas.at(i), i);
+            }
+            if (!painter.end())
+                throw falla();
+        }
+        salida.Finish();
+    } catch (const EWriteError& e) {
+        throw ErrorDeEscritura(ruta, e, QStringLiteral("el PDF"));
+    }
 }
 
 QImage RenderizarPagina(const TReportePreparado& reporte, int pagina, int dpi)

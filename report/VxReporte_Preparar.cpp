@@ -37,7 +37,7 @@ struct TTabla
     QString alias;
     QStringList campos; // upper-cased
     QList<TFieldType> tipos;
-    SClientDataSet* datos = nullptr;
+    std::shared_ptr<const TFilasReporte> filas;
     int cuenta = 0;     // rows
     int actual = 0;
 
@@ -46,7 +46,7 @@ struct TTabla
     {
         auto& hueco = leidas[size_t(i) % leidas.size()];
         if (hueco.first != i) {
-            hueco.second = datos->VisibleValues(i);
+            hueco.second = filas->Fila(i);
             hueco.first = i;
         }
         return hueco.second;
@@ -61,10 +61,23 @@ private:
 // The rows printed in a scope (the report or a group), with the sums asked of it so far.
 struct TAmbito
 {
-    struct TFila { int tabla; int fila; };
-    struct TAcumulado { qsizetype hechas = 0; extended suma = 0; };
-    QList<TFila> filas;
+    // The rows as runs of consecutive rows of one table [desde, hasta): a listing whose rows
+    // all print is one run, whatever its size.
+    struct TTramo { int tabla; int desde; int hasta; };
+    // A sum with the rows added so far: `hechas` in all, `dentro` of run `tramo`.
+    struct TAcumulado { qsizetype hechas = 0; qsizetype tramo = 0; int dentro = 0; extended suma = 0; };
+    QList<TTramo> tramos;
+    qsizetype cuenta = 0;
     QHash<QString, TAcumulado> sumas; // "ALIAS.CAMPO"
+
+    void Agregar(int tabla, int fila)
+    {
+        if (!tramos.isEmpty() && tramos.last().tabla == tabla && tramos.last().hasta == fila)
+            ++tramos.last().hasta;
+        else
+            tramos.append({tabla, fila, fila + 1});
+        ++cuenta;
+    }
 };
 
 struct TGrupo
@@ -209,11 +222,16 @@ class TPreparador
 {
 public:
     TPreparador(const TReporte& reporte, const QHash<QString, SClientDataSet*>& datos,
-                const QStringList& orden)
+                const QHash<QString, std::shared_ptr<const TFilasReporte>>& filas, const QStringList& orden)
         : m_reporte(reporte)
     {
-        for (const QString& alias : orden)
-            Leer(alias, datos.value(alias.toUpper()));
+        for (const QString& alias : orden) {
+            const auto dadas = filas.constFind(alias.toUpper());
+            if (dadas != filas.constEnd())
+                Leer(alias, *dadas);
+            else
+                Leer(alias, datos.value(alias.toUpper()));
+        }
         for (auto it = reporte.Variables.begin(); it != reporte.Variables.end(); ++it)
             m_variables.insert(it.key().toUpper(), it.value());
         m_momento = reporte.Momento.isValid() ? reporte.Momento : QDateTime::currentDateTime();
@@ -242,6 +260,7 @@ private:
     enum class TModo { Fijo, Flujo };
 
     void Leer(const QString& alias, SClientDataSet* datos);
+    void Leer(const QString& alias, std::shared_ptr<const TFilasReporte> filas);
     int Tabla(const QString& alias) const { return m_porAlias.value(alias.toUpper(), -1); }
     QVariant Crudo(const QString& nombre, const TContextoBanda::Estado& estado, TFieldType* tipo);
     QString Variable(const QString& nombre, const TMemo& memo, const TContextoBanda::Estado& estado);
@@ -317,14 +336,18 @@ void TPreparador::Leer(const QString& alias, SClientDataSet* datos)
         return;
     if (!datos->Active())
         throw EVxError(QStringLiteral("Los datos \"%1\" del reporte no están abiertos.").arg(alias));
+    Leer(alias, FilasDe(*datos));
+}
+
+void TPreparador::Leer(const QString& alias, std::shared_ptr<const TFilasReporte> filas)
+{
     TTabla tabla;
     tabla.alias = alias;
-    for (int i = 0; i < datos->FieldCount(); ++i) {
-        tabla.campos << datos->Fields(i)->FieldName().toUpper();
-        tabla.tipos << datos->Fields(i)->DataType();
-    }
-    tabla.datos = datos;
-    tabla.cuenta = datos->RecordCount();
+    for (const QString& campo : filas->Campos())
+        tabla.campos << campo.toUpper();
+    tabla.tipos = filas->Tipos();
+    tabla.cuenta = filas->Cuenta();
+    tabla.filas = std::move(filas);
     m_porAlias.insert(alias.toUpper(), int(m_tablas.size()));
     m_tablas << tabla;
 }
@@ -385,10 +408,17 @@ extended TPreparador::Suma(const QString& aliasCampo, TAmbito* ambito)
     TAmbito& a = ambito ? *ambito : m_todo;
     TAmbito::TAcumulado& acumulado = a.sumas[nombre.toUpper()];
     // Sums grow with the rows: only the rows printed since the last question are added.
-    for (; acumulado.hechas < a.filas.size(); ++acumulado.hechas) {
-        const TAmbito::TFila& f = a.filas.at(acumulado.hechas);
-        if (f.tabla == tabla)
-            acumulado.suma += FloatOfValue(t.Fila(f.fila).value(columna), nombre);
+    while (acumulado.hechas < a.cuenta) {
+        const TAmbito::TTramo& tramo = a.tramos.at(acumulado.tramo);
+        if (acumulado.dentro >= tramo.hasta - tramo.desde) {
+            ++acumulado.tramo;
+            acumulado.dentro = 0;
+            continue;
+        }
+        if (tramo.tabla == tabla)
+            acumulado.suma += FloatOfValue(t.Fila(tramo.desde + acumulado.dentro).value(columna), nombre);
+        ++acumulado.dentro;
+        ++acumulado.hechas;
     }
     return acumulado.suma;
 }
@@ -450,7 +480,7 @@ QString TPreparador::Variable(const QString& nombre, const TMemo& memo, const TC
     if (n == QLatin1String("LINE#"))
         return QString::number(estado.linea);
     if (n == QLatin1String("COUNT"))
-        return QString::number((estado.ambito ? estado.ambito : &m_todo)->filas.size());
+        return QString::number((estado.ambito ? estado.ambito : &m_todo)->cuenta);
     if (n.startsWith(QLatin1String("SUM(")) && n.endsWith(QLatin1Char(')'))) {
         const extended suma = Suma(nombre.mid(4, nombre.size() - 5), estado.ambito);
         return memo.FormatoNumero.isEmpty() ? FloatToStr(suma) : FormatFloat(memo.FormatoNumero, suma);
@@ -825,9 +855,9 @@ void TPreparador::Disponer()
             TAmbito* interior = niveles > 0 ? &s.grupos.last().ambito : nullptr;
             Colocar(*s.datos, Contexto(s.tabla, visibles + 1, interior), TModo::Flujo, [&] {
                 ++visibles;
-                m_todo.filas.append({s.tabla, i});
+                m_todo.Agregar(s.tabla, i);
                 for (TGrupo& g : s.grupos)
-                    g.ambito.filas.append({s.tabla, i});
+                    g.ambito.Agregar(s.tabla, i);
             });
             const int fin = i + 1 == t.cuenta ? 0 : cambio(i, i + 1);
             for (int l = niveles - 1; l >= fin; --l) {
@@ -859,7 +889,7 @@ int TContextoBanda::Linea() const { return m_estado->linea; }
 
 int TContextoBanda::CuentaGrupo() const
 {
-    return m_estado->ambito ? int(m_estado->ambito->filas.size()) : 0;
+    return m_estado->ambito ? int(m_estado->ambito->cuenta) : 0;
 }
 
 double TContextoBanda::Suma(const QString& aliasCampo) const
@@ -894,6 +924,7 @@ QVariant TContextoBanda::Variable(const QString& nombre) const
 struct TReporte::Impl
 {
     QHash<QString, SClientDataSet*> datos; // by upper-cased alias
+    QHash<QString, std::shared_ptr<const TFilasReporte>> filas;
     QStringList orden;                     // aliases as registered
 };
 
@@ -902,9 +933,18 @@ TReporte::~TReporte() = default;
 
 void TReporte::AgregarDatos(const QString& alias, SClientDataSet* datos)
 {
-    if (!d->datos.contains(alias.toUpper()))
+    if (!d->datos.contains(alias.toUpper()) && !d->filas.contains(alias.toUpper()))
         d->orden << alias;
+    d->filas.remove(alias.toUpper());
     d->datos.insert(alias.toUpper(), datos);
+}
+
+void TReporte::AgregarDatos(const QString& alias, std::shared_ptr<const TFilasReporte> filas)
+{
+    if (!d->datos.contains(alias.toUpper()) && !d->filas.contains(alias.toUpper()))
+        d->orden << alias;
+    d->datos.remove(alias.toUpper());
+    d->filas.insert(alias.toUpper(), std::move(filas));
 }
 
 namespace {
@@ -920,14 +960,14 @@ void ExigirAplicacionGrafica()
 TReportePreparado TReporte::Preparar()
 {
     ExigirAplicacionGrafica();
-    TPreparador preparador(*this, d->datos, d->orden);
+    TPreparador preparador(*this, d->datos, d->filas, d->orden);
     return preparador.Preparar();
 }
 
 int TReporte::PrepararPorPaginas(int totalPaginas, const std::function<void(const TPaginaPreparada&, int)>& pagina)
 {
     ExigirAplicacionGrafica();
-    TPreparador preparador(*this, d->datos, d->orden);
+    TPreparador preparador(*this, d->datos, d->filas, d->orden);
     return preparador.PrepararPorPaginas(totalPaginas, pagina);
 }
 

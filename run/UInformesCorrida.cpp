@@ -19,6 +19,13 @@ TDtmNmRpema& ModuloReportes()
     return *DtmNmRpema;
 }
 
+std::shared_ptr<const vx::rpt::TFilasReporte> FilasCargadas()
+{
+    if (!DtmMgEngine->Listado.Filas)
+        throw vx::EVxError(QStringLiteral("El listado de la corrida no está cargado."));
+    return DtmMgEngine->Listado.Filas;
+}
+
 } // namespace
 
 void InformeErrores(const TResultadoCorrida& pResultado, int pInEmpresa, const QString& pStUsuario,
@@ -35,22 +42,22 @@ void PrepararInformeListado(const TResultadoCorrida& pResultado, const TOpciones
                             vx::TDateTime pDtFecInic, vx::TDateTime pDtFecFina, const TDatosReporteListado& pDatos)
 {
     ModuloReportes().SetMensaje(pOpciones.Mensaje);
-    DtmMgEngine->Listado.CargarDTS(pResultado.LineasListado(), pOpciones.IncluirCheques, pInEmpresa, pDtFecInic,
-                                   pDtFecFina);
+    // The reports read the run's own lines where they are, kept compact: no table of them.
+    DtmMgEngine->Listado.CargarFilas(pResultado.LineasListado(), pOpciones.IncluirCheques, pInEmpresa, pDtFecInic,
+                                     pDtFecFina);
     ModuloReportes().Datos = pDatos;
 }
 
 QString EscribirLibroListado(const QString& pStRuta)
 {
     const QString ruta = pStRuta.isEmpty() ? RutaLibroListado() : vx::MapPath(pStRuta);
-    vx::rpt::EscribirLibro(
-        LibroDelListadoDiferido(*DtmMgEngine->Listado.CdsListado, ModuloReportes().TitulosListado()), ruta);
+    vx::rpt::EscribirLibro(LibroDelListadoDiferido(FilasCargadas(), ModuloReportes().TitulosListado()), ruta);
     return ruta;
 }
 
 void MostrarInformeListado(TClaseListado pClase, int pInEmpresa)
 {
-    ModuloReportes().MostrarListado(pClase, *DtmMgEngine->Listado.CdsListado,
+    ModuloReportes().MostrarListado(pClase, FilasCargadas(),
                                     DtmMgEngine->EmpresaReporte(short(pInEmpresa)));
 }
 

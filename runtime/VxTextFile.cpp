@@ -362,10 +362,24 @@ void TVxTextWriter::WriteLine(const QString& text)
     m_buffer += "\r\n";
 }
 
-void TVxTextWriter::Flush()
+void TVxTextWriter::WriteBytes(QByteArrayView bytes)
 {
-    const char* next = m_buffer.constData();
-    qsizetype left = m_buffer.size();
+    if (m_fd < 0)
+        throw EVxError(QStringLiteral("El archivo de texto no está abierto"));
+    if (m_buffer.size() + bytes.size() < kFlushSize) {
+        m_buffer.append(bytes);
+        return;
+    }
+    Flush();
+    // A large piece goes to the file as it is, not through the buffer.
+    if (bytes.size() >= kFlushSize)
+        WriteOut(bytes.data(), bytes.size());
+    else
+        m_buffer.append(bytes);
+}
+
+void TVxTextWriter::WriteOut(const char* next, qsizetype left)
+{
     while (left > 0) {
         const ssize_t written = ::write(m_fd, next, size_t(left));
         if (written < 0 && errno == EINTR)
@@ -375,6 +389,11 @@ void TVxTextWriter::Flush()
         next += written;
         left -= written;
     }
+}
+
+void TVxTextWriter::Flush()
+{
+    WriteOut(m_buffer.constData(), m_buffer.size());
     m_buffer.resize(0); // the memory stays for the next bytes
 }
 
@@ -447,8 +466,42 @@ QString TVxTextWriter::Path() const
 void WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
     TVxTextWriter writer(path);
-    writer.m_buffer = bytes;
+    writer.WriteBytes(bytes);
     writer.Close();
+}
+
+TVxOutputDevice::TVxOutputDevice(const QString& path)
+{
+    m_writer.Rewrite(path);
+    m_path = m_writer.Path();
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+TVxOutputDevice::~TVxOutputDevice()
+{
+    m_writer.Discard();
+}
+
+qint64 TVxOutputDevice::writeData(const char* data, qint64 size)
+{
+    if (m_failure)
+        return -1;
+    try {
+        m_writer.WriteBytes(QByteArrayView(data, qsizetype(size)));
+    } catch (const EVxError&) {
+        m_failure = std::current_exception(); // the writer has already removed its temporary
+        setErrorString(QStringLiteral("No se pudo escribir el archivo \"%1\"").arg(m_path));
+        return -1;
+    }
+    return size;
+}
+
+void TVxOutputDevice::Finish()
+{
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    QIODevice::close();
+    m_writer.Close();
 }
 
 namespace detail {

@@ -3,9 +3,12 @@
 // A character outside the code page is written as "?". Paths go through MapPath.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -54,6 +57,8 @@ public:
     void Append(const QString& path);  // creates the file when missing
     void Write(const QString& text);   // no line end
     void WriteLine(const QString& text = QString()); // text + CR LF
+    // Bytes as they are (no code page, no line ends): a file another library lays out.
+    void WriteBytes(QByteArrayView bytes);
     // Completes the file (see above). On failure the writer is closed, the temporary removed
     // and EVxError thrown. A write that fails earlier (in Write) does the same at once.
     void Close();
@@ -64,10 +69,10 @@ public:
     QString Path() const;              // the final mapped path while open, never the temporary
 
 private:
-    friend void WriteFileAtomically(const QString& path, const QByteArray& bytes);
     enum class Stage { Write, Replace };
     void Open(const QString& path, bool append);
     void Flush();
+    void WriteOut(const char* bytes, qsizetype size);
     [[noreturn]] void Fail(int error, Stage stage); // releases, then throws the message
     void Release();
 
@@ -82,6 +87,33 @@ private:
 // Writes bytes as they are (no code page, no line ends) with the writer's guarantee: the file
 // is complete under its name, or the earlier one stays.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The writer as a write-only device, for a library that writes to a QIODevice (QPdfWriter):
+// the bytes go to the rewrite's temporary as they come, so a big file is never whole in
+// memory. Finish publishes it (Close); without Finish (a failure, the destructor) the
+// temporary is removed and the earlier file stays. A write that fails answers -1 (the
+// library may not look) and every later one too; Finish then throws that failure.
+class TVxOutputDevice : public QIODevice
+{
+public:
+    explicit TVxOutputDevice(const QString& path); // opened for writing; EVxError as Rewrite
+    ~TVxOutputDevice() override;
+
+    void Finish();
+    // A write has failed: the file cannot be finished (Finish throws why).
+    bool Failed() const { return m_failure != nullptr; }
+    QString Path() const { return m_path; } // the final mapped path
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    TVxTextWriter m_writer;
+    QString m_path;
+    std::exception_ptr m_failure;
+};
 
 // For a file another library writes by its name (the SQLite database): the writer's own
 // temporary beside the final name (created empty and exclusively, never through a link;

@@ -86,7 +86,7 @@ void TFrmNmPemag::BtnNoIncluidosClick(QObject*)
 void TFrmNmPemag::BtnRegistroClick(QObject*)
 {
     // The run's own payments, never the listing file another run may have rewritten since.
-    const QStringList lineas = FResultado.LineasListado();
+    const vx::TLineasTexto lineas = FResultado.LineasListado();
     const int pagos = TDtmNmGenmg::PagosDelListado(lineas);
     SClientDataSet& corrida = *DtmNmGenmg->QryNmPemag;
     if (pagos > 0 && corrida.Active() && !corrida.IsEmpty()) {

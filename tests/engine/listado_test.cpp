@@ -1,6 +1,7 @@
 #include "engine/DMgEngin_Listado.h"
-#include "data/SClientDataSet.h"
-#include "data/SDCOMConnection.h"
+#include "host/data/SClientDataSet.h"
+#include "host/data/SDCOMConnection.h"
+#include "report/VxReporte.h"
 #include "support/VxTestDatabase.h"
 
 #include <QDir>
@@ -393,6 +394,39 @@ TEST_P(ListadoCheques, SinChequesSoloElArchivo)
     l.ConectarListado(&conexion);
     l.CargarDTS(false, 3, vx::EncodeDate(2024, 3, 1), vx::EncodeDate(2024, 3, 31));
     EXPECT_EQ(Filas(*l.CdsListado), kFilasGolden);
+}
+
+// What the reports read of a run's lines is what CdsListado holds for them: the same values,
+// of the same types, texts cut at their field's size, the cheques after the lines.
+TEST_P(ListadoCheques, LasFilasDeLosReportesSonLasDeLaTabla)
+{
+    const QStringList lineas = {
+        vx::DecodeCp1252(Golden("listado_tres_empleados.lst")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+        << QStringLiteral("AHORROS;15;;;;;3")             // values empty or missing
+        << QStringLiteral("MUY LARGA DE MAS DE VEINTE;7;%1;%2;%3;%4;12.5;BANCO;x;;;;DOLARES AMERICANOS")
+               .arg(QString(25, u'9'), QString(40, u'N'), QString(40, u'A'), QString(60, u'S'))};
+    TMgListado l;
+    l.ConectarListado(&conexion);
+    const auto filas = l.FilasListado(lineas, true, 3, vx::EncodeDate(2024, 3, 1), vx::EncodeDate(2024, 3, 31));
+    l.CargarDTS(lineas, true, 3, vx::EncodeDate(2024, 3, 1), vx::EncodeDate(2024, 3, 31));
+    SClientDataSet& cds = *l.CdsListado;
+    ASSERT_EQ(filas->Cuenta(), lineas.size() + 1);
+    ASSERT_EQ(cds.RecordCount(), filas->Cuenta());
+    QStringList campos;
+    for (int c = 0; c < cds.FieldCount(); ++c)
+        campos << cds.Fields(c)->FieldName();
+    EXPECT_EQ(filas->Campos(), campos);
+    for (int i = 0; i < filas->Cuenta(); ++i) {
+        const QVariantList dada = filas->Fila(i);
+        const QVariantList tabla = cds.VisibleValues(i);
+        ASSERT_EQ(dada.size(), tabla.size());
+        for (int c = 0; c < dada.size(); ++c) {
+            EXPECT_EQ(dada.at(c), tabla.at(c)) << i << " " << campos.at(c).toStdString();
+            EXPECT_EQ(dada.at(c).typeId(), tabla.at(c).typeId()) << i << " " << campos.at(c).toStdString();
+        }
+    }
+    EXPECT_EQ(filas->Fila(int(lineas.size()) - 1).at(2).toString().size(), 70) << "the name cut at its size";
+    EXPECT_EQ(filas->Fila(int(lineas.size())).at(0), QVariant(QStringLiteral("CHEQUE")));
 }
 
 VX_INSTANTIATE_ENGINES(ListadoCheques);

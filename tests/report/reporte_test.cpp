@@ -3,9 +3,10 @@
 // PNG files made from them and the preview asked through the UI seam.
 #include "report/VxReporte.h"
 
-#include "session/VxUi.h"
-#include "data/SClientDataSet.h"
-#include "runtime/VxError.h"
+#include "host/VxUi.h"
+#include "host/data/SClientDataSet.h"
+#include "host/runtime/VxError.h"
+#include "host/runtime/VxTextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <sys/resource.h>
 
 QT_BEGIN_NAMESPACE
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -223,6 +225,21 @@ TEST(Reporte, GruposConCuentaYSumaYFilasOcultasSinNumero)
     EXPECT_EQ(sombreadas, QList<bool>({false, true, false, true, false}));
 }
 
+// A running sum asked on every row: the rows printed so far, the hidden ones left out.
+TEST(Reporte, LaSumaDeCadaFilaLlevaLasImpresasHastaElla)
+{
+    auto ds = Tabla({{1, "a", "LIMA", 10}, {2, "b", "LIMA", 20, true}, {3, "c", "LIMA", 30},
+                     {4, "d", "CUSCO", 5, true}, {5, "e", "PIURA", 1}, {6, "f", "PIURA", 2}});
+    TReporte r;
+    r.AgregarDatos(QStringLiteral("D"), ds.get());
+    TBanda datos = Banda(TTipoBanda::Datos, 5, {Memo("Fila", "[D.NOMBRE] [COUNT] [SUM(D.MONTO)]", 0, 60)});
+    datos.Fuente = QStringLiteral("D");
+    datos.AntesDeImprimir = [](TContextoBanda& c) { c.Visible = c.Valor(QStringLiteral("OCULTO")).toInt() == 0; };
+    r.Bandas << datos;
+    EXPECT_EQ(r.Preparar().Textos(TTipoBanda::Datos),
+              QStringList({"a 1 10", "c 2 40", "e 3 41", "f 4 43"}));
+}
+
 // The error report's shape: two data bands, one after the other, with stretching HTML
 // blocks; one of them longer than two pages.
 TEST(Reporte, UnTextoHtmlLargoSePartePorLineasEntrePaginasSinPerderNada)
@@ -392,6 +409,37 @@ TEST_F(Salida, UnPdfQueNoSePuedeEscribirEsUnErrorQueNombraLaRuta)
         EXPECT_TRUE(e.message().contains(ruta)) << e.message().toStdString();
     }
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"archivo"});
+}
+
+// A disk that fills while the PDF is written: an error naming the path, the earlier file as
+// it was and no temporary left (the file-size limit stands for the full disk).
+TEST_F(Salida, UnPdfQueNoCabeDejaElArchivoAnterior)
+{
+    const QString ruta = Ruta(QStringLiteral("listado.pdf"));
+    {
+        QFile anterior(ruta);
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+    }
+    rlimit antes{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    rlimit limite = antes;
+    limite.rlim_cur = 1024;
+    vx::IgnoreFileSizeSignal();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    QString mensaje;
+    try {
+        ExportarPdf(m_reporte, ruta);
+    } catch (const vx::EVxError& e) {
+        mensaje = e.message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se pudo escribir el PDF \"%1\": No hay espacio").arg(ruta)))
+        << mensaje.toStdString();
+    QFile leido(ruta);
+    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(leido.readAll(), QByteArray("anterior"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"listado.pdf"});
 }
 
 TEST_F(Salida, LaImagenDeUnaPaginaTieneTintaDondeHayTextoYBlancoDondeNo)

@@ -195,6 +195,43 @@ TEST_F(OutputFileTest, AWriterNotClosedLeavesTheEarlierFileOrNone)
     }
 }
 
+// A library writing to the device: its pieces reach the temporary as they come (nothing
+// waits whole in memory), and only Finish puts them under the final name.
+TEST_F(OutputFileTest, TheDeviceWritesItsPiecesAsTheyComeAndPublishesOnlyOnFinish)
+{
+    for (const bool earlier : {true, false}) {
+        for (const bool finish : {true, false}) {
+            QFile::remove(m_final);
+            if (earlier)
+                PutBytes(m_final, kAnterior);
+            QByteArray expected;
+            {
+                TVxOutputDevice device("C:\\Vexora\\salida.txt");
+                EXPECT_EQ(device.Path(), m_final);
+                for (int i = 0; i < kLineasLargas; ++i) {
+                    // Small pieces, an empty one and, now and then, one larger than the buffer.
+                    const QByteArray piece = i % 1000 == 7 ? QByteArray(100 * 1024, char('a' + i % 26))
+                                                           : QByteArray::number(i) + (i % 3 ? "\r\n" : "");
+                    ASSERT_EQ(device.write(piece), piece.size());
+                    expected += piece;
+                }
+                ASSERT_EQ(device.write(QByteArray()), 0);
+                EXPECT_EQ(Bytes(m_final), earlier ? kAnterior : QByteArray("(missing)"));
+                const QStringList temporaries = Temporaries();
+                ASSERT_EQ(temporaries.size(), 1) << qPrintable(Entries().join(' '));
+                // All but the last buffer's worth is on disk already.
+                EXPECT_GE(QFileInfo(m_dir.filePath(temporaries.first())).size(), expected.size() - 64 * 1024);
+                EXPECT_FALSE(device.Failed());
+                if (finish)
+                    device.Finish();
+            }
+            const QByteArray left = earlier ? kAnterior : QByteArray("(missing)");
+            EXPECT_EQ(Bytes(m_final), finish ? expected : left) << earlier << finish;
+            EXPECT_EQ(Temporaries(), QStringList{}) << earlier << finish;
+        }
+    }
+}
+
 TEST_F(OutputFileTest, AFailedCloseRemovesTheTemporaryAndNamesThePath)
 {
     TVxTextWriter writer(m_final);
@@ -244,6 +281,12 @@ TEST_F(OutputFileTest, ALinkAtTheFinalPathIsReplacedNotFollowed)
          [](const QString& p) { WriteTextLines(p, {QString::fromUtf8("nuevo año")}); }},
         {"WriteFileAtomically, link to a file", true,
          [](const QString& p) { WriteFileAtomically(p, "nuevo a\xf1o\r\n"); }},
+        {"device, link to a file", true,
+         [](const QString& p) {
+             TVxOutputDevice d(p);
+             d.write("nuevo a\xf1o\r\n");
+             d.Finish();
+         }},
     };
     const QString target = m_dir.filePath("otra/destino.txt");
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath("otra")));
@@ -370,6 +413,12 @@ TEST_F(OutputFileTest, AnOpenDatabaseIsNeverReplaced)
         } catch (const EVxError& e) {
             EXPECT_TRUE(e.message().contains("es la base de datos en uso")) << qPrintable(e.message());
         }
+        try {
+            TVxOutputDevice device(path);
+            ADD_FAILURE() << qPrintable(path) << ": opened as a device";
+        } catch (const EVxError& e) {
+            EXPECT_TRUE(e.message().contains("es la base de datos en uso")) << qPrintable(e.message());
+        }
     }
     EXPECT_EQ(Bytes(base), kAnterior);
     UnregisterOpenDatabase(base);
@@ -435,11 +484,14 @@ TEST_F(OutputFileTest, AFullDiskIsReportedAndLeavesTheEarlierFileOrNone)
         const char* name;
         bool earlier;
         int lines; // ~36 bytes each
+        bool device = false;
     };
     const Case cases[] = {
         {"no earlier file, the limit is passed at Close", false, 500},
         {"earlier file, the limit is passed at Close", true, 500},
         {"earlier file, the limit is passed while writing", true, kLineasLargas},
+        {"device, the limit is passed at Finish", true, 500, true},
+        {"device, the limit is passed while writing", false, kLineasLargas, true},
     };
     for (const Case& c : cases) {
         QFile::remove(m_final);
@@ -447,17 +499,29 @@ TEST_F(OutputFileTest, AFullDiskIsReportedAndLeavesTheEarlierFileOrNone)
             PutBytes(m_final, kAnterior);
         const QString path = m_final;
         const int lines = c.lines;
-        Hijo hijo = Lanzar([path, lines](int salida) {
+        const bool device = c.device;
+        Hijo hijo = Lanzar([path, lines, device](int salida) {
             // The default action of SIGXFSZ would end the process: the writer must prevent it.
             ::signal(SIGXFSZ, SIG_DFL);
             const rlimit limite{kLimite, kLimite};
             if (::setrlimit(RLIMIT_FSIZE, &limite) != 0)
                 ::_exit(92);
             try {
-                TVxTextWriter writer(path);
-                for (int i = 0; i < lines; ++i)
-                    writer.WriteLine(Linea(i));
-                writer.Close();
+                if (device) {
+                    TVxOutputDevice out(path);
+                    bool refused = false;
+                    for (int i = 0; i < lines; ++i)
+                        refused = out.write(EncodeCp1252(Linea(i)) + "\r\n") < 0 || refused;
+                    // A failed write is seen by the writer of the device, and every later one fails.
+                    if (refused != out.Failed() || (refused && out.write("x") != -1))
+                        ::_exit(95);
+                    out.Finish();
+                } else {
+                    TVxTextWriter writer(path);
+                    for (int i = 0; i < lines; ++i)
+                        writer.WriteLine(Linea(i));
+                    writer.Close();
+                }
             } catch (const EWriteError& e) { // a fault of the file: callers stop writing it
                 const QByteArray mensaje = e.message().toUtf8();
                 if (::write(salida, mensaje.constData(), size_t(mensaje.size())) != mensaje.size())

@@ -150,7 +150,7 @@ TEST_P(ReportesDeLaCorrida, UnArchivoNoProducidoDejaFueraASusEmpleadosDelListado
     EXPECT_EQ(detallado->Textos(TTipoBanda::Datos).size(), esperados.size() * 8 + monedas.size() * 3);
 
     // The register asks with the count of payments and the pay day, and writes those.
-    const QSet<QString> pagos = Pagos(1, producido.Listado);
+    const QSet<QString> pagos = Pagos(1, producido.Listado.Lista());
     Registrar();
     ASSERT_FALSE(Ui().asked.isEmpty());
     EXPECT_EQ(Ui().asked.first().msgKind, vx::MsgKind::Confirmation);
@@ -178,7 +178,7 @@ TEST_P(ReportesDeLaCorrida, SinConfirmarNoSeGrabaElRegistro)
 TEST_P(ReportesDeLaCorrida, LaCorridaDeOtroProcesoNoEntraEnElRegistroDeEsta)
 {
     Correr({QStringLiteral("1")});
-    const QStringList propias = Ventana().UltimoResultado().LineasListado();
+    const QStringList propias = Ventana().UltimoResultado().LineasListado().Lista();
     ASSERT_FALSE(propias.isEmpty());
 
     const auto otraCorrida = [this] {
