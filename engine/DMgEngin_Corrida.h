@@ -3,8 +3,8 @@
 // test) builds, and the result the engine gives back. Nothing downstream of the engine reads
 // widgets or matches message texts: what a run wrote and left out is here.
 
-#include "host/runtime/VxLineasTexto.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxLineasTexto.h"
+#include "runtime/VxRuntime.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "engine/DMgEngin_Listado.h"
 
-#include "host/data/SClientDataSet.h"
+#include "data/SClientDataSet.h"
 #include "report/VxReporte.h"
 
 #include <iterator>

@@ -7,8 +7,8 @@
 // separator), CP1252, CR LF. A run keeps the same lines with its result: CargarDTS loads those
 // into CdsListado for the reports, and the payment register reads them too.
 
-#include "host/runtime/VxLineasTexto.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxLineasTexto.h"
+#include "runtime/VxRuntime.h"
 
 #include <QString>
 #include <QStringList>

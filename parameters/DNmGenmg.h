@@ -5,8 +5,8 @@
 // lookup datasets of the main window and two small lookups on the scratch dataset.
 // No widgets: the engine reads it.
 
-#include "host/runtime/VxLineasTexto.h"
-#include "host/runtime/VxRuntime.h"
+#include "runtime/VxLineasTexto.h"
+#include "runtime/VxRuntime.h"
 
 #include <QHash>
 #include <QObject>

@@ -26,7 +26,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "host/data/SField.h"
+#include "data/SField.h"
 
 #include <functional>
 #include <memory>

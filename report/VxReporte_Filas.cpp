@@ -2,8 +2,8 @@
 
 #include "report/VxReporte.h"
 
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxError.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxError.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "host/runtime/VxLineasTexto.h"
+#include "runtime/VxLineasTexto.h"
 
-#include "host/runtime/VxError.h"
+#include "runtime/VxError.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "engine/DMgEngin_Listado.h"
-#include "host/data/SClientDataSet.h"
-#include "host/data/SDCOMConnection.h"
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
 #include "report/VxReporte.h"
 #include "support/VxTestDatabase.h"
 

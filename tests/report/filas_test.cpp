@@ -1,7 +1,7 @@
 // Rows kept compact read back as the values they were given, and a report over them is the
 // report over the same rows in a dataset.
 
-#include "host/data/SClientDataSet.h"
+#include "data/SClientDataSet.h"
 #include "report/VxReporte.h"
 
 #include <QDate>

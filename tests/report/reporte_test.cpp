@@ -3,10 +3,10 @@
 // PNG files made from them and the preview asked through the UI seam.
 #include "report/VxReporte.h"
 
-#include "host/VxUi.h"
-#include "host/data/SClientDataSet.h"
-#include "host/runtime/VxError.h"
-#include "host/runtime/VxTextFile.h"
+#include "session/VxUi.h"
+#include "data/SClientDataSet.h"
+#include "runtime/VxError.h"
+#include "runtime/VxTextFile.h"
 
 #include <QDir>
 #include <QFile>

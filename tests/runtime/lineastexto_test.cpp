@@ -1,6 +1,6 @@
 // Lines kept compact read back as they went in, in order, however they were put together.
 
-#include "host/runtime/VxLineasTexto.h"
+#include "runtime/VxLineasTexto.h"
 
 #include <gtest/gtest.h>
 
