@@ -1,7 +1,8 @@
 #pragma once
 // A long list of short text lines kept compact: their UTF-8 bytes in one block and where each
-// ends. A listing of half a million employees costs about its characters, not a QString per
-// line. Copies share the block until one of them changes.
+// ends. Past a threshold the block goes on to a private scratch file (removed with the last
+// copy), so a listing of half a million employees costs memory only for where its lines end.
+// Copies share the block until one of them changes.
 
 #include <QByteArray>
 #include <QList>
@@ -10,14 +11,20 @@
 #include <QStringView>
 
 #include <iterator>
+#include <memory>
 
 namespace vx {
 
 class TLineasTexto
 {
 public:
+    // Bytes kept in memory before they go to the scratch file.
+    static constexpr qsizetype kUmbralDerrame = 4 * 1024 * 1024;
+
     TLineasTexto() = default;
     TLineasTexto(const QStringList& lineas); // NOLINT: a list at hand converts as it is
+    // With another threshold (the tests reach the scratch file with a few lines).
+    explicit TLineasTexto(qsizetype pUmbralDerrame) : m_umbral(pUmbralDerrame) {}
 
     qsizetype size() const { return m_fines.size(); }
     bool isEmpty() const { return m_fines.isEmpty(); }
@@ -28,6 +35,8 @@ public:
     QString at(qsizetype i) const;
     QStringList Lista() const;
     bool operator==(const TLineasTexto& otras) const;
+    // Whether some bytes are in the scratch file.
+    bool EnDisco() const { return m_derrame != nullptr; }
 
     // Reads the lines one by one as QString (by value).
     class const_iterator
@@ -63,8 +72,19 @@ public:
     const_iterator end() const { return const_iterator(this, size()); }
 
 private:
-    QByteArray m_bytes;
-    QList<quint32> m_fines; // one past each line's last byte
+    struct TDerrame;
+    // The bytes of [pInicio, pFin), wherever they are.
+    QByteArray Bytes(qint64 pInicio, qint64 pFin) const;
+    void Derramar();
+    qint64 EnArchivo() const;
+
+    qsizetype m_umbral = kUmbralDerrame;
+    std::shared_ptr<TDerrame> m_derrame; // the first bytes, when they went to disk
+    QByteArray m_bytes;                  // the bytes after those
+    QList<quint32> m_fines;              // one past each line's last byte
+    // The last piece read back from the scratch file: lines are mostly read in order.
+    mutable QByteArray m_ventana;
+    mutable qint64 m_inicioVentana = -1;
 };
 
 } // namespace vx

@@ -49,3 +49,36 @@ TEST(LineasTexto, LasListasSeSumanEnOrden)
     EXPECT_TRUE(copia.isEmpty());
     EXPECT_EQ(copia.Lista(), QStringList());
 }
+
+// Past the threshold the lines go to a scratch file; they read back the same, copies keep
+// their own lines, and sums cross the file and the memory in order.
+TEST(LineasTexto, LasLineasEnDiscoVuelvenIgual)
+{
+    QStringList lineas;
+    for (int i = 0; i < 500; ++i)
+        lineas << QStringLiteral("%1;PEÑA;%2").arg(i).arg(QString(i % 7, QLatin1Char('x')));
+    TLineasTexto enDisco(qsizetype(64));
+    for (const QString& l : lineas)
+        enDisco.append(l);
+    ASSERT_TRUE(enDisco.EnDisco());
+    EXPECT_EQ(enDisco.Lista(), lineas);
+    EXPECT_EQ(enDisco.at(499), lineas.at(499));
+    EXPECT_EQ(enDisco.at(3), lineas.at(3)); // back before the last piece read
+    EXPECT_EQ(enDisco, TLineasTexto(lineas));
+
+    TLineasTexto copia = enDisco;
+    for (int i = 0; i < 50; ++i)
+        copia.append(QStringLiteral("copia %1").arg(i));
+    EXPECT_EQ(enDisco.Lista(), lineas); // the copy's lines went to its own file
+    EXPECT_EQ(copia.size(), 550);
+    EXPECT_EQ(copia.at(549), QStringLiteral("copia 49"));
+
+    TLineasTexto suma(qsizetype(64));
+    suma.append(QStringLiteral("primera"));
+    suma += enDisco;
+    suma += TLineasTexto(QStringList{QStringLiteral("última")});
+    EXPECT_EQ(suma.Lista(), QStringList{QStringLiteral("primera")} + lineas + QStringList{QStringLiteral("última")});
+    suma.clear();
+    EXPECT_FALSE(suma.EnDisco());
+    EXPECT_TRUE(suma.isEmpty());
+}
