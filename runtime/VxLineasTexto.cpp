@@ -66,12 +66,15 @@ void TLineasTexto::Derramar()
 {
     if (m_derrame && m_derrame.use_count() > 1) {
         auto propio = std::make_shared<TDerrame>();
-        if (!propio->Archivo.open())
-            return;
-        for (qint64 desde = 0; desde < m_derrame->Tamano; desde += kVentana) {
+        bool copiado = propio->Archivo.open();
+        for (qint64 desde = 0; copiado && desde < m_derrame->Tamano; desde += kVentana) {
             const QByteArray pieza = Bytes(desde, std::min(m_derrame->Tamano, desde + kVentana));
-            if (propio->Archivo.write(pieza) != pieza.size())
-                return;
+            copiado = propio->Archivo.write(pieza) == pieza.size();
+        }
+        if (!copiado) {
+            // Not again at every line: the rest stays in memory.
+            m_umbral = std::numeric_limits<qsizetype>::max();
+            return;
         }
         propio->Tamano = m_derrame->Tamano;
         m_derrame = std::move(propio);
