@@ -10,6 +10,7 @@
 #include "ui/VxUiGui.h"
 #include "ui/VxVentanas.h"
 #include "server/VxAppServer.h"
+#include "run/USesionCorrida.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -48,7 +49,6 @@
 namespace {
 
 constexpr int kEsperaVistaPreviaMs = 300;
-const QString kNominas = QStringLiteral("NEACPXVD");
 
 QVariant Entero(qlonglong valor)
 {
@@ -210,7 +210,7 @@ TFrmDefMagneticos::TFrmDefMagneticos(vx::TAppServer& pServidor, TDtmMgEngine& pE
     EdtPrvAbono->setText(fecha(abono > 0 ? abono : fin));
     const QString nominas = pPeriodo.Nominas.isEmpty() ? QStringLiteral("N") : pPeriodo.Nominas;
     for (int i = 0; i < ChkPrvNominas.size(); ++i)
-        ChkPrvNominas.at(i)->setChecked(nominas.contains(kNominas.at(i)));
+        ChkPrvNominas.at(i)->setChecked(nominas.contains(TSesionCorrida::LetrasNomina().at(i)));
     CmbPrvFuente->setCurrentIndex(pPeriodo.FntData == QLatin1String("A") ? 1 : 0);
 
     CargarLista();
@@ -1559,7 +1559,7 @@ TPedidoCorrida TFrmDefMagneticos::PedidoVistaPrevia() const
     p.FecApli = vx::StrToDate(EdtPrvAbono->text());
     for (int i = 0; i < ChkPrvNominas.size(); ++i)
         if (ChkPrvNominas.at(i)->isChecked())
-            p.Nominas += kNominas.at(i);
+            p.Nominas += TSesionCorrida::LetrasNomina().at(i);
     p.FntData = CmbPrvFuente->currentData().toString();
     p.MascaraIdentificacion = FStMascaraIdentificacion;
     return p;

@@ -193,10 +193,8 @@ QWidget* TFrmNmPemag::CrearPanelTipo()
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    RGTipoMagnetico = new TVxRadioGroup(QStringLiteral(" Tipo de Magnético "),
-                                        {QStringLiteral("BANCOS"), QStringLiteral("CTS"),
-                                         QStringLiteral("AFP.Net"), QStringLiteral("SUNAT")},
-                                        4, panel);
+    // The session reads the kind by this index: one list for both.
+    RGTipoMagnetico = new TVxRadioGroup(QStringLiteral(" Tipo de Magnético "), TSesionCorrida::NombresTipos(), 4, panel);
     RGTipoMagnetico->setObjectName(QStringLiteral("RGTipoMagnetico"));
     RGTipoMagnetico->SetItemIndex(0);
     connect(RGTipoMagnetico, &TVxRadioGroup::Click, this, [this] { Ejecutar([this] { RGTipoMagneticoClick(this); }); });
